@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "host/host.h"
+
+namespace zantor {
+
+// The console messages of failures that end a run, in the style of the program's others.
+// Each names the file as the user wrote it (the composed DOS path) and ends the run with
+// exit status 1.
+
+/// A file that exists could not be read: an I/O error, a directory in its place, no access.
+[[noreturn]] void stopOnReadFailure(Host& host, std::string_view path, std::string_view reason);
+
+/// A file could not be created or written: a missing directory, a full disk, no access.
+[[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason);
+
+/// A binary configuration file ends before the records that its counts announce.
+[[noreturn]] void stopOnShortFile(Host& host, std::string_view path);
+
+}  // namespace zantor

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/byte_source.h"
+
+namespace zantor::host {
+
+/// The operations a test can make fail (see FileSystem::setFaultHook).
+enum class IoOp { open, read, write, rename, close };
+
+/// Called before each operation; returning true makes it fail as a disk error would.
+using FaultHook = std::function<bool(IoOp)>;
+
+class FileSystem;
+
+/// A file opened for reading in binary, buffered. A read error ends the data early and is
+/// kept in error().
+class InputFile : public ByteSource {
+ public:
+  InputFile() = default;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  ~InputFile() override;
+
+  bool isOpen() const { return file_ != nullptr; }
+  /// True when the file does not exist (as opposed to existing and failing to open).
+  bool missing() const { return missing_; }
+  /// Why opening or reading failed; empty while all is well.
+  const std::string& error() const { return error_; }
+  bool failed() const { return !error_.empty(); }
+
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  friend class FileSystem;
+  std::FILE* file_ = nullptr;
+  FileSystem* fileSystem_ = nullptr;
+  bool missing_ = false;
+  std::string error_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
+/// A file written under a temporary name beside its target and moved over the target by
+/// commit(), so that the target is either the old file or the complete new one. Dropped
+/// without a successful commit, it removes the temporary file and leaves the target alone.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ~ReplacementFile();
+
+  bool isOpen() const { return file_ != nullptr; }
+  /// The first error met while creating or writing; empty while all is well.
+  const std::string& error() const { return error_; }
+
+  /// Writes the bytes as they are.
+  void write(std::string_view bytes);
+  /// Writes text in DOS form: every '\n' becomes CR LF.
+  void writeText(std::string_view text);
+  /// Completes the file and moves it over the target. False, with error(), when any step
+  /// failed; the target is then unchanged.
+  bool commit();
+
+ private:
+  friend class FileSystem;
+  bool flush();
+  void discard();
+
+  std::FILE* file_ = nullptr;
+  FileSystem* fileSystem_ = nullptr;
+  std::filesystem::path directory_;
+  std::string targetName_;
+  std::filesystem::path temporaryPath_;
+  std::string buffer_;
+  std::string error_;
+};
+
+/// Maps the DOS paths of the BBS world onto this machine's file system.
+///
+/// `\` and `/` both separate components. A leading drive letter ("C:") stands for
+/// `driveRoot`, a leading separator for the machine's root, anything else is relative to
+/// `workDirectory`. Each component is found without regard to case: an exact match wins,
+/// otherwise the first of the matching names in byte order. Directory listings are kept for
+/// the whole run and updated with every file the run creates.
+class FileSystem {
+ public:
+  FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
+  /// The program's view: drive letters stand for "/", names are relative to the current
+  /// directory.
+  static FileSystem forThisMachine();
+
+  /// The native path of an existing file or directory.
+  std::optional<std::filesystem::path> findExisting(std::string_view dosPath);
+  /// Where a file of this name is to be created: the directory must exist; the name is that
+  /// of an existing case-insensitive match, otherwise the name as given.
+  std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
+
+  InputFile openForReading(std::string_view dosPath);
+  ReplacementFile createReplacing(std::string_view dosPath);
+
+  void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
+ private:
+  friend class InputFile;
+  friend class ReplacementFile;
+
+  struct Listing {
+    // Lower-case name to the real names that match it, in byte order.
+    std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
+  };
+
+  bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
+  const Listing& listing(const std::filesystem::path& directory);
+  std::optional<std::string> match(const std::filesystem::path& directory,
+                                   const std::string& name);
+  void noteCreated(const std::filesystem::path& directory, const std::string& name);
+  // The directory that holds the last component, and that component.
+  std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
+      std::string_view dosPath);
+
+  std::filesystem::path driveRoot_;
+  std::filesystem::path workDirectory_;
+  std::unordered_map<std::string, Listing> listings_;
+  FaultHook faultHook_;
+  unsigned temporaryCounter_ = 0;
+};
+
+}  // namespace zantor::host

@@ -1,0 +1,134 @@
+#include "settings/color_set.h"
+
+#include <string>
+
+#include "host/failures.h"
+
+namespace zantor {
+
+namespace {
+
+bool endsValue(int c) { return c == ' ' || c == ';' || c == '\n' || c == host::endOfText; }
+
+bool isWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One value: the characters up to the first space, semicolon or line end (a tab does not end
+// it). False when there is none. A value longer than its field keeps the field's capacity.
+template <std::size_t N>
+bool readValue(FixedString<N>& field, host::DosTextReader& text) {
+  if (endsValue(text.peek())) return false;
+  std::string value;
+  while (!endsValue(text.peek())) value += static_cast<char>(text.get());
+  field.assign(value);
+  while (text.peek() != '\n' && text.peek() != host::endOfText) text.get();
+  text.get();
+  while (isWhiteSpace(text.peek())) text.get();
+  return true;
+}
+
+bool isNone(std::string_view value) {
+  if (value.size() != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = value[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != "NONE"[i]) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+void appendLine(std::string& out, const FixedString<N>& value, std::string_view description) {
+  std::string padded(value.view());
+  if (padded.size() < 8) padded.resize(8, ' ');
+  out += padded;
+  out += " ;";
+  out += description;
+  out += '\n';
+}
+
+}  // namespace
+
+ColorSet defaultColorSet() {
+  ColorSet colors;
+  colors.namesColorAsc = "\1c\1h";
+  colors.headingColorAsc = "\1b\1h";
+  colors.numbersColorAsc = "\1b\1h";
+  colors.menuitemsColorAsc = "\1c\1h";
+  colors.inputPromptColorAsc = "\1y\1h";
+  colors.namesColorRip = "09";
+  colors.headingColorRip = "01";
+  colors.numbersColorRip = "01";
+  colors.menuitemsColorRip = "01";
+  colors.quitColorRip = "04";
+  colors.leftBracket = "[";
+  colors.rightBracket = "]";
+  return colors;
+}
+
+void readColorSet(ColorSet& colors, host::DosTextReader& text) {
+  readValue(colors.namesColorAsc, text) && readValue(colors.headingColorAsc, text) &&
+      readValue(colors.numbersColorAsc, text) && readValue(colors.menuitemsColorAsc, text) &&
+      readValue(colors.inputPromptColorAsc, text) && readValue(colors.namesColorRip, text) &&
+      readValue(colors.headingColorRip, text) && readValue(colors.numbersColorRip, text) &&
+      readValue(colors.menuitemsColorRip, text) && readValue(colors.quitColorRip, text) &&
+      readValue(colors.leftBracket, text) && readValue(colors.rightBracket, text);
+  if (isNone(colors.leftBracket)) colors.leftBracket.clear();
+  if (isNone(colors.rightBracket)) colors.rightBracket.clear();
+}
+
+std::string colorFileText(const ColorSet& colors) {
+  std::string out;
+  appendLine(out, colors.namesColorAsc, "BBS, Sub-Board names, etc...     (ASC)");
+  appendLine(out, colors.headingColorAsc, "Heading (e.g. Sub-Boards of)     (ASC)");
+  appendLine(out, colors.numbersColorAsc, "Numbers                          (ASC)");
+  appendLine(out, colors.menuitemsColorAsc, "Menuitems and Brackets           (ASC)");
+  appendLine(out, colors.inputPromptColorAsc, "Input prompt (some menus)        (ASC)");
+  appendLine(out, colors.namesColorRip, "BBS, Sub-Board names, etc...     (RIP)");
+  appendLine(out, colors.headingColorRip, "Heading (e.g. Sub-Boards of)     (RIP)");
+  appendLine(out, colors.numbersColorRip, "Numbers                          (RIP)");
+  appendLine(out, colors.menuitemsColorRip, "Menuitems                        (RIP)");
+  appendLine(out, colors.quitColorRip, "Quit Menu selection color        (RIP)");
+  appendLine(out, colors.leftBracket, "Left number bracket  (MAX 5 char, ASC)");
+  appendLine(out, colors.rightBracket, "Right number bracket (MAX 5 char, ASC)");
+  out +=
+      "\nNOTE: Use the word NONE for no bracket.\n"
+      "This is the Color Configuration, only the first word of each line will \n"
+      "be read in for the color.  Use valid Synchronet Ctrl-A codes and keep\n"
+      "each color under 10 characters for the ASC menus.  For RIP menus\n"
+      "use the numbers in the following chart:\n"
+      "00 - Black    06 - Blue         0B - Light Cyan\n"
+      "01 - Blue     07 - Light Gray   0C - Light Red\n"
+      "02 - Green    08 - Dark Gray    0D - Light Magenta\n"
+      "03 - Cyan     09 - Light Blue   0E - Yellow\n"
+      "04 - Red      0A - Light Green  0F - White\n"
+      "05 - Magenta\n"
+      "Also, if you mess up and want to start over,\n"
+      "just delete this file and it will be created with defaults.\n"
+      "\nType ZANTOR ? to see Copyright information\n";
+  return out;
+}
+
+void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host) {
+  std::string name = std::string(headBase) + ".CLR";
+  host::InputFile file = host.files.openForReading(name);
+  if (file.missing()) {
+    // The defaults apply whether or not the file can be created; a colour file that cannot be
+    // written (a read-only directory) is tried again at the next load.
+    colors = defaultColorSet();
+    host::ReplacementFile created = host.files.createReplacing(name);
+    created.writeText(colorFileText(colors));
+    created.commit();
+    return;
+  }
+  if (file.isOpen()) {
+    host::DosTextReader text(file);
+    readColorSet(colors, text);
+  }
+  if (file.failed()) {
+    stopOnReadFailure(host, name, file.error());
+  }
+}
+
+}  // namespace zantor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/dos_text.h"
+#include "host/fixed_string.h"
+#include "host/host.h"
+
+namespace zantor {
+
+using AscColor = FixedString<10>;  ///< Synchronet Ctrl-A codes
+using RipColor = FixedString<2>;   ///< a RIPscrip colour number, "00" to "0F"
+using Bracket = FixedString<5>;    ///< text around ASC entry numbers; may be empty
+
+/// The colours and number brackets in force, in the order of a colour file's lines.
+/// Empty at the start of a run; each load replaces the fields its file supplies.
+struct ColorSet {
+  AscColor namesColorAsc;
+  AscColor headingColorAsc;
+  AscColor numbersColorAsc;
+  AscColor menuitemsColorAsc;
+  AscColor inputPromptColorAsc;
+  RipColor namesColorRip;
+  RipColor headingColorRip;
+  RipColor numbersColorRip;
+  RipColor menuitemsColorRip;
+  RipColor quitColorRip;
+  Bracket leftBracket;
+  Bracket rightBracket;
+};
+
+/// Loads `colors` from <headBase>.CLR in the current directory, or creates that file with
+/// the defaults and sets the defaults. A file that exists but cannot be read ends the run.
+void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host);
+
+/// Reads the values of a colour file into `colors`, stopping at the first line that yields
+/// none, then applies the NONE rule to the brackets.
+void readColorSet(ColorSet& colors, host::DosTextReader& text);
+
+ColorSet defaultColorSet();
+
+/// The content of a colour file holding `colors`, with '\n' line ends.
+std::string colorFileText(const ColorSet& colors);
+
+}  // namespace zantor

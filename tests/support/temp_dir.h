@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zantor::testing {
+
+/// A fresh directory, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Writes `bytes` to `path` exactly, making its directories.
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+/// The bytes of `path`; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+/// `text` with every '\n' as CR LF.
+std::string toDos(std::string_view text);
+/// The names in `directory`, sorted.
+std::string listDirectory(const std::filesystem::path& directory);
+
+/// Where the shared test data lies (the stock Synchronet configurations), or empty.
+std::filesystem::path sharedDataDirectory();
+
+struct ProgramResult {
+  int exitStatus = -1;
+  std::string console;
+};
+
+/// Runs the zantor binary in `directory` with `arguments` and takes its standard output.
+ProgramResult runProgram(const std::filesystem::path& directory, std::string_view arguments = "");
+
+}  // namespace zantor::testing
