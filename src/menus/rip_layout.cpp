@@ -1,0 +1,115 @@
+#include "menus/rip_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zantor {
+
+namespace {
+
+char digit(int d) { return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10)); }
+
+// Rows past the bottom keep growing, but a position never wraps to a negative 16-bit value.
+std::int16_t grown(std::int16_t value, int step) {
+  return static_cast<std::int16_t>(
+      std::min<int>(value + step, std::numeric_limits<std::int16_t>::max()));
+}
+
+struct RowStart {
+  std::int16_t x0;
+  std::int16_t textX;
+};
+
+RowStart rowStart(int columns) { return columns == 2 ? RowStart{24, 54} : RowStart{19, 39}; }
+
+int columnStep(int columns) {
+  switch (columns) {
+    case 2:
+      return 310;
+    case 3:
+      return 204;
+    default:
+      return 153;
+  }
+}
+
+}  // namespace
+
+MegaNum encodeMegaNum(int value) {
+  int v = std::clamp(value, 0, 36 * 36 - 1);
+  MegaNum number;
+  number.digits = {digit(v / 36), digit(v % 36)};
+  return number;
+}
+
+int columnCount(int entryCount, int minimumColumns) {
+  if (entryCount < 24 && minimumColumns <= 1) return 1;
+  if (entryCount < 47 && minimumColumns <= 2) return 2;
+  if (entryCount < 70 && minimumColumns <= 3) return 3;
+  return 4;
+}
+
+void startLayout(ButtonLayout& layout, int entryCount, int minimumColumns, bool leftAligned) {
+  layout.columns = static_cast<std::int16_t>(columnCount(entryCount, minimumColumns));
+  layout.column = 1;
+  layout.y0 = 48;
+  layout.y1 = 55;
+  if (layout.columns == 1) {
+    layout.x0 = leftAligned ? 24 : 146;
+    layout.textX = leftAligned ? 54 : 175;
+    layout.textY = 48;
+  } else {
+    RowStart start = rowStart(layout.columns);
+    layout.x0 = start.x0;
+    layout.textX = start.textX;
+    layout.textY = 45;
+  }
+  layout.x1 = static_cast<std::int16_t>(layout.x0 + 11);
+}
+
+void encodeCoordinates(CoordinateTexts& texts, const ButtonLayout& layout) {
+  texts.x0 = encodeMegaNum(layout.x0);
+  texts.y0 = encodeMegaNum(layout.y0);
+  texts.x1 = encodeMegaNum(layout.x1);
+  texts.y1 = encodeMegaNum(layout.y1);
+  texts.textX = encodeMegaNum(layout.textX);
+  texts.textY = encodeMegaNum(layout.textY);
+}
+
+void advanceLayout(ButtonLayout& layout) {
+  if (layout.columns > 1 && layout.column < layout.columns) {
+    int step = columnStep(layout.columns);
+    layout.x0 = grown(layout.x0, step);
+    layout.x1 = grown(layout.x1, step);
+    layout.textX = grown(layout.textX, step);
+    ++layout.column;
+    return;
+  }
+  layout.y0 = grown(layout.y0, 11);
+  layout.y1 = grown(layout.y1, 11);
+  layout.textY = grown(layout.textY, 11);
+  if (layout.columns > 1) {
+    RowStart start = rowStart(layout.columns);
+    layout.x0 = start.x0;
+    layout.x1 = static_cast<std::int16_t>(start.x0 + 11);
+    layout.textX = start.textX;
+    layout.column = 1;
+  }
+}
+
+std::string_view entryTextStyle(int columns) { return columns == 1 ? "|Y00000100" : "|Y02000400"; }
+
+std::size_t entryNameLength(int columns, bool groupMenu) {
+  switch (columns) {
+    case 1:
+      return groupMenu ? 71 : 57;
+    case 2:
+      return 48;
+    case 3:
+      return 30;
+    default:
+      return 21;
+  }
+}
+
+}  // namespace zantor
