@@ -1,0 +1,20 @@
+#pragma once
+
+#include "bbsdata/area_lists.h"
+#include "host/host.h"
+#include "menus/menu_area.h"
+#include "settings/color_set.h"
+#include "settings/config.h"
+
+namespace zantor {
+
+/// Writes every menu of the area in `lists`: the top menu <topMenuFileBase>.ASC/.RIP and one
+/// group menu <groupMenuFileBase><n>.ASC/.RIP per group, all in `config.menuDirectory`.
+/// `colors` is reloaded from the area's colour files as the writer switches between the top
+/// menu and a group menu, and holds the top menu's colours at the end. Progress dots go to
+/// the console. Each menu file replaces its old one only once it is complete; a file that
+/// cannot be created or written ends the run, leaving every menu not yet finished as it was.
+void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
+                ColorSet& colors, Host& host);
+
+}  // namespace zantor

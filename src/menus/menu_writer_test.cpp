@@ -1,0 +1,520 @@
+#include "menus/menu_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "host/run_stop.h"
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::listDirectory;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+constexpr std::string_view scene =
+    "!|\r\n"
+    "!|*|w0513201310|c00|S0107|1B00000000LC0300000F080700000007000000\r\n"
+    "!|1U0303HO9M0000\r\n"
+    "!|1B00000000LC030000080F0700000007000000|1U0B0AHG9F0000\r\n"
+    "!|1B00000000LC010000080F0000000000000000|1U128NGA8Y0000\r\n"
+    "!|1B00000000LC0300000F080700000007000000|1U0I0HH7110000\r\n";
+
+// A group menus' colour file unlike the defaults: names \1h\1y, heading \1h\1c, numbers \1h\1w,
+// items \1b\1h; RIP names 0E, heading 0B, numbers 0F, items 0E, quit 0C; brackets [ ].
+constexpr std::string_view exampleColors =
+    "\1h\1y    ;names\r\n\1h\1c\r\n\1h\1w\r\n\1b\1h\r\n\1y\1h\r\n"
+    "0E\r\n0B\r\n0F\r\n0E\r\n0C\r\n[\r\n]\r\n";
+
+std::string s(std::string_view bytes) { return std::string(bytes); }
+
+class MenuWriter : public ::testing::Test {
+ protected:
+  MenuWriter() : files(temp.path(), temp / "work") {
+    fs::create_directories(temp / "work");
+    fs::create_directories(menuDirectory());
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    config.minimumColumns = 1;
+    config.messageGroupsTitleAsc = "Message Groups";
+    config.messageGroupsTitleRip = "Message Groups";
+    config.subBoardsTitlePrefixAsc = "Sub-Boards of";
+    config.subBoardsTitlePrefixRip = "Sub-Boards of";
+    config.externalProgramSectionsTitleAsc = "\1h\1gProgram Sections";
+    config.externalProgramSectionsTitleRip = "Program Sections";
+    config.externalProgramListingPrefixAsc = "Programs in";
+    config.externalProgramListingPrefixRip = "Programs in";
+    config.externalProgramPromptAsc = "\1y\1hWhich program? ";
+    config.textFileSectionTitleAsc = "Text Sections";
+    config.textFileSectionTitleRip = "Text Sections";
+    config.textFileListingTitlePrefixAsc = "Files in";
+    config.textFileListingTitlePrefixRip = "Files in";
+  }
+
+  fs::path menuDirectory() const { return temp / "SBBS" / "TEXT" / "MENU"; }
+  std::string menu(std::string_view name) const { return readFile(menuDirectory() / name); }
+  void work(std::string_view name, std::string_view bytes) {
+    writeFile(temp / "work" / name, bytes);
+  }
+
+  void group(std::string_view name) {
+    lists.groups.push_back({name});
+    ++lists.groupCount;
+  }
+  void item(int groupIndex, std::string_view name) {
+    lists.items.push_back({static_cast<std::int16_t>(groupIndex), name});
+    ++lists.itemCount;
+  }
+
+  void write(AreaKind kind) {
+    selectMenuArea(area, kind, config);
+    writeMenus(config, lists, area, colors, host);
+  }
+
+  // Runs the writer and expects it to end the run with status 1.
+  void writeAndStop(AreaKind kind) {
+    try {
+      write(kind);
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.exitStatus, 1);
+    }
+  }
+
+  TempDir temp;
+  host::FileSystem files;
+  std::ostringstream console;
+  Host host{files, console};
+  Config config;
+  AreaLists lists;
+  MenuArea area;
+  ColorSet colors;
+};
+
+TEST_F(MenuWriter, OneGroupOfTwoItems) {
+  work("SUBLIST.CLR", exampleColors);
+  group("Main");
+  item(0, "General");
+  item(0, "Chat");
+  write(AreaKind::messages);
+
+  EXPECT_EQ(menu("SUBS1.ASC"),
+            "\1l"
+            "\1n\1h\1cSub-Boards of \1n\1h\1yMain\r\n"
+            "\r\n"
+            "   \1n\1b\1h[\1n\1h\1w 1\1n\1b\1h] General\r\n"
+            "   \1n\1b\1h[\1n\1h\1w 2\1n\1b\1h] Chat\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(menu("SUBS1.RIP"), s(scene) +
+                                   "!|1B00000000LC0300000F080700000007000000\r\n"
+                                   "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
+                                   "!|1B00000213BQ010F0F0F080704000107000000\r\n"
+                                   "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                   "!|Y00000100|c0E|@4V1CGeneral\r\n"
+                                   "!|Y02000300|1U421N4D1U0000<>2<>2^M\r\n"
+                                   "!|Y00000100|c0E|@4V1NChat\r\n"
+                                   "!|1B00000213BQ010C0F0F080704000107000000\r\n"
+                                   "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n"
+                                   "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
+                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
+
+  // The top menu, with MSGGRP.CLR created with the defaults.
+  EXPECT_EQ(menu("GRPS.ASC"),
+            "\1l"
+            "\1n\1b\1hMessage Groups\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Main\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(menu("GRPS.RIP"), s(scene) +
+                                  "!|1B00000000LC0300000F080700000007000000\r\n"
+                                  "!|c01|Y07000100|@0K0FMessage Groups\r\n"
+                                  "!|1B00000213BQ01010F0F080704000107000000\r\n"
+                                  "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                  "!|Y00000100|c01|@4V1CMain\r\n"
+                                  "!|1B00000213BQ01040F0F080704000107000000\r\n"
+                                  "!|Y02000300|1U421N4D1U7300<>Q<>Q\r\n"
+                                  "!|Y00000100|c04|@4V1NQuit Menu\r\n"
+                                  "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                  "!|#|#|#\r\n");
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K....");
+  EXPECT_EQ(listDirectory(menuDirectory()), "GRPS.ASC\nGRPS.RIP\nSUBS1.ASC\nSUBS1.RIP\n");
+  EXPECT_EQ(listDirectory(temp / "work"), "MSGGRP.CLR\nSUBLIST.CLR\n");
+}
+
+TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
+  work("SUBLIST.CLR", exampleColors);
+  work("MSGGRP.CLR", "\1r\r\n\1g\r\n\1m\r\n\1w\r\n\1y\r\n01\r\n02\r\n03\r\n05\r\n06\r\n<\r\n>\r\n");
+  group("Main");
+  group("Local");
+  item(1, "Chat");
+  write(AreaKind::messages);
+
+  EXPECT_EQ(menu("GRPS.ASC"),
+            "\1l"
+            "\1n\1gMessage Groups\r\n"
+            "\r\n"
+            "   \1n\1w<\1n\1m 1\1n\1w> Main\r\n"
+            "   \1n\1w<\1n\1m 2\1n\1w> Local\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(menu("GRPS.RIP"), s(scene) +
+                                  "!|1B00000000LC0300000F080700000007000000\r\n"
+                                  "!|c02|Y07000100|@0K0FMessage Groups\r\n"
+                                  "!|1B00000213BQ01030F0F080704000107000000\r\n"
+                                  "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                  "!|Y00000100|c05|@4V1CMain\r\n"
+                                  "!|Y02000300|1U421N4D1U0000<>2<>2^M\r\n"
+                                  "!|Y00000100|c05|@4V1NLocal\r\n"
+                                  "!|1B00000213BQ01060F0F080704000107000000\r\n"
+                                  "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n"
+                                  "!|Y00000100|c06|@4V1YQuit Menu\r\n"
+                                  "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                  "!|#|#|#\r\n");
+  EXPECT_NE(menu("SUBS2.RIP").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K.\x1b[u\x1b[K...");
+}
+
+// A group menu of five items named One to Five, as RIP lines after the title.
+TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
+  work("SUBLIST.CLR", exampleColors);
+  group("Main");
+  for (const char* name : {"One", "Two", "Three", "Four", "Five"}) item(0, name);
+  struct Case {
+    int minimumColumns;
+    std::string entries;
+  } cases[] = {
+      {2,
+       "!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n!|Y02000400|c0E|@1I19One\r\n"
+       "!|Y02000300|1U9A1C9L1J0000<>2<>2^M\r\n!|Y02000400|c0E|@A419Two\r\n"
+       "!|Y02000300|1U0O1N0Z1U0000<>3<>3^M\r\n!|Y02000400|c0E|@1I1KThree\r\n"
+       "!|Y02000300|1U9A1N9L1U0000<>4<>4^M\r\n!|Y02000400|c0E|@A41KFour\r\n"
+       "!|Y02000300|1U0O1Y0Z250000<>5<>5^M\r\n!|Y02000400|c0E|@1I1VFive\r\n"
+       "!|1B00000213BQ010C0F0F080704000107000000\r\n"
+       "!|Y02000300|1U9A1Y9L257300<>Q<>Q\r\n!|Y02000400|c0C|@A41VQuit Menu\r\n"},
+      {4,
+       "!|Y02000300|1U0J1C0U1J0000<>1<>1^M\r\n!|Y02000400|c0E|@1319One\r\n"
+       "!|Y02000300|1U4S1C531J0000<>2<>2^M\r\n!|Y02000400|c0E|@5C19Two\r\n"
+       "!|Y02000300|1U911C9C1J0000<>3<>3^M\r\n!|Y02000400|c0E|@9L19Three\r\n"
+       "!|Y02000300|1UDA1CDL1J0000<>4<>4^M\r\n!|Y02000400|c0E|@DU19Four\r\n"
+       "!|Y02000300|1U0J1N0U1U0000<>5<>5^M\r\n!|Y02000400|c0E|@131KFive\r\n"
+       "!|1B00000213BQ010C0F0F080704000107000000\r\n"
+       "!|Y02000300|1U4S1N531U7300<>Q<>Q\r\n!|Y02000400|c0C|@5C1KQuit Menu\r\n"},
+  };
+  for (const Case& c : cases) {
+    config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
+    write(AreaKind::messages);
+    EXPECT_EQ(menu("SUBS1.RIP"), s(scene) +
+                                     "!|1B00000000LC0300000F080700000007000000\r\n"
+                                     "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
+                                     "!|1B00000213BQ010F0F0F080704000107000000\r\n" +
+                                     c.entries +
+                                     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n")
+        << c.minimumColumns << " columns";
+  }
+}
+
+TEST_F(MenuWriter, NamesAreCutByColumnCount) {
+  const std::string groupName = "G123456789012345678901234567890123456789";  // 40
+  std::string itemName;
+  for (int i = 0; i < 79; ++i) itemName += static_cast<char>('a' + i % 26);
+  group(groupName);
+  item(0, itemName);
+  struct Case {
+    int minimumColumns;
+    const char* topStyle;
+    std::size_t topLength;
+    const char* groupStyle;
+    std::size_t groupLength;
+  } cases[] = {{1, "|Y00000100", 40, "|Y00000100", 71},
+               {2, "|Y02000400", 40, "|Y02000400", 48},
+               {3, "|Y02000400", 30, "|Y02000400", 30},
+               {4, "|Y02000400", 21, "|Y02000400", 21}};
+  for (const Case& c : cases) {
+    config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
+    write(AreaKind::messages);
+    std::string top = menu("GRPS.RIP");
+    std::string sub = menu("SUBS1.RIP");
+    EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|@"), std::string::npos);
+    EXPECT_NE(top.find(groupName.substr(0, c.topLength) + "\r\n"), std::string::npos)
+        << c.minimumColumns;
+    EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos)
+        << c.minimumColumns;
+    EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
+    // Whole in the ASC top menu and both headings, 70 characters in the ASC group menu.
+    EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
+    EXPECT_NE(sub.find("|T" + groupName + "\r\n"), std::string::npos);
+    EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
+    EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(MenuWriter, BbsNamesAreEscapedInRipTextOnly) {
+  config.subBoardsTitlePrefixRip = "Boards |c0Eof";
+  config.minimumColumns = 4;
+  group("Sales|Wanted!");
+  item(0, "C:\\DOS\\");
+  item(0, "12345678901234567890|tail");  // '|' is the 21st character: cut, then escaped
+  item(0, "12345678901234567890!|\\");
+  write(AreaKind::messages);
+
+  std::string top = menu("GRPS.RIP");
+  EXPECT_NE(top.find("|@1319Sales\\|Wanted\\!\r\n"), std::string::npos);
+  std::string sub = menu("SUBS1.RIP");
+  EXPECT_NE(sub.find("|@0K0FBoards |c0Eof |c09|TSales\\|Wanted\\!\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@1319C:\\\\DOS\\\\\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@5C1912345678901234567890\\|\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@9L1912345678901234567890\\!\r\n"), std::string::npos);
+  EXPECT_NE(menu("GRPS.ASC").find("] Sales|Wanted!\r\n"), std::string::npos);
+  EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1hSales|Wanted!\r\n"), std::string::npos);
+  EXPECT_NE(menu("SUBS1.ASC").find("] C:\\DOS\\\r\n"), std::string::npos);
+}
+
+TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
+  group("Games");
+  item(0, "Chess");
+  for (const char* stem : {"XTRN_SEC", "xtrn_sec", "Xtrn_Sec"}) {
+    selectMenuArea(area, AreaKind::externalPrograms, config);
+    area.topMenuFileBase = stem;
+    writeMenus(config, lists, area, colors, host);
+    std::string top = readFile(*files.findExisting(config.menuDirectory.str() + stem + ".ASC"));
+    EXPECT_TRUE(top.ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n")) << stem;
+    EXPECT_TRUE(menu("XTRN1.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n"))
+        << stem;
+  }
+  EXPECT_TRUE(menu("XTRN1.RIP").ends_with("Zantor\\! 1.0  \r\n"));
+
+  config.externalProgramPromptAsc.clear();
+  write(AreaKind::externalPrograms);
+  EXPECT_TRUE(menu("XTRN_SEC.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
+  EXPECT_TRUE(menu("XTRN1.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
+
+  write(AreaKind::text);
+  EXPECT_TRUE(menu("TEXT_SEC.ASC").ends_with("Zantor! 1.0  \r\n"));
+  EXPECT_TRUE(menu("TEXT1.ASC").ends_with("Zantor! 1.0  \r\n"));
+}
+
+TEST_F(MenuWriter, AreaWithoutGroups) {
+  write(AreaKind::externalPrograms);
+  EXPECT_EQ(menu("XTRN_SEC.ASC"),
+            "\1l"
+            "\1n\1b\1h\1h\1gProgram Sections\r\n"
+            "\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n"
+            "\r\n"
+            "\1n\1y\1hWhich program? \r\n");
+  EXPECT_EQ(menu("XTRN_SEC.RIP"), s(scene) +
+                                      "!|1B00000000LC0300000F080700000007000000\r\n"
+                                      "!|c01|Y07000100|@0K0FProgram Sections\r\n"
+                                      "!|1B00000213BQ01010F0F080704000107000000\r\n"
+                                      "!|1B00000213BQ01040F0F080704000107000000\r\n"
+                                      "!|Y02000300|1U421C4D1J7300<>Q<>Q\r\n"
+                                      "!|Y00000100|c04|@4V1CQuit Menu\r\n"
+                                      "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                      "!|#|#|#\r\n");
+  EXPECT_EQ(console.str(), ".");
+  EXPECT_EQ(listDirectory(menuDirectory()), "XTRN_SEC.ASC\nXTRN_SEC.RIP\n");
+}
+
+TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
+  group("First");
+  group("Empty");
+  group("Third");
+  item(0, "a1");
+  item(-1, "negative");
+  item(2, "c1");
+  item(3, "past the last group");
+  item(0, "a2");
+  item(-32768, "lowest");
+  item(32767, "highest");
+  write(AreaKind::files);
+
+  EXPECT_EQ(menu("DIRS2.ASC"),
+            "\1l\1n\1b\1h \1n\1c\1hEmpty\r\n\r\n\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(menu("DIRS2.RIP"), s(scene) +
+                                   "!|1B00000000LC0300000F080700000007000000\r\n"
+                                   "!|c01|Y07000100|@0K0F |c09|TEmpty\r\n"
+                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
+                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
+                                   "!|Y02000300|1U421C4D1J7300<>Q<>Q\r\n"
+                                   "!|Y00000100|c04|@4V1CQuit Menu\r\n"
+                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
+  std::string first = menu("DIRS1.ASC");
+  EXPECT_NE(first.find("[\1n\1b\1h 1\1n\1c\1h] a1\r\n   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] a2\r\n"),
+            std::string::npos);
+  std::string third = menu("DIRS3.ASC");
+  EXPECT_NE(third.find("] c1\r\n\r\n"), std::string::npos);
+  for (const char* name : {"DIRS1.ASC", "DIRS3.ASC", "DIRS1.RIP", "DIRS3.RIP", "LIBS.ASC"}) {
+    for (const char* stray : {"negative", "past", "lowest", "highest"}) {
+      EXPECT_EQ(menu(name).find(stray), std::string::npos) << name << " lists " << stray;
+    }
+  }
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K...");
+  EXPECT_EQ(
+      listDirectory(menuDirectory()),
+      "DIRS1.ASC\nDIRS1.RIP\nDIRS2.ASC\nDIRS2.RIP\nDIRS3.ASC\nDIRS3.RIP\nLIBS.ASC\nLIBS.RIP\n");
+}
+
+TEST_F(MenuWriter, EntryNumbersFrom100) {
+  config.minimumColumns = 4;
+  group("Big");
+  for (int i = 1; i <= 101; ++i) item(0, "Item" + std::to_string(i));
+  write(AreaKind::messages);
+  std::string asc = menu("SUBS1.ASC");
+  EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h 9\1n\1c\1h] Item9\r\n"), std::string::npos);
+  EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h10\1n\1c\1h] Item10\r\n"), std::string::npos);
+  EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h100\1n\1c\1h] Item100\r\n"), std::string::npos);
+  // Entry 101 opens row 26 (y0 323, "8Z"); the quit button follows at x0 172.
+  std::string rip = menu("SUBS1.RIP");
+  EXPECT_NE(rip.find("!|Y02000300|1U0J8Z0U960000<>101<>101^M\r\n!|Y02000400|c01|@138WItem101\r\n"),
+            std::string::npos);
+  EXPECT_NE(rip.find("!|Y02000300|1U4S8Z53967300<>Q<>Q\r\n"), std::string::npos);
+}
+
+TEST_F(MenuWriter, EmptyColoursAndBrackets) {
+  work("MSGGRP.CLR", "");
+  work("SUBLIST.CLR",
+       "\1h\r\n\1h\r\n\1h\r\n\1h\r\n\1h\r\n01\r\n01\r\n01\r\n01\r\n01\r\nNONE\r\nnone\r\n");
+  group("Main");
+  item(0, "General");
+  write(AreaKind::messages);
+  EXPECT_EQ(menu("GRPS.ASC"),
+            "\1l\1nMessage Groups\r\n\r\n   \1n\1n 1\1n Main\r\n\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_NE(menu("GRPS.RIP").find("!|c|Y07000100|@0K0FMessage Groups\r\n"), std::string::npos);
+  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("SUBS1.ASC").find("   \1n\1h\1n\1h 1\1n\1h General\r\n"), std::string::npos);
+}
+
+TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
+  group("Docs");
+  group("Many");
+  item(0, "Readme");
+  for (int i = 0; i < 24; ++i) item(1, "Doc");
+  write(AreaKind::text);
+  // The top menu stays centred; a one-column group menu starts at the left edge.
+  EXPECT_NE(menu("TEXT_SEC.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"), std::string::npos);
+  EXPECT_NE(menu("TEXT1.RIP")
+                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n"
+                      "!|Y00000100|c01|@1I1CReadme\r\n"),
+            std::string::npos);
+  EXPECT_NE(menu("TEXT1.RIP")
+                .find("!|Y02000300|1U0O1N0Z1U7300<>Q<>Q\r\n"
+                      "!|Y00000100|c04|@1I1NQuit Menu\r\n"),
+            std::string::npos);
+  // 24 entries take two columns like any other menu.
+  EXPECT_NE(menu("TEXT2.RIP")
+                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n"
+                      "!|Y02000400|c01|@1I19Doc\r\n"),
+            std::string::npos);
+
+  write(AreaKind::files);
+  EXPECT_NE(menu("DIRS1.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"), std::string::npos);
+}
+
+TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
+  work("MSGGRP.ASC",
+       "\1h\1cWelcome\r\n\x1a"
+       "ignored");
+  work("SUBLIST.RIP", "!|custom background");
+  group("Main");
+  write(AreaKind::messages);
+  EXPECT_TRUE(menu("GRPS.ASC").starts_with("\1h\1cWelcome\r\n\1n\1b\1hMessage Groups\r\n"));
+  EXPECT_TRUE(menu("GRPS.RIP").starts_with(s(scene) + "!|1B0000"));
+  EXPECT_TRUE(menu("SUBS1.ASC").starts_with("\1l\1n\1b\1hSub-Boards of \1n"));
+  EXPECT_TRUE(menu("SUBS1.RIP").starts_with("!|custom background!|1B00000000LC03"));
+}
+
+TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
+  config.menuDirectory = "C:\\SBBS\\TEXT\\MENUS\\";
+  group("Main");
+  writeAndStop(AreaKind::messages);
+  EXPECT_EQ(console.str(),
+            "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file: No such file or "
+            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
+            "\x1b[0m");
+  EXPECT_EQ(listDirectory(menuDirectory()), "");
+}
+
+// Menus of an earlier run, to show which ones a failed run leaves alone.
+class FailedRun : public MenuWriter {
+ protected:
+  FailedRun() {
+    for (const char* name : {"GRPS.ASC", "GRPS.RIP", "SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC",
+                             "SUBS2.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"}) {
+      writeFile(menuDirectory() / name, std::string("old ") + name);
+    }
+    work("MSGGRP.CLR", exampleColors);
+    work("SUBLIST.CLR", exampleColors);
+    for (int g = 0; g < 3; ++g) {
+      group("Group" + std::to_string(g + 1));
+      item(g, "Item");
+    }
+  }
+
+  void expectOld(std::initializer_list<const char*> names) {
+    for (const char* name : names) EXPECT_EQ(menu(name), std::string("old ") + name);
+  }
+  void expectNew(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      EXPECT_TRUE(menu(name).ends_with(" 1.0  \r\n")) << name << " is not complete";
+    }
+  }
+  void expectNoTemporaryFiles() {
+    EXPECT_EQ(listDirectory(menuDirectory()),
+              "GRPS.ASC\nGRPS.RIP\nSUBS1.ASC\nSUBS1.RIP\nSUBS2.ASC\nSUBS2.RIP\nSUBS3.ASC\n"
+              "SUBS3.RIP\nSUBS4.ASC\n");
+  }
+};
+
+TEST_F(FailedRun, WriteFaultHalfway) {
+  // Writes reach the disk when a menu is completed: SUBS1.ASC, SUBS1.RIP, then SUBS2.ASC.
+  int writes = 0;
+  files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 3; });
+  writeAndStop(AreaKind::messages);
+  EXPECT_TRUE(console.str().ends_with(
+      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file: No space left on "
+      "device.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n\x1b[0m"));
+  expectNew({"SUBS1.ASC", "SUBS1.RIP"});
+  expectOld(
+      {"GRPS.ASC", "GRPS.RIP", "SUBS2.ASC", "SUBS2.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+  expectNoTemporaryFiles();
+}
+
+TEST_F(FailedRun, RenameFaultHalfway) {
+  int renames = 0;
+  files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::rename && ++renames == 5; });
+  writeAndStop(AreaKind::messages);
+  EXPECT_NE(console.str().find("Failed to write C:\\SBBS\\TEXT\\MENU\\SUBS3.ASC file: "),
+            std::string::npos);
+  expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
+  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+  expectNoTemporaryFiles();
+}
+
+TEST_F(FailedRun, ColourFileReadFaultHalfway) {
+  // Once group 2's menus are in place, the next colour file (MSGGRP.CLR before the top
+  // menu's third entry) cannot be read.
+  fs::path second = menuDirectory() / "SUBS2.RIP";
+  files.setFaultHook([&](host::IoOp op) {
+    return op == host::IoOp::read && readFile(second).ends_with("1.0  \r\n");
+  });
+  writeAndStop(AreaKind::messages);
+  EXPECT_TRUE(console.str().ends_with(
+      "\n\x1b[0;1;5;31mFailed to read MSGGRP.CLR file: Input/output error.\n"
+      "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"));
+  expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
+  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+  expectNoTemporaryFiles();
+}
+
+}  // namespace
+}  // namespace zantor

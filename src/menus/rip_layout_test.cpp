@@ -1,0 +1,151 @@
+#include "menus/rip_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zantor {
+namespace {
+
+TEST(MegaNum, EncodesBase36) {
+  struct Case {
+    int value;
+    const char* text;
+  } cases[] = {{0, "00"},  {5, "05"},  {9, "09"},  {10, "0A"},  {20, "0K"},  {35, "0Z"},
+               {36, "10"}, {48, "1C"}, {71, "1Z"}, {146, "42"}, {364, "A4"}, {1295, "ZZ"}};
+  for (const Case& c : cases) EXPECT_EQ(encodeMegaNum(c.value).view(), c.text) << c.value;
+}
+
+TEST(MegaNum, ValuesPastTwoDigitsStayInBase36) {
+  // Two digits end at 1295: further rows are drawn on the last row rather than with
+  // characters that no terminal reads as digits.
+  EXPECT_EQ(encodeMegaNum(1296).view(), "ZZ");
+  EXPECT_EQ(encodeMegaNum(1331).view(), "ZZ");
+  EXPECT_EQ(encodeMegaNum(32767).view(), "ZZ");
+  EXPECT_EQ(encodeMegaNum(-1).view(), "00");
+}
+
+TEST(ColumnCount, Thresholds) {
+  struct Case {
+    int entries;
+    int minimum;
+    int columns;
+  } cases[] = {{0, 1, 1},  {23, 1, 1},  {24, 1, 2}, {46, 1, 2}, {47, 1, 3}, {69, 1, 3},
+               {70, 1, 4}, {500, 1, 4}, {3, 2, 2},  {1, 4, 4},  {23, 3, 3}, {46, 3, 3},
+               {23, 0, 1}, {24, 0, 2},  {0, -5, 1}, {0, 7, 4},  {23, 7, 4}, {47, 2, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(columnCount(c.entries, c.minimum), c.columns)
+        << c.entries << " entries, minimum " << c.minimum;
+  }
+}
+
+// Each place of a menu as "x0 y0 x1 y1 textX textY", the quit button's last.
+std::string places(int entries, int minimumColumns, bool leftAligned) {
+  ButtonLayout layout;
+  startLayout(layout, entries, minimumColumns, leftAligned);
+  std::string out;
+  for (int i = 0; i <= entries; ++i) {
+    CoordinateTexts at;
+    encodeCoordinates(at, layout);
+    for (const MegaNum* n : {&at.x0, &at.y0, &at.x1, &at.y1, &at.textX, &at.textY}) {
+      out += n->view();
+      out += ' ';
+    }
+    out.back() = '\n';
+    if (i < entries) advanceLayout(layout);
+  }
+  return out;
+}
+
+TEST(ButtonLayout, FiveEntriesInTwoColumns) {
+  EXPECT_EQ(places(5, 2, false),
+            "0O 1C 0Z 1J 1I 19\n"
+            "9A 1C 9L 1J A4 19\n"
+            "0O 1N 0Z 1U 1I 1K\n"
+            "9A 1N 9L 1U A4 1K\n"
+            "0O 1Y 0Z 25 1I 1V\n"
+            "9A 1Y 9L 25 A4 1V\n");
+}
+
+TEST(ButtonLayout, FiveEntriesInOneColumn) {
+  // x0 146, x1 157, text x 175; y0 48, 59, 70, 81, 92, quit at 103; text y = y0.
+  EXPECT_EQ(places(5, 1, false),
+            "42 1C 4D 1J 4V 1C\n"
+            "42 1N 4D 1U 4V 1N\n"
+            "42 1Y 4D 25 4V 1Y\n"
+            "42 29 4D 2G 4V 29\n"
+            "42 2K 4D 2R 4V 2K\n"
+            "42 2V 4D 32 4V 2V\n");
+  // Left-aligned: x0 24, x1 35, text x 54.
+  EXPECT_EQ(places(2, 1, true),
+            "0O 1C 0Z 1J 1I 1C\n"
+            "0O 1N 0Z 1U 1I 1N\n"
+            "0O 1Y 0Z 25 1I 1Y\n");
+}
+
+TEST(ButtonLayout, FiveEntriesInFourColumns) {
+  // x0 19, 172, 325, 478 (text x 39, 192, 345, 498), then a second row at y0 59.
+  EXPECT_EQ(places(5, 4, false),
+            "0J 1C 0U 1J 13 19\n"
+            "4S 1C 53 1J 5C 19\n"
+            "91 1C 9C 1J 9L 19\n"
+            "DA 1C DL 1J DU 19\n"
+            "0J 1N 0U 1U 13 1K\n"
+            "4S 1N 53 1U 5C 1K\n");
+}
+
+TEST(ButtonLayout, ThreeColumnsWrapToTheFirstRowsStart) {
+  // x0 19, 223, 427; text x 39, 243, 447.
+  EXPECT_EQ(places(3, 3, false),
+            "0J 1C 0U 1J 13 19\n"
+            "67 1C 6I 1J 6R 19\n"
+            "BV 1C C6 1J CF 19\n"
+            "0J 1N 0U 1U 13 1K\n");
+}
+
+TEST(ButtonLayout, LeftAlignmentOnlyForOneColumn) {
+  ButtonLayout layout;
+  startLayout(layout, 23, 1, true);
+  EXPECT_EQ(layout.columns, 1);
+  EXPECT_EQ(layout.x0, 24);
+  EXPECT_EQ(layout.textX, 54);
+  EXPECT_EQ(layout.textY, 48);
+  startLayout(layout, 24, 1, true);
+  EXPECT_EQ(layout.columns, 2);
+  EXPECT_EQ(layout.x0, 24);
+  EXPECT_EQ(layout.textY, 45);
+  startLayout(layout, 3, 2, true);
+  EXPECT_EQ(layout.textY, 45);
+}
+
+TEST(ButtonLayout, FullRowSendsQuitToANewRow) {
+  EXPECT_EQ(places(4, 2, false).substr(4 * 18), "0O 1Y 0Z 25 1I 1V\n");
+  EXPECT_EQ(places(0, 1, false), "42 1C 4D 1J 4V 1C\n");
+}
+
+TEST(ButtonLayout, RowsPastTheScreenKeepTheirSizeAndNeverWrap) {
+  ButtonLayout layout;
+  startLayout(layout, 500, 1, false);
+  for (int i = 0; i < 4 * 95; ++i) advanceLayout(layout);
+  EXPECT_EQ(layout.y0, 48 + 11 * 95);
+  EXPECT_EQ(layout.y1, layout.y0 + 7);
+  for (int i = 0; i < 4 * 20000; ++i) advanceLayout(layout);
+  EXPECT_GT(layout.y0, 0);
+  CoordinateTexts at;
+  encodeCoordinates(at, layout);
+  EXPECT_EQ(at.y0.view(), "ZZ");
+  EXPECT_EQ(at.x0.view(), "0J");
+}
+
+TEST(EntryText, StyleAndNameLengthByColumns) {
+  EXPECT_EQ(entryTextStyle(1), "|Y00000100");
+  EXPECT_EQ(entryNameLength(1, false), 57u);
+  EXPECT_EQ(entryNameLength(1, true), 71u);
+  for (int columns : {2, 3, 4}) EXPECT_EQ(entryTextStyle(columns), "|Y02000400");
+  EXPECT_EQ(entryNameLength(2, false), 48u);
+  EXPECT_EQ(entryNameLength(3, true), 30u);
+  EXPECT_EQ(entryNameLength(4, false), 21u);
+}
+
+}  // namespace
+}  // namespace zantor
