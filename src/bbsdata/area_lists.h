@@ -8,7 +8,8 @@
 
 namespace zantor {
 
-using GroupName = FixedString<40>;
+// The .cnf forms store 40 characters; the .ini form holds names of up to 60 since 3.21.
+using GroupName = FixedString<60>;
 using ItemName = FixedString<79>;
 using SectionCode = FixedString<8>;
 

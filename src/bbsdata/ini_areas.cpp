@@ -1,0 +1,114 @@
+// The areas of Synchronet's .ini configuration (3.20 and later). Each group and item is a
+// section whose name carries its kind, its code and, for an item, its group:
+//
+//   CTRL/MSGS.INI  [grp:<short name>]            description  (default: the short name)
+//                  [sub:<group>:<code>]          description  split at the last ':'
+//   CTRL/FILE.INI  [lib:<short name>]            description  (default: the short name)
+//                  [dir:<library>:<code>]        description  split at the last ':'
+//                  [text:<code>]                 name
+//   CTRL/XTRN.INI  [sec:<code>]                  name
+//                  [prog:<section>:<code>]       name         split at the first ':'
+//
+// Synchronet numbers groups and items by their order in the file. It reads all groups
+// before any item, so an item may stand before its group; it links an item to the first
+// group whose name matches without regard to case, and leaves out an item that matches none.
+// Where a name key is missing, the item's own code stands in for it. Look-alike sections such
+// as [dir_defaults:Main] are not areas: the kind must end with its ':'.
+
+#include "bbsdata/ini_areas.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace zantor {
+
+namespace {
+
+// The rest of a section name after `kind` (with its ':'), compared without regard to case.
+std::optional<std::string_view> afterKind(std::string_view name, std::string_view kind) {
+  if (name.size() < kind.size() || !iniNamesEqual(name.substr(0, kind.size()), kind)) {
+    return std::nullopt;
+  }
+  return name.substr(kind.size());
+}
+
+std::string_view valueOr(const IniSection& section, std::string_view key,
+                         std::string_view fallback) {
+  const std::string* value = section.find(key);
+  return value ? std::string_view(*value) : fallback;
+}
+
+enum class Split { atFirst, atLast };
+
+struct AreaRules {
+  std::string_view groupKind;
+  std::string_view itemKind;
+  std::string_view nameKey;  // of groups and items alike
+  Split split;
+};
+
+IniArea areaFromIni(const IniFile& file, const AreaRules& rules) {
+  IniArea area;
+  std::unordered_map<std::string, std::int16_t> groupByName;
+  for (const IniSection& section : file.sections) {
+    std::optional<std::string_view> name = afterKind(section.name, rules.groupKind);
+    if (!name || area.groups.size() >= maxIniEntries) continue;
+    groupByName.emplace(foldIniName(*name), static_cast<std::int16_t>(area.groups.size()));
+    area.groups.push_back({GroupName(valueOr(section, rules.nameKey, *name))});
+  }
+  for (const IniSection& section : file.sections) {
+    std::optional<std::string_view> rest = afterKind(section.name, rules.itemKind);
+    if (!rest || area.items.size() >= maxIniEntries) continue;
+    std::size_t colon = rules.split == Split::atFirst ? rest->find(':') : rest->rfind(':');
+    if (colon == std::string_view::npos) continue;
+    auto group = groupByName.find(foldIniName(rest->substr(0, colon)));
+    if (group == groupByName.end()) continue;
+    std::string_view code = rest->substr(colon + 1);
+    area.items.push_back({group->second, ItemName(valueOr(section, rules.nameKey, code))});
+  }
+  return area;
+}
+
+}  // namespace
+
+IniArea messageAreasFromIni(const IniFile& msgs) {
+  return areaFromIni(msgs, {"grp:", "sub:", "description", Split::atLast});
+}
+
+IniArea fileAreasFromIni(const IniFile& file) {
+  return areaFromIni(file, {"lib:", "dir:", "description", Split::atLast});
+}
+
+IniArea externalProgramsFromIni(const IniFile& xtrn) {
+  return areaFromIni(xtrn, {"sec:", "prog:", "name", Split::atFirst});
+}
+
+std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file) {
+  std::vector<TextSectionNode> sections;
+  for (const IniSection& section : file.sections) {
+    std::optional<std::string_view> code = afterKind(section.name, "text:");
+    if (!code || sections.size() >= maxIniEntries) continue;
+    // A code longer than Synchronet's 8 characters is cut as its own code field cuts it,
+    // so the index file is the one Synchronet itself reads.
+    sections.push_back({GroupName(valueOr(section, "name", *code)),
+                        SectionCode(isSafeTextSectionCode(*code) ? *code : std::string_view())});
+  }
+  return sections;
+}
+
+std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index) {
+  std::vector<ItemName> descriptions;
+  for (const IniSection& section : index.sections) {
+    if (descriptions.size() >= maxIniEntries) break;
+    descriptions.emplace_back(valueOr(section, "desc", section.name));
+  }
+  return descriptions;
+}
+
+bool isSafeTextSectionCode(std::string_view code) {
+  return !code.empty() && code.find_first_of("/\\:") == std::string_view::npos &&
+         code.find("..") == std::string_view::npos;
+}
+
+}  // namespace zantor

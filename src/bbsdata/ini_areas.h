@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/area_lists.h"
+#include "bbsdata/ini_file.h"
+
+namespace zantor {
+
+/// The most groups, items or text sections taken from one .ini file: the counts of
+/// `AreaLists` are 16-bit signed. Entries beyond it are left out.
+constexpr std::size_t maxIniEntries = INT16_MAX;
+
+/// One area's groups and items as `AreaLists` holds them: both in file order, each item's
+/// `groupIndex` the 0-based position of its group. Items whose group is not defined are left
+/// out, as Synchronet leaves them out.
+struct IniArea {
+  std::vector<GroupNode> groups;
+  std::vector<ItemNode> items;
+};
+
+/// Message groups (`[grp:<name>]`) and sub-boards (`[sub:<group>:<code>]`) of CTRL/MSGS.INI.
+IniArea messageAreasFromIni(const IniFile& msgs);
+
+/// File libraries (`[lib:<name>]`) and directories (`[dir:<library>:<code>]`) of
+/// CTRL/FILE.INI.
+IniArea fileAreasFromIni(const IniFile& file);
+
+/// Text sections (`[text:<code>]`) of CTRL/FILE.INI, in file order. A code that could lead out
+/// of DATA/TEXT is stored empty, and an empty code names no index file.
+std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file);
+
+/// Program sections (`[sec:<code>]`) and programs (`[prog:<section>:<code>]`) of
+/// CTRL/XTRN.INI.
+IniArea externalProgramsFromIni(const IniFile& xtrn);
+
+/// The descriptions of a text section's files, from its DATA/TEXT/<code>.INI: one per
+/// section, in file order, each the section's `desc` (the file's name where it has none).
+std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index);
+
+/// True when `code` can name an index file inside DATA/TEXT: not empty, and no separator,
+/// drive colon or "..".
+bool isSafeTextSectionCode(std::string_view code);
+
+}  // namespace zantor

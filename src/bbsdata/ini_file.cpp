@@ -1,0 +1,317 @@
+// Synchronet's .ini dialect, as its own reader takes it:
+//
+//   [section]            a header; the name is what stands between the '[' and the last ']',
+//                        trimmed. A '[' line without a ']' is no header, but it still ends
+//                        the section before it: the keys after it belong to no section.
+//   key=value            key and value trimmed of white space
+//   key: value           the literal form (the ':' comes before any '='): the value may be
+//                        quoted, keeps its inner white space, and has its C escapes decoded
+//   ; comment            only where ';' is the first non-blank character of the line
+//   !include FILE        the lines of FILE stand in place of this one
+//   !eof                 the file ends here
+//
+// Names compare without regard to case; where a key appears twice in a section, the first
+// one counts, as Synchronet's look-up stops at the first match. Lines have no length limit.
+// A line with neither '=' nor ':' is passed over. The text is DOS text: CR LF or LF ends a
+// line, Ctrl-Z ends the file, and a NUL byte ends its line's content, as it ends a C string.
+
+#include "bbsdata/ini_file.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "host/dos_text.h"
+#include "host/failures.h"
+
+namespace zantor {
+
+namespace {
+
+// Includes nested deeper than this, and includes beyond this number in one read, are passed
+// over: a guard against cycles that file names hide and against runaway fan-out, both far
+// beyond any real configuration.
+constexpr std::size_t maxIncludeDepth = 16;
+constexpr int maxIncludedFiles = 256;
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimLeft(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trimRight(std::string_view text) {
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trim(std::string_view text) { return trimRight(trimLeft(text)); }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+// C escapes: \n \r \t \a \b \f \v, \xHH (up to two digits), \ooo (up to three); any other
+// escaped character stands for itself (\\ \" \' \?). A decoded NUL ends the value, as it
+// ends the C string Synchronet decodes into.
+std::string decodeEscapes(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      char escaped = text[++i];
+      switch (escaped) {
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case 'a':
+          c = '\a';
+          break;
+        case 'b':
+          c = '\b';
+          break;
+        case 'f':
+          c = '\f';
+          break;
+        case 'v':
+          c = '\v';
+          break;
+        case 'x': {
+          int value = 0;
+          int digits = 0;
+          while (digits < 2 && i + 1 < text.size() && hexDigit(text[i + 1]) >= 0) {
+            value = value * 16 + hexDigit(text[++i]);
+            ++digits;
+          }
+          c = digits > 0 ? static_cast<char>(value) : 'x';
+          break;
+        }
+        default:
+          if (isOctalDigit(escaped)) {
+            int value = escaped - '0';
+            for (int digits = 1; digits < 3 && i + 1 < text.size() && isOctalDigit(text[i + 1]);
+                 ++digits) {
+              value = value * 8 + (text[++i] - '0');
+            }
+            c = static_cast<char>(value & 0xff);
+          } else {
+            c = escaped;
+          }
+      }
+    }
+    if (c == '\0') break;
+    out += c;
+  }
+  return out;
+}
+
+std::string literalValue(std::string_view text) {
+  text = trimLeft(text);
+  if (!text.empty() && text.front() == '"') {
+    text.remove_prefix(1);
+    std::size_t close = text.rfind('"');
+    if (close != std::string_view::npos) text = text.substr(0, close);
+  } else {
+    text = trimRight(text);
+  }
+  return decodeEscapes(text);
+}
+
+// One line of the file, without its line end. False at the end of the text.
+bool readLine(host::DosTextReader& text, std::string& line) {
+  line.clear();
+  int c = text.get();
+  if (c == host::endOfText) return false;
+  bool cut = false;
+  for (; c != host::endOfText && c != '\n'; c = text.get()) {
+    if (c == 0) cut = true;
+    if (!cut) line += static_cast<char>(c);
+  }
+  return true;
+}
+
+// Builds an IniFile from its lines, one at a time.
+class IniParser {
+ public:
+  enum class Line { plain, include, endOfFile };
+
+  /// Takes one line; for an `!include` line, `includeName` gets the file it names.
+  Line take(std::string_view line, std::string& includeName) {
+    std::string_view text = trimLeft(line);
+    if (text.empty() || text.front() == ';') return Line::plain;
+    if (text.front() == '[') {
+      std::size_t close = text.rfind(']');
+      if (close == std::string_view::npos) {
+        target_ = nowhere;
+      } else {
+        file_.sections.push_back({std::string(trim(text.substr(1, close - 1))), {}});
+        target_ = file_.sections.size() - 1;
+      }
+      return Line::plain;
+    }
+    if (text.front() == '!') {
+      if (iniNamesEqual(trimRight(text), "!eof")) return Line::endOfFile;
+      constexpr std::string_view include = "!include";
+      if (text.size() > include.size() && iniNamesEqual(text.substr(0, include.size()), include) &&
+          isBlank(text[include.size()])) {
+        includeName = trim(text.substr(include.size()));
+        return includeName.empty() ? Line::plain : Line::include;
+      }
+    }
+    std::size_t equal = text.find('=');
+    std::size_t colon = text.find(':');
+    if (equal == std::string_view::npos && colon == std::string_view::npos) return Line::plain;
+    bool literal = colon < equal;
+    std::size_t split = literal ? colon : equal;
+    IniKey key{std::string(trim(text.substr(0, split))), {}};
+    key.value =
+        literal ? literalValue(text.substr(split + 1)) : std::string(trim(text.substr(split + 1)));
+    if (target_ == root) {
+      file_.rootKeys.push_back(std::move(key));
+    } else if (target_ != nowhere) {
+      file_.sections[target_].keys.push_back(std::move(key));
+    }
+    return Line::plain;
+  }
+
+  IniFile finish() { return std::move(file_); }
+
+ private:
+  static constexpr std::size_t root = SIZE_MAX;
+  static constexpr std::size_t nowhere = SIZE_MAX - 1;
+
+  IniFile file_;
+  std::size_t target_ = root;
+};
+
+bool isAbsolute(std::string_view path) {
+  if (!path.empty() && (path.front() == '\\' || path.front() == '/')) return true;
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+std::string resolveInclude(std::string_view includingPath, std::string_view name) {
+  if (isAbsolute(name)) return std::string(name);
+  std::size_t separator = includingPath.find_last_of("\\/");
+  std::string path(separator == std::string_view::npos ? std::string_view()
+                                                       : includingPath.substr(0, separator + 1));
+  return path + std::string(name);
+}
+
+class IniLoader {
+ public:
+  explicit IniLoader(Host& host) : host_(host) {}
+
+  /// Reads one file into the parser; false when it does not exist.
+  bool read(const std::string& dosPath) {
+    std::optional<std::filesystem::path> native = host_.files.findExisting(dosPath);
+    if (!native) return false;
+    host::InputFile input = host_.files.openForReading(dosPath);
+    if (!input.isOpen()) {
+      if (input.missing()) return false;
+      stopOnReadFailure(host_, dosPath, input.error());
+    }
+    open_.push_back(identity(*native));
+    host::DosTextReader text(input);
+    std::string line;
+    std::string includeName;
+    while (readLine(text, line)) {
+      IniParser::Line kind = parser_.take(line, includeName);
+      if (kind == IniParser::Line::endOfFile) break;
+      if (kind == IniParser::Line::include) include(dosPath, includeName);
+    }
+    if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
+    open_.pop_back();
+    return true;
+  }
+
+  IniFile finish() { return parser_.finish(); }
+
+ private:
+  void include(const std::string& includingPath, const std::string& name) {
+    if (open_.size() > maxIncludeDepth || included_ >= maxIncludedFiles) return;
+    std::string path = resolveInclude(includingPath, name);
+    std::optional<std::filesystem::path> native = host_.files.findExisting(path);
+    if (!native) return;
+    std::filesystem::path id = identity(*native);
+    for (const std::filesystem::path& reading : open_) {
+      if (reading == id) return;  // a cycle: the file is already being read
+    }
+    ++included_;
+    read(path);
+  }
+
+  static std::filesystem::path identity(const std::filesystem::path& native) {
+    std::error_code failure;
+    std::filesystem::path canonical = std::filesystem::canonical(native, failure);
+    return failure ? native : canonical;
+  }
+
+  Host& host_;
+  IniParser parser_;
+  std::vector<std::filesystem::path> open_;
+  int included_ = 0;
+};
+
+}  // namespace
+
+const std::string* IniSection::find(std::string_view key) const {
+  for (const IniKey& candidate : keys) {
+    if (iniNamesEqual(candidate.name, key)) return &candidate.value;
+  }
+  return nullptr;
+}
+
+IniFile parseIni(std::string_view bytes) {
+  host::StringSource source{std::string(bytes)};
+  host::DosTextReader text(source);
+  IniParser parser;
+  std::string line;
+  std::string includeName;
+  while (readLine(text, line)) {
+    if (parser.take(line, includeName) == IniParser::Line::endOfFile) break;
+  }
+  return parser.finish();
+}
+
+std::optional<IniFile> loadIniFile(Host& host, std::string_view dosPath) {
+  IniLoader loader(host);
+  if (!loader.read(std::string(dosPath))) return std::nullopt;
+  return loader.finish();
+}
+
+std::string foldIniName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool iniNamesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace zantor

@@ -1,0 +1,243 @@
+#include "bbsdata/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "host/run_stop.h"
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+using testing::TempDir;
+using testing::writeFile;
+
+// The file in one line: root keys, then "[section]key=value;" for each section.
+std::string dump(const IniFile& file) {
+  std::string out;
+  for (const IniKey& key : file.rootKeys) out += key.name + "=" + key.value + ";";
+  for (const IniSection& section : file.sections) {
+    out += "[" + section.name + "]";
+    for (const IniKey& key : section.keys) out += key.name + "=" + key.value + ";";
+  }
+  return out;
+}
+
+TEST(ParseIni, DialectRules) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string parsed;
+  } cases[] = {
+      {"tab-indented keys", "[grp:Main]\n\tdescription=Main Group\n\tars=\n",
+       "[grp:Main]description=Main Group;ars=;"},
+      {"key and value trimmed", "[s]\n  key \t=  a  b \t\n", "[s]key=a  b;"},
+      {"CR LF line ends", "[s]\r\nk=v\r\nj=w\r\n", "[s]k=v;j=w;"},
+      {"keys before the first section", "mode=1\n[s]\nk=v\n", "mode=1;[s]k=v;"},
+      {"comment where ; comes first", "[s]\n;k=v\n \t; j=w\nk=v\n", "[s]k=v;"},
+      {"no comment at the end of a line", "[s]\nk=v ; more\n", "[s]k=v ; more;"},
+      {"# is no comment", "[s]\n#k=v\n", "[s]#k=v;"},
+      {"header trimmed, up to the last ]", "  [ a]b ] tail\nk=v\n", "[a]b]k=v;"},
+      {"empty header", "[]\nk=v\n", "[]k=v;"},
+      {"split at the first =", "[s]\nk=a=b\n", "[s]k=a=b;"},
+      {"= before : is the plain form", "[s]\naddr=1:100/0\ncmd=?printfile %s\n",
+       "[s]addr=1:100/0;cmd=?printfile %s;"},
+      {"plain form keeps backslashes", "[s]\npath=C:\\sbbs\\n\n", "[s]path=C:\\sbbs\\n;"},
+      {"literal form", "[s]\nk: a   b \t\n", "[s]k=a   b;"},
+      {"literal quoted keeps its blanks", "[s]\nk:  \"  a \\\"b\\\" \"  \n", "[s]k=  a \"b\" ;"},
+      {"literal unclosed quote", "[s]\nk: \"ab \n", "[s]k=ab ;"},
+      {"literal escapes", "[s]\nk: 1\\t2\\x41\\101\\\\\\q\\n\n", "[s]k=1\t2AA\\q\n;"},
+      {"literal \\x without digits", "[s]\nk: \\xg\n", "[s]k=xg;"},
+      {"literal escaped NUL ends the value", "[s]\nk: ab\\0cd\n", "[s]k=ab;"},
+      {"literal trailing backslash", "[s]\nk: ab\\\n", "[s]k=ab\\;"},
+      {"line with neither = nor :", "[s]\njunk line\nk=v\n", "[s]k=v;"},
+      {"empty key", "[s]\n=v\n", "[s]=v;"},
+      {"unterminated header ends the section", "[a]\nk=1\n[b\nk=2\n[c]\nk=3\n", "[a]k=1;[c]k=3;"},
+      {"unterminated header at the end", "[a]\nk=1\n[grp:Mai", "[a]k=1;"},
+      {"file ends mid-line", "[a]\nk=va", "[a]k=va;"},
+      {"file ends inside a header", "k=1\n[a", "k=1;"},
+      {"!eof ends the file", "[a]\nk=1\n!eof\nk=2\n[b]\n", "[a]k=1;"},
+      {"!eof in any case, blanks around", "[a]\n  !EOF \t\nk=2\n", "[a]"},
+      {"!eofx is a key", "[a]\n!eofx=1\n", "[a]!eofx=1;"},
+      {"!include passed over in memory", "[a]\n!include more.ini\nk=v\n", "[a]k=v;"},
+      {"!include without a file", "[a]\n!include \nk=v\n", "[a]k=v;"},
+      {"Ctrl-Z ends the text", "[a]\nk=1\x1a\nk=2\n", "[a]k=1;"},
+      {"NUL ends the line's content", "[a]\nk=v\0junk=1\nj=2\n"s, "[a]k=v;j=2;"},
+      {"lone CR stays inside a line", "[a]\nk=v\rj=2\n", "[a]k=v\rj=2;"},
+      {"duplicate sections both kept", "[a]\nk=1\n[A]\nk=2\n", "[a]k=1;[A]k=2;"},
+      {"empty file", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump(parseIni(c.text)), c.parsed) << c.name;
+}
+
+TEST(ParseIni, FirstOfDuplicateKeysCountsAndNamesIgnoreCase) {
+  IniFile file = parseIni("[Sub:Local:GENERAL]\nDescription=First\ndescription=Second\n");
+  ASSERT_EQ(file.sections.size(), 1u);
+  const std::string* description = file.sections[0].find("DESCRIPTION");
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(*description, "First");
+  EXPECT_EQ(file.sections[0].find("name"), nullptr);
+  EXPECT_TRUE(iniNamesEqual("sub:Local", "SUB:local"));
+  EXPECT_FALSE(iniNamesEqual("sub:Local", "sub:Loca"));
+  EXPECT_EQ(foldIniName("Grp:DOVE-Net\xc4"), "grp:dove-net\xc4");
+}
+
+TEST(ParseIni, LongLinesAreKeptWhole) {
+  std::string value(300000, 'x');
+  value[150000] = ' ';
+  IniFile file = parseIni("[" + std::string(5000, 's') + "]\r\nk=" + value + "\r\nj=2\r\n");
+  ASSERT_EQ(file.sections.size(), 1u);
+  EXPECT_EQ(file.sections[0].name.size(), 5000u);
+  ASSERT_EQ(file.sections[0].keys.size(), 2u);
+  EXPECT_EQ(file.sections[0].keys[0].value, value);
+  EXPECT_EQ(file.sections[0].keys[1].value, "2");
+}
+
+// Whatever the bytes, names come out as trimmed single lines.
+void expectWellFormed(const IniFile& file, const std::string& bytes) {
+  auto blank = [](char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string::npos; };
+  auto wellFormed = [&](const std::string& name) {
+    return name.find('\n') == std::string::npos && name.find('\0') == std::string::npos &&
+           (name.empty() || (!blank(name.front()) && !blank(name.back())));
+  };
+  for (const IniKey& key : file.rootKeys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+  for (const IniSection& section : file.sections) {
+    EXPECT_TRUE(wellFormed(section.name)) << bytes.size();
+    for (const IniKey& key : section.keys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+  }
+}
+
+TEST(ParseIni, BinaryGarbageNeverBreaksIt) {
+  std::mt19937 random(7);
+  // Bytes that matter to the dialect, mixed with anything at all.
+  const std::string alphabet = std::string("[]=:;!\"\\ \t\r\n\x1a\0ab", 17);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 400, '\0');
+    for (char& c : bytes) {
+      c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
+    }
+    expectWellFormed(parseIni(bytes), bytes);
+  }
+}
+
+TEST(ParseIni, EveryTruncationOfARealLookingFileParses) {
+  const std::string text =
+      "settings=0\r\n[grp:Main]\r\n\tdescription=Main\r\n[sub:Main:GEN]\r\n"
+      "\tdescription=General\r\n\ttagline: \"a\\tb\"\r\n";
+  IniFile whole = parseIni(text);
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    IniFile part = parseIni(text.substr(0, n));
+    expectWellFormed(part, text.substr(0, n));
+    EXPECT_LE(part.sections.size(), whole.sections.size()) << n;
+  }
+  EXPECT_EQ(dump(whole),
+            "settings=0;[grp:Main]description=Main;[sub:Main:GEN]description=General;"
+            "tagline=a\tb;");
+}
+
+class LoadIniFileTest : public ::testing::Test {
+ protected:
+  LoadIniFileTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
+
+  // The parsed file, "missing", or "stop" when the run ended.
+  std::string load(std::string_view dosPath) {
+    try {
+      std::optional<IniFile> file = loadIniFile(host_, dosPath);
+      return file ? dump(*file) : "missing";
+    } catch (const RunStop&) {
+      return "stop";
+    }
+  }
+
+  TempDir dir_;
+  host::FileSystem files_;
+  std::ostringstream console_;
+  Host host_;
+};
+
+TEST_F(LoadIniFileTest, IncludesStandInPlaceOfTheirLineRelativeToTheIncludingFile) {
+  writeFile(dir_ / "sbbs/ctrl/msgs.ini",
+            "top=1\r\n[grp:Main]\r\n!include more/Subs.INI\r\n\tafter=1\r\n[grp:Last]\r\n");
+  // Found without regard to case; "../" is relative to ctrl/more, where subs.ini lies.
+  writeFile(dir_ / "sbbs/ctrl/more/subs.ini",
+            "\tfrom_subs=1\n[sub:Main:A]\n!include ../Extra.ini\n!include nowhere.ini\n");
+  writeFile(dir_ / "sbbs/ctrl/extra.ini", "\tfrom_extra=1\n!eof\nhidden=1\n");
+  EXPECT_EQ(load("C:\\SBBS\\CTRL\\MSGS.INI"),
+            "top=1;[grp:Main]from_subs=1;[sub:Main:A]from_extra=1;after=1;[grp:Last]");
+  EXPECT_EQ(console_.str(), "");
+}
+
+TEST_F(LoadIniFileTest, AbsoluteIncludePath) {
+  writeFile(dir_ / "elsewhere/common.ini", "[common]\nk=v\n");
+  writeFile(dir_ / "ctrl/file.ini", "!include " + (dir_ / "elsewhere/common.ini").string() +
+                                        "\n!include C:\\ELSEWHERE\\COMMON.INI\n");
+  EXPECT_EQ(load("ctrl\\file.ini"), "[common]k=v;[common]k=v;");
+}
+
+// The file system keeps its directory listings for the run: each test writes its files first.
+
+TEST_F(LoadIniFileTest, IncludeCyclesEnd) {
+  writeFile(dir_ / "self.ini", "[self]\n!include self.ini\n!include SELF.INI\nk=1\n");
+  writeFile(dir_ / "a.ini", "[a]\n!include b.ini\n");
+  writeFile(dir_ / "b.ini", "[b]\n!include ./sub/../a.ini\n!include c.ini\n");
+  writeFile(dir_ / "c.ini", "[c]\n");
+  writeFile(dir_ / "twice.ini", "!include c.ini\n!include c.ini\n");
+  EXPECT_EQ(load("self.ini"), "[self]k=1;");
+  EXPECT_EQ(load("a.ini"), "[a][b][c]");
+  // A file may be included again where it is not being read: no cycle there.
+  EXPECT_EQ(load("twice.ini"), "[c][c]");
+}
+
+TEST_F(LoadIniFileTest, IncludeDepthAndCountAreBounded) {
+  // A chain of 30 files: the top one and 16 nested includes are read.
+  for (int i = 0; i < 30; ++i) {
+    writeFile(dir_ / ("chain" + std::to_string(i) + ".ini"),
+              "[" + std::to_string(i) + "]\n!include chain" + std::to_string(i + 1) + ".ini\n");
+  }
+  // Fan-out: each level includes the next one twice, 2^12 includes in all; at most 256 are read.
+  for (int i = 0; i < 12; ++i) {
+    std::string next = "!include fan" + std::to_string(i + 1) + ".ini\n";
+    writeFile(dir_ / ("fan" + std::to_string(i) + ".ini"), "[x]\n" + next + next);
+  }
+  writeFile(dir_ / "fan12.ini", "[x]\n");
+
+  std::string expected;
+  for (int i = 0; i <= 16; ++i) expected += "[" + std::to_string(i) + "]";
+  EXPECT_EQ(load("chain0.ini"), expected);
+  std::optional<IniFile> fan = loadIniFile(host_, "fan0.ini");
+  ASSERT_TRUE(fan);
+  EXPECT_EQ(fan->sections.size(), 257u);
+}
+
+TEST_F(LoadIniFileTest, MissingFileIsToldUnreadableOneEndsTheRun) {
+  std::filesystem::create_directories(dir_ / "ctrl/file.ini");
+  EXPECT_EQ(load("C:\\CTRL\\MSGS.INI"), "missing");
+  EXPECT_EQ(console_.str(), "");
+  EXPECT_EQ(load("C:\\CTRL\\FILE.INI"), "stop");
+  EXPECT_EQ(console_.str(),
+            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\FILE.INI file: Is a directory.\n"
+            "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+}
+
+TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
+  writeFile(dir_ / "ctrl/xtrn.ini", "[sec:MAIN]\n!include Progs\n");
+  std::filesystem::create_directories(dir_ / "ctrl/progs");
+  EXPECT_EQ(load("C:\\CTRL\\XTRN.INI"), "stop");
+  EXPECT_EQ(console_.str(),
+            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Progs file: Is a directory.\n"
+            "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+}
+
+TEST_F(LoadIniFileTest, ReadErrorEndsTheRun) {
+  writeFile(dir_ / "msgs.ini", "[grp:Main]\n");
+  files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
+  EXPECT_EQ(load("MSGS.INI"), "stop");
+  EXPECT_NE(console_.str().find("Failed to read MSGS.INI file: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zantor
