@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -54,11 +55,14 @@ struct AreaLists {
 /// Empties the group and item lists and sets both counts to 0; the text sections stay.
 void releaseAreaLists(AreaLists& lists);
 
+/// The most nodes a list holds: its count is a signed 16-bit number.
+constexpr std::size_t maxListSize = INT16_MAX;
+
 /// Appends a node to one of the lists of `lists`. False when no memory is left for it (or
-/// the test budget is spent); the list is then unchanged.
+/// the test budget is spent, or the list is full); the list is then unchanged.
 template <typename Node>
 bool appendNode(AreaLists& lists, std::vector<Node>& list, const Node& node) {
-  if (lists.budget.remaining == 0) return false;
+  if (lists.budget.remaining == 0 || list.size() >= maxListSize) return false;
   try {
     list.push_back(node);
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+
+#include "bbsdata/area_lists.h"
+#include "bbsdata/binary_cursor.h"
+#include "host/host.h"
+#include "settings/config.h"
+
+namespace zantor {
+
+/// Reads the file libraries and directories of `synchronetPath` + "CTRL\FILE.CNF" into the
+/// group and item lists, which must be empty, and its text sections into the text-section
+/// list, printing the progress row. Ends the run when the file cannot be opened or read, is
+/// short, or a node cannot be allocated.
+void readFileAreas(AreaLists& lists, const Config& config, Host& host);
+
+/// The reading itself, from the file's first byte. Throws TruncatedInput when the data ends
+/// before the records that the counts announce.
+void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console);
+
+}  // namespace zantor

@@ -1,0 +1,29 @@
+#include "bbsdata/message_areas.h"
+
+#include <string>
+
+#include "bbsdata/reader_support.h"
+
+namespace zantor {
+
+// MSGS.CNF, 16-bit numbers little-endian, counts and group index signed:
+//   0      1034 bytes of settings (not read)
+//   1034   group count G, then G group records of 194 bytes:
+//            0 name, 41 bytes zero-terminated; 41 further settings, 153 bytes
+//   then   sub-board count S, then S sub-board records of 697 bytes:
+//            0 group index; 2 name, 41 bytes zero-terminated; 43 further settings, 654 bytes
+//   then   further settings to the end of the file (not read)
+
+void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
+  cursor.skip(1034);
+  readGroupTable(cursor, lists, console, 153);
+  readItemTable(cursor, lists, console, 654);
+}
+
+void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
+  std::string path = config.synchronetPath.str() + "CTRL\\MSGS.CNF";
+  parseConfigurationFile(
+      host, path, [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host.console); });
+}
+
+}  // namespace zantor

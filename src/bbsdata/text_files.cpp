@@ -1,0 +1,111 @@
+#include "bbsdata/text_files.h"
+
+#include <string>
+
+#include "bbsdata/reader_support.h"
+#include "host/failures.h"
+
+namespace zantor {
+
+// A text section's index, DATA\TEXT\<code>.IXT, is DOS text: two lines per text file of the
+// section, its file name and its description. Only the descriptions are used. The first
+// character of the file is taken to see whether there is any content, so it is not part of
+// the first file name.
+
+namespace {
+
+bool isWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void skipWhiteSpace(host::DosTextReader& text) {
+  while (isWhiteSpace(text.peek())) text.get();
+}
+
+// When a later entry can no longer be allocated, the message points at the index file being
+// read, since a damaged one is the likely cause.
+std::string noMemoryForLaterTextFile(std::string_view path) {
+  std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
+  message += "It is VERY possible that ";
+  message += path;
+  message +=
+      " is empty.\n"
+      "Please check the file and if it is empty just delete it and run\n"
+      "Zantor! again.  Synchronet will recreate the file when you add a \n"
+      "document to that General Text Section.\n";
+  return message;
+}
+
+void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_view path,
+                   AreaLists& lists, std::ostream& console) {
+  if (text.get() == host::endOfText) return;  // empty, or a Ctrl-Z first
+  const std::string laterMessage = noMemoryForLaterTextFile(path);
+  ItemNode item;
+  item.groupIndex = section;
+  while (readIndexEntry(text, item.name)) {
+    appendOrStop(lists, lists.items, item, console, laterMessage);
+    ++lists.itemCount;
+    console << '.';
+  }
+}
+
+}  // namespace
+
+bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
+  if (text.peek() == host::endOfText) return false;
+  // The file-name line. When it is empty (the first character of the file was all of its
+  // line), nothing is taken and the white space below moves on past its line end.
+  while (text.peek() != '\n' && text.peek() != host::endOfText) text.get();
+  skipWhiteSpace(text);
+  // The description: the rest of its line. What does not fit is dropped with its line; a
+  // zero byte ends the text, as it would in the name field.
+  std::string line;
+  bool ended = false;
+  while (text.peek() != '\n' && text.peek() != host::endOfText) {
+    int c = text.get();
+    if (c == 0) ended = true;
+    if (!ended && line.size() < ItemName::capacity) line += static_cast<char>(c);
+  }
+  description = line;
+  skipWhiteSpace(text);
+  return true;
+}
+
+bool isPlainSectionCode(std::string_view code) {
+  return code.find_first_of("\\/:") == std::string_view::npos &&
+         code.find("..") == std::string_view::npos;
+}
+
+void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
+  lists.groupCount = lists.textSectionCount;
+  int sections = lists.textSectionCount > 0 ? lists.textSectionCount : 0;
+  if (static_cast<std::size_t>(sections) > lists.textSections.size()) {
+    sections = static_cast<int>(lists.textSections.size());
+  }
+  for (int s = 0; s < sections; ++s) {
+    GroupNode group;
+    group.name = lists.textSections[s].name.view();
+    appendOrStop(lists, lists.groups, group, host.console, noMemoryForLaterGroup);
+    if (s > 0) host.console << '.';
+  }
+  for (int s = 0; s < sections; ++s) {
+    host.console << clearProgressRow;
+    std::string_view code = lists.textSections[s].code.view();
+    // The code comes from FILE.CNF and becomes part of a path: one that would lead out of
+    // DATA\TEXT opens nothing.
+    if (!isPlainSectionCode(code)) continue;
+    std::string path = config.synchronetPath.str() + "DATA\\TEXT\\";
+    path += code;
+    path += ".IXT";
+    host::InputFile file = host.files.openForReading(path);
+    if (!file.isOpen()) {
+      if (file.missing()) continue;
+      stopOnReadFailure(host, path, file.error());
+    }
+    host::DosTextReader text(file);
+    readIndexFile(text, static_cast<std::int16_t>(s), path, lists, host.console);
+    if (file.failed()) stopOnReadFailure(host, path, file.error());
+  }
+}
+
+}  // namespace zantor

@@ -1,0 +1,240 @@
+#include "bbsdata/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include "bbsdata/reader_support.h"
+#include "support/bbs_fixture.h"
+
+namespace zantor {
+namespace {
+
+using namespace std::string_literals;
+using testing::describe;
+using testing::SbbsFixture;
+
+constexpr std::string_view clear = "\x1b[u\x1b[K";
+
+void addSection(AreaLists& lists, std::string_view code, std::string_view name) {
+  TextSectionNode section;
+  section.code = code;
+  section.name = name;
+  lists.textSections.push_back(section);
+  lists.textSectionCount = static_cast<std::int16_t>(lists.textSections.size());
+}
+
+// The descriptions that an index file of `bytes` gives, one per line.
+std::string descriptionsOf(const std::string& bytes) {
+  SbbsFixture bbs;
+  addSection(bbs.lists, "INFO", "Information");
+  bbs.write("data/text/info.ixt", bytes);
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_FALSE(result.stopStatus) << result.console;
+  std::string text;
+  for (const ItemNode& item : bbs.lists.items) {
+    EXPECT_EQ(item.groupIndex, 0);
+    text += item.name.str() + "|";
+  }
+  EXPECT_EQ(bbs.lists.itemCount, static_cast<int>(bbs.lists.items.size()));
+  EXPECT_EQ(result.console, std::string(clear) + std::string(bbs.lists.items.size(), '.'));
+  return text;
+}
+
+TEST(ReadTextFiles, IndexEntries) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string descriptions;  // each followed by '|'
+  };
+  const std::string long79(79, 'x');
+  const Case cases[] = {
+      {"CR LF lines", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond\r\n", "First|Second|"},
+      {"LF-only lines", "A.TXT\nFirst\nB.TXT\nSecond\n", "First|Second|"},
+      {"no line end after the last line", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond", "First|Second|"},
+      {"Ctrl-Z ends the content",
+       "A.TXT\r\nFirst\r\n\x1a"
+       "B.TXT\r\nSecond\r\n",
+       "First|"},
+      {"Ctrl-Z first",
+       "\x1a"
+       "A.TXT\r\nFirst\r\n",
+       ""},
+      {"0 bytes", "", ""},
+      {"a single character", "X", ""},
+      {"blank lines between a name and its description and between entries",
+       "A.TXT\r\n\r\n \t\r\nFirst\r\n\r\n\r\nB.TXT\r\n\r\nSecond\r\n\r\n", "First|Second|"},
+      {"leading blanks dropped, trailing blanks kept", "A.TXT\r\n   Spaced  \r\n", "Spaced  |"},
+      {"a blank line where a description should stand shifts the pairing",
+       "A.TXT\r\n\r\nB.TXT\r\nSecond\r\nC.TXT\r\n", "B.TXT|C.TXT|"},
+      {"a blank first line is taken by the test for an empty file", "\r\nA.TXT\r\nFirst\r\n",
+       "First|"},
+      {"a file name of one character", "X\r\nFirst\r\nB.TXT\r\nSecond\r\n", "First|Second|"},
+      {"two line ends first: ends, pairing shifted", "\r\n\r\nA.TXT\r\nFirst\r\n", "A.TXT||"},
+      {"a file-name line last gives an entry without a description", "A.TXT\r\nFirst\r\nB.TXT\r\n",
+       "First||"},
+      {"descriptions are cut at 79 characters, the rest of the line dropped",
+       "A.TXT\r\n" + long79 + "yyyy\r\nB.TXT\r\nSecond\r\n", long79 + "|Second|"},
+      {"a zero byte ends a description", "A.TXT\r\nFir\0st\r\nB.TXT\r\nSecond\r\n"s, "Fir|Second|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(descriptionsOf(c.bytes), c.descriptions);
+  }
+}
+
+TEST(ReadTextFiles, GroupsFromTheSectionsItemsFromTheirIndexFiles) {
+  SbbsFixture bbs;
+  addSection(bbs.lists, "INFO", "Information");
+  addSection(bbs.lists, "OPERATOR", "Operator");  // no index file
+  addSection(bbs.lists, "Guides", "How-To Guides");
+  bbs.write("data/text/info.ixt", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond\r\nC.TXT\r\nThird\r\n");
+  bbs.write("data/text/guides.ixt", "RIP.TXT\r\nUsing RIP\r\n");
+  const std::string sectionsBefore = describe(bbs.lists);
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K\x1b[u\x1b[K.");
+  EXPECT_EQ(bbs.lists.groupCount, 3);
+  EXPECT_EQ(bbs.lists.itemCount, 4);
+  EXPECT_EQ(describe(bbs.lists),
+            "group Information\ngroup Operator\ngroup How-To Guides\n"
+            "item 0 First\nitem 0 Second\nitem 0 Third\nitem 2 Using RIP\n"
+            "section INFO Information\nsection OPERATOR Operator\nsection Guides How-To Guides\n");
+  EXPECT_EQ(describe(AreaLists{{}, {}, 0, 0, bbs.lists.textSections, 3, {}}), sectionsBefore);
+  EXPECT_EQ(bbs.lists.textSectionCount, 3);
+}
+
+TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
+  SbbsFixture bbs;
+  int opens = 0;
+  bbs.files.setFaultHook([&](host::IoOp op) {
+    opens += op == host::IoOp::open;
+    return false;
+  });
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(result.console, "");
+  EXPECT_EQ(opens, 0);
+  EXPECT_EQ(bbs.lists.groupCount, 0);
+  EXPECT_EQ(bbs.lists.itemCount, 0);
+}
+
+TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
+  for (std::string_view code : {"..\\CTRL", "../ctrl", "A\\B", "C:INFO", "INFO/X", "..\\..\\X"}) {
+    SCOPED_TRACE(code);
+    SbbsFixture bbs;
+    addSection(bbs.lists, code, "Escape");
+    // Files where such a path would lead.
+    for (const char* file : {"ctrl.ixt", "data/ctrl.ixt", "data/text/a/b.ixt",
+                             "data/text/info/x.ixt", "data/text/c:info.ixt", "x.ixt"}) {
+      bbs.write(file, "A.TXT\r\nFirst\r\n");
+    }
+    int opens = 0;
+    bbs.files.setFaultHook([&](host::IoOp op) {
+      opens += op == host::IoOp::open;
+      return false;
+    });
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    EXPECT_FALSE(result.stopStatus);
+    EXPECT_EQ(result.console, clear);
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(bbs.lists.groupCount, 1);
+    EXPECT_EQ(bbs.lists.itemCount, 0);
+  }
+  EXPECT_TRUE(isPlainSectionCode("INFO"));
+  EXPECT_TRUE(isPlainSectionCode("A.B"));
+}
+
+TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
+  const std::string message =
+      "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.IXT file: %s.\n"
+      "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
+  auto with = [&](std::string_view reason) {
+    std::string text = message;
+    return text.replace(text.find("%s"), 2, reason);
+  };
+  {
+    SbbsFixture bbs;
+    addSection(bbs.lists, "INFO", "Information");
+    bbs.write("data/text/info.ixt", "A.TXT\r\nFirst\r\n");
+    bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    EXPECT_EQ(result.stopStatus, 1);
+    EXPECT_EQ(result.console, std::string(clear) + with("Input/output error"));
+  }
+  {
+    SbbsFixture bbs;
+    addSection(bbs.lists, "INFO", "Information");
+    std::filesystem::create_directories(bbs.sbbs() / "data/text/info.ixt");
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    EXPECT_EQ(result.stopStatus, 1);
+    EXPECT_EQ(result.console, std::string(clear) + with("Is a directory"));
+  }
+}
+
+TEST(ReadTextFiles, AllocationFailureAtEveryNode) {
+  const std::string later =
+      "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n"
+      "It is VERY possible that C:\\SBBS\\DATA\\TEXT\\%s.IXT is empty.\n"
+      "Please check the file and if it is empty just delete it and run\n"
+      "Zantor! again.  Synchronet will recreate the file when you add a \n"
+      "document to that General Text Section.\n";
+  auto laterFor = [&](std::string_view code) {
+    std::string text = later;
+    return text.replace(text.find("%s"), 2, code);
+  };
+  struct Node {
+    std::string console;  // up to the failure
+    std::string message;
+  };
+  const Node nodes[] = {
+      {"", std::string(noMemoryForFirstNode)},
+      {"", std::string(noMemoryForLaterGroup)},
+      {".\x1b[u\x1b[K", std::string(noMemoryForFirstNode)},
+      {".\x1b[u\x1b[K.", laterFor("INFO")},
+      {".\x1b[u\x1b[K..\x1b[u\x1b[K", laterFor("GUIDES")},
+  };
+  for (std::size_t failing = 0; failing <= std::size(nodes); ++failing) {
+    SCOPED_TRACE("node " + std::to_string(failing));
+    SbbsFixture bbs;
+    addSection(bbs.lists, "INFO", "Information");
+    addSection(bbs.lists, "GUIDES", "Guides");
+    bbs.write("data/text/info.ixt", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond\r\n");
+    bbs.write("data/text/guides.ixt", "C.TXT\r\nThird\r\n");
+    // The text sections are there already; only the text area's nodes count.
+    bbs.lists.budget.remaining = static_cast<long>(failing);
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    if (failing == std::size(nodes)) {
+      EXPECT_FALSE(result.stopStatus);
+      EXPECT_EQ(result.console, ".\x1b[u\x1b[K..\x1b[u\x1b[K.");
+    } else {
+      EXPECT_EQ(result.stopStatus, 1);
+      EXPECT_EQ(result.console, nodes[failing].console + nodes[failing].message);
+    }
+  }
+}
+
+TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValue) {
+  SbbsFixture bbs;
+  addSection(bbs.lists, "BIG", "Big");
+  std::string index;
+  for (int i = 0; i <= INT16_MAX; ++i) index += "F.TXT\r\nD\r\n";
+  bbs.write("data/text/big.ixt", index);
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_EQ(result.stopStatus, 1);
+  EXPECT_EQ(bbs.lists.itemCount, INT16_MAX);
+  EXPECT_TRUE(result.console.ends_with("document to that General Text Section.\n"));
+}
+
+TEST(ReadTextFiles, PathsLongerThan127Characters) {
+  SbbsFixture bbs;
+  std::string a(60, 'a'), b(60, 'b');
+  bbs.config.synchronetPath = "C:\\" + a + "\\" + b + "\\";
+  addSection(bbs.lists, "INFORMAT", "Information");
+  testing::writeFile(bbs.sbbs().parent_path() / a / b / "data/text/informat.ixt",
+                     "A.TXT\r\nFirst\r\n");
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(bbs.lists.itemCount, 1);
+}
+
+}  // namespace
+}  // namespace zantor

@@ -1,0 +1,175 @@
+// Synchronet's own stock configuration files, as its releases ship them, read by the readers.
+
+#include <gtest/gtest.h>
+
+#include "bbsdata/external_programs.h"
+#include "bbsdata/file_areas.h"
+#include "bbsdata/message_areas.h"
+#include "bbsdata/text_files.h"
+#include "host/failures.h"
+#include "support/bbs_fixture.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::describe;
+
+struct StockFile {
+  const char* file;  // under the stock set's directory
+  void (*parse)(BinaryCursor&, AreaLists&, std::ostream&);
+  std::size_t readableLength;  // where the records that zantor reads end
+  std::string nodes;           // as testing::describe gives them
+  int groupCount;
+  int itemCount;
+  int textSectionCount;
+};
+
+const StockFile v230bFiles[] = {
+    {"v2.30b-2000/ctrl/msgs.cnf", parseMessageAreas, 12578,
+     "group Main\ngroup DOVE-Net\n"
+     "item 0 Sysop Notices\nitem 0 General\nitem 0 Debate\nitem 0 Entertainment\n"
+     "item 1 General\nitem 1 Advertisements\nitem 1 Entertainment\nitem 1 Debate\n"
+     "item 1 Hardware/Software Help\nitem 1 Programming\n"
+     "item 1 Synchronet Notices from Digital Dynamics\nitem 1 Synchronet Discussion\n"
+     "item 1 Synchronet Sysops Only\nitem 1 Synchronet Programming\nitem 1 Synchronet Data\n"
+     "item 1 Domain Product Information and Support\n",
+     2, 16, 0},
+    {"v2.30b-2000/ctrl/file.cnf", parseFileAreas, 8032,
+     "group Main\n"
+     "item 0 Misc\nitem 0 Utils\nitem 0 Games\nitem 0 Blind Uploads\nitem 0 Uploads to Sysop\n"
+     "item 0 User to User Transfers\n",
+     1, 6, 0},
+    {"v2.30b-2000/ctrl/xtrn.cnf", parseExternalPrograms, 2957,
+     "group Main\ngroup Games\n"
+     "item 0 Synchronet BBS List\nitem 0 Synchronet Callback\nitem 0 Synchronet Match Maker\n"
+     "item 1 Synchronet Blackjack!\nitem 1 Domain Poker\nitem 1 Supernet Centipede\n",
+     2, 6, 0},
+};
+
+const StockFile v319cFiles[] = {
+    {"v3.19c-2022/ctrl/msgs.cnf", parseMessageAreas, 19548,
+     "group Local\ngroup DOVE-Net\n"
+     "item 0 Sysop Notices\nitem 0 General\nitem 0 Debate\nitem 0 Entertainment\n"
+     "item 1 General\nitem 1 Advertisements\nitem 1 Entertainment\nitem 1 Debate\n"
+     "item 1 Hardware/Software Help\nitem 1 Programming\nitem 1 Unix Discussion\n"
+     "item 1 HAM Radio Operators\nitem 1 Internet Discussion\nitem 1 Pro-Audio Discussion\n"
+     "item 1 Firearms Discussion\nitem 1 Sports Discussion\n"
+     "item 1 Religious Discussion/Debate/Evangelism\nitem 1 Hobby Corner (RC/modeling/etc)\n"
+     "item 1 Synchronet Announcements\nitem 1 Synchronet Discussion\n"
+     "item 1 Synchronet Sysops Only\nitem 1 Synchronet Programming (Baja)\n"
+     "item 1 Synchronet Programming (JavaScript)\n"
+     "item 1 Synchronet Programming (C/C++ and CVS)\nitem 1 Synchronet Data\n"
+     "item 1 DOVE-Net Sysops Only\n",
+     2, 26, 0},
+    {"v3.19c-2022/ctrl/file.cnf", parseFileAreas, 12771,
+     "group Main File Library\n"
+     "item 0 BBS Related\nitem 0 Internet Related\nitem 0 Text Files\n"
+     "item 0 Communications Programs\nitem 0 Utilities\nitem 0 Games\nitem 0 Programming\n"
+     "item 0 Graphics Programs\nitem 0 Business Programs\nitem 0 Miscellaneous\n"
+     "item 0 Blind Uploads\nitem 0 Uploads to Sysop\nitem 0 User to User Transfers\n"
+     "section INFO Information\nsection OPERATOR Operator\n",
+     1, 13, 2},
+    {"v3.19c-2022/ctrl/xtrn.cnf", parseExternalPrograms, 6134,
+     "group Main\ngroup Games\ngroup Operator\n"
+     "item 0 BullsEye! Bulletins\nitem 0 Synchronet BBS List\nitem 0 Avatar Chooser\n"
+     "item 1 Synchronet Minesweeper\nitem 2 Synchronet Configuration (ANSI)\n"
+     "item 2 Synchronet Configuration (dumb)\nitem 2 Check Setup\n"
+     "item 2 Initial FidoNet Setup\nitem 2 FidoNet Configuration (ANSI)\n"
+     "item 2 FidoNet Configuration (dumb)\nitem 2 Auto-install New External Programs\n",
+     3, 11, 0},
+};
+
+fs::path stockDirectory() {
+  fs::path shared = testing::sharedDataDirectory();
+  if (shared.empty()) return {};
+  fs::path stock = shared / "sbbs-stock";
+  return fs::is_directory(stock) ? stock : fs::path();
+}
+
+class StockConfiguration : public ::testing::TestWithParam<const StockFile*> {};
+
+TEST_P(StockConfiguration, ReadsTheAreasItHolds) {
+  const StockFile& stock = *GetParam();
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  std::string bytes = testing::readFile(directory / stock.file);
+  ASSERT_FALSE(bytes.empty());
+  testing::Parsed parsed = testing::parseBytes(stock.parse, bytes);
+  EXPECT_FALSE(parsed.truncated);
+  EXPECT_EQ(describe(parsed.lists), stock.nodes);
+  EXPECT_EQ(parsed.lists.groupCount, stock.groupCount);
+  EXPECT_EQ(parsed.lists.itemCount, stock.itemCount);
+  EXPECT_EQ(parsed.lists.textSectionCount, stock.textSectionCount);
+}
+
+TEST_P(StockConfiguration, EveryTruncationStopsCleanly) {
+  const StockFile& stock = *GetParam();
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  testing::expectEveryTruncationStops(stock.parse, testing::readFile(directory / stock.file),
+                                      stock.readableLength);
+}
+
+std::string stockName(const ::testing::TestParamInfo<const StockFile*>& info) {
+  std::string name;
+  for (const char* c = info.param->file; *c; ++c) {
+    if ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')) name += *c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(V230b, StockConfiguration,
+                         ::testing::Values(&v230bFiles[0], &v230bFiles[1], &v230bFiles[2]),
+                         stockName);
+INSTANTIATE_TEST_SUITE_P(V319c, StockConfiguration,
+                         ::testing::Values(&v319cFiles[0], &v319cFiles[1], &v319cFiles[2]),
+                         stockName);
+
+// A whole stock installation through the host layer, as a run reads it: each file found by
+// its DOS name, the text sections of FILE.CNF carried to the text area.
+TEST(StockInstallation, ReadsAsARunWould) {
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  testing::TempDir work;
+  host::FileSystem files(work.path(), work.path());
+  std::ostringstream console;
+  Host host{files, console};
+  Config config;
+  config.synchronetPath = (directory / "v3.19c-2022").string() + "\\";
+  AreaLists lists;
+  readMessageAreas(lists, config, host);
+  EXPECT_EQ(lists.groupCount, 2);
+  EXPECT_EQ(lists.itemCount, 26);
+  releaseAreaLists(lists);
+  readFileAreas(lists, config, host);
+  EXPECT_EQ(lists.groupCount, 1);
+  EXPECT_EQ(lists.itemCount, 13);
+  releaseAreaLists(lists);
+  readExternalPrograms(lists, config, host);
+  EXPECT_EQ(lists.groupCount, 3);
+  EXPECT_EQ(lists.itemCount, 11);
+  releaseAreaLists(lists);
+  // The stock set has no index files: two sections without items.
+  readTextFiles(lists, config, host);
+  EXPECT_EQ(describe(lists),
+            "group Information\ngroup Operator\n"
+            "section INFO Information\nsection OPERATOR Operator\n");
+  EXPECT_EQ(lists.itemCount, 0);
+}
+
+TEST(StockInstallation, TheVersion2FileAreaProgressRow) {
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  testing::Parsed parsed = testing::parseBytes(
+      parseFileAreas, testing::readFile(directory / "v2.30b-2000/ctrl/file.cnf"));
+  // Tables of 2, 1, 9, 2, 0, 5 and 0 records; 1 library, so every directory after the first
+  // starts the row over.
+  const std::string clear = "\x1b[u\x1b[K";
+  EXPECT_EQ(parsed.console, ".." + clear + "." + clear + "........." + clear + ".." + clear +
+                                clear + "....." + clear + clear + clear + clear + "." + clear +
+                                "." + clear + "." + clear + "." + clear + ".");
+}
+
+}  // namespace
+}  // namespace zantor

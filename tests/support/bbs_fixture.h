@@ -1,0 +1,124 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bbsdata/area_lists.h"
+#include "bbsdata/binary_cursor.h"
+#include "host/byte_source.h"
+#include "host/file_system.h"
+#include "host/host.h"
+#include "host/run_stop.h"
+#include "settings/config.h"
+#include "support/temp_dir.h"
+
+namespace zantor::testing {
+
+/// A machine whose drive root is a fresh directory, with Synchronet at C:\SBBS\ (the
+/// directory sbbs/ in it) and empty area lists.
+class SbbsFixture {
+ public:
+  SbbsFixture();
+
+  /// Writes a file under the Synchronet directory, e.g. "ctrl/msgs.cnf".
+  void write(std::string_view relative, std::string_view bytes);
+  std::filesystem::path sbbs() const { return root_ / "sbbs"; }
+
+  struct Result {
+    std::string console;
+    std::optional<int> stopStatus;  ///< the exit status when the reader ended the run
+  };
+
+  /// Runs a reader such as readMessageAreas on `lists`, catching the end of the run.
+  template <typename Reader>
+  Result run(Reader reader) {
+    std::ostringstream console;
+    Host host{files, console};
+    Result result;
+    try {
+      reader(lists, config, host);
+    } catch (const RunStop& stop) {
+      result.stopStatus = stop.exitStatus;
+    }
+    result.console = console.str();
+    return result;
+  }
+
+ private:
+  TempDir root_;
+
+ public:
+  host::FileSystem files;
+  Config config;
+  AreaLists lists;
+};
+
+/// What a parse function such as parseMessageAreas made of some bytes.
+struct Parsed {
+  AreaLists lists;
+  std::string console;
+  bool truncated = false;
+  std::optional<int> stopStatus;
+};
+
+template <typename Parse>
+Parsed parseBytes(Parse parse, std::string bytes, NodeBudget budget = {}) {
+  host::StringSource source(std::move(bytes));
+  BinaryCursor cursor(source);
+  std::ostringstream console;
+  Parsed parsed;
+  parsed.lists.budget = budget;
+  try {
+    parse(cursor, parsed.lists, console);
+  } catch (const TruncatedInput&) {
+    parsed.truncated = true;
+  } catch (const RunStop& stop) {
+    parsed.stopStatus = stop.exitStatus;
+  }
+  parsed.console = console.str();
+  return parsed;
+}
+
+/// The lists as text, one node a line, for comparisons that show what differs:
+/// "group Main", "item 0 General", "section INFO Information".
+std::string describe(const AreaLists& lists);
+
+/// Whether each list of `part` is the start of the same list of `whole`.
+bool isPrefixOf(const AreaLists& part, const AreaLists& whole);
+
+/// Checks that every truncation of `bytes` shorter than `readableLength` (the end of the
+/// last record that the counts announce) stops cleanly, holding only nodes that the whole
+/// file also gives, in the same places, and that every longer one reads the whole file.
+template <typename Parse>
+void expectEveryTruncationStops(Parse parse, const std::string& bytes, std::size_t readableLength) {
+  ASSERT_LE(readableLength, bytes.size());
+  Parsed whole = parseBytes(parse, bytes);
+  ASSERT_FALSE(whole.truncated);
+  ASSERT_FALSE(whole.stopStatus);
+  std::string expected = describe(whole.lists);
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    Parsed part = parseBytes(parse, bytes.substr(0, length));
+    ASSERT_FALSE(part.stopStatus) << "length " << length;
+    if (length < readableLength) {
+      ASSERT_TRUE(part.truncated) << "length " << length << " read as whole";
+      ASSERT_TRUE(isPrefixOf(part.lists, whole.lists))
+          << "length " << length << " made nodes the file does not hold:\n"
+          << describe(part.lists);
+    } else {
+      ASSERT_FALSE(part.truncated) << "length " << length;
+      ASSERT_EQ(describe(part.lists), expected) << "length " << length;
+      ASSERT_EQ(part.console, whole.console) << "length " << length;
+    }
+  }
+}
+
+}  // namespace zantor::testing

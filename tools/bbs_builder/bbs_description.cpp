@@ -1,0 +1,221 @@
+#include "bbs_builder/bbs_description.h"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "bbs_builder/cnf_builder.h"
+
+namespace zantor::bbs_builder {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes of real settings behind the records that the menus need.
+constexpr std::size_t tailSize = 97;
+
+constexpr std::array<std::size_t, 7> fileTableRecordSizes = {125, 125, 125, 166, 166, 472, 80};
+constexpr std::array<std::size_t, 2> programTableRecordSizes = {64, 239};
+
+std::string_view trimmed(std::string_view text) {
+  const char* blanks = " \t\r";
+  std::size_t start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(blanks);
+  return text.substr(start, end - start + 1);
+}
+
+// The first word of `text` and the rest behind it, trimmed.
+std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
+  std::size_t end = text.find_first_of(" \t");
+  if (end == std::string_view::npos) return {text, {}};
+  return {text.substr(0, end), trimmed(text.substr(end))};
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  BbsDescription parse() {
+    std::size_t start = 0;
+    while (start <= text_.size()) {
+      std::size_t end = text_.find('\n', start);
+      if (end == std::string_view::npos) end = text_.size();
+      ++line_;
+      statement(trimmed(text_.substr(start, end - start)));
+      start = end + 1;
+    }
+    return std::move(bbs_);
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& message) const {
+    throw DescriptionError("line " + std::to_string(line_) + ": " + message);
+  }
+
+  std::string checkedName(std::string_view name, std::size_t capacity, const char* what) const {
+    if (name.empty()) fail(std::string(what) + " without a name");
+    if (name.size() > capacity) {
+      fail(std::string(what) + " \"" + std::string(name) + "\" is longer than " +
+           std::to_string(capacity) + " characters");
+    }
+    return std::string(name);
+  }
+
+  void group(Area& area, std::string_view name, const char* what) {
+    if (area.groups.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+      fail("too many of " + std::string(what));
+    }
+    area.groups.push_back(checkedName(name, 40, what));
+  }
+
+  void item(Area& area, std::string_view name, const char* what, const char* groupWhat) {
+    if (area.groups.empty()) fail(std::string(what) + " before any " + groupWhat);
+    if (area.items.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+      fail("too many of " + std::string(what));
+    }
+    area.items.push_back(
+        {static_cast<std::int16_t>(area.groups.size() - 1), checkedName(name, 40, what)});
+  }
+
+  template <std::size_t N>
+  void counts(std::array<std::int16_t, N>& into, std::string_view text, const char* what) {
+    std::istringstream in{std::string(text)};
+    for (std::int16_t& count : into) {
+      long value;
+      if (!(in >> value) || value < 0 || value > std::numeric_limits<std::int16_t>::max()) {
+        fail(std::string(what) + " takes " + std::to_string(N) + " counts from 0 to 32767");
+      }
+      count = static_cast<std::int16_t>(value);
+    }
+    std::string extra;
+    if (in >> extra) fail(std::string(what) + " takes " + std::to_string(N) + " counts");
+  }
+
+  void statement(std::string_view line) {
+    if (line.empty() || line.front() == '#') return;
+    auto [keyword, rest] = splitWord(line);
+    if (keyword == "message-group") {
+      group(bbs_.messages, rest, "message-group");
+    } else if (keyword == "sub-board") {
+      item(bbs_.messages, rest, "sub-board", "message-group");
+    } else if (keyword == "file-library") {
+      group(bbs_.files, rest, "file-library");
+    } else if (keyword == "directory") {
+      item(bbs_.files, rest, "directory", "file-library");
+    } else if (keyword == "program-section") {
+      group(bbs_.programs, rest, "program-section");
+    } else if (keyword == "program") {
+      item(bbs_.programs, rest, "program", "program-section");
+    } else if (keyword == "text-section") {
+      auto [code, name] = splitWord(rest);
+      TextSection section;
+      section.code = checkedName(code, 8, "text-section code");
+      section.name = checkedName(name, 40, "text-section");
+      bbs_.textSections.push_back(std::move(section));
+    } else if (keyword == "text-file") {
+      if (bbs_.textSections.empty()) fail("text-file before any text-section");
+      auto [fileName, description] = splitWord(rest);
+      if (fileName.empty()) fail("text-file without a file name");
+      bbs_.textSections.back().entries.push_back({std::string(fileName), std::string(description)});
+    } else if (keyword == "file-tables") {
+      counts(bbs_.fileTableCounts, rest, "file-tables");
+    } else if (keyword == "program-tables") {
+      counts(bbs_.programTableCounts, rest, "program-tables");
+    } else {
+      fail("unknown statement \"" + std::string(keyword) + "\"");
+    }
+  }
+
+  std::string_view text_;
+  BbsDescription bbs_;
+  int line_ = 0;
+};
+
+std::int16_t count(std::size_t size) { return static_cast<std::int16_t>(size); }
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+BbsDescription parseBbsDescription(std::string_view text) { return Parser(text).parse(); }
+
+std::string msgsCnf(const BbsDescription& bbs) {
+  CnfBuilder cnf;
+  cnf.skip(1034).int16(count(bbs.messages.groups.size()));
+  for (const std::string& group : bbs.messages.groups) cnf.name(group).skip(153);
+  cnf.int16(count(bbs.messages.items.size()));
+  for (const Item& sub : bbs.messages.items) cnf.int16(sub.groupIndex).name(sub.name).skip(654);
+  return cnf.skip(tailSize).bytes();
+}
+
+std::string fileCnf(const BbsDescription& bbs) {
+  CnfBuilder cnf;
+  cnf.skip(152);
+  for (std::size_t table = 0; table < fileTableRecordSizes.size(); ++table) {
+    cnf.int16(bbs.fileTableCounts[table]);
+    for (int i = 0; i < bbs.fileTableCounts[table]; ++i) cnf.skip(fileTableRecordSizes[table]);
+  }
+  cnf.int16(count(bbs.files.groups.size()));
+  for (const std::string& library : bbs.files.groups) cnf.name(library).skip(153);
+  cnf.int16(count(bbs.files.items.size()));
+  for (const Item& dir : bbs.files.items) cnf.int16(dir.groupIndex).name(dir.name).skip(536);
+  cnf.int16(count(bbs.textSections.size()));
+  for (const TextSection& section : bbs.textSections) {
+    cnf.name(section.name).code(section.code).skip(57);
+  }
+  return cnf.skip(tailSize).bytes();
+}
+
+std::string xtrnCnf(const BbsDescription& bbs) {
+  CnfBuilder cnf;
+  for (std::size_t table = 0; table < programTableRecordSizes.size(); ++table) {
+    cnf.int16(bbs.programTableCounts[table]);
+    for (int i = 0; i < bbs.programTableCounts[table]; ++i) {
+      cnf.skip(programTableRecordSizes[table]);
+    }
+  }
+  cnf.int16(count(bbs.programs.groups.size()));
+  for (const std::string& section : bbs.programs.groups) cnf.name(section).skip(66);
+  cnf.int16(count(bbs.programs.items.size()));
+  for (const Item& program : bbs.programs.items) {
+    cnf.int16(program.groupIndex).name(program.name).skip(309);
+  }
+  return cnf.skip(tailSize).bytes();
+}
+
+std::string ixtFile(const TextSection& section) {
+  std::string text;
+  for (const IndexEntry& entry : section.entries) {
+    text += entry.fileName + "\r\n" + entry.description + "\r\n";
+  }
+  return text;
+}
+
+void writeBbsTree(const BbsDescription& bbs, const fs::path& root) {
+  fs::create_directories(root / "ctrl");
+  fs::create_directories(root / "data" / "text");
+  fs::create_directories(root / "text" / "menu");
+  writeBytes(root / "ctrl" / "msgs.cnf", msgsCnf(bbs));
+  writeBytes(root / "ctrl" / "file.cnf", fileCnf(bbs));
+  writeBytes(root / "ctrl" / "xtrn.cnf", xtrnCnf(bbs));
+  for (const TextSection& section : bbs.textSections) {
+    if (section.entries.empty()) continue;
+    writeBytes(root / "data" / "text" / (lowerCase(section.code) + ".ixt"), ixtFile(section));
+  }
+}
+
+}  // namespace zantor::bbs_builder
