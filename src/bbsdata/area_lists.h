@@ -10,6 +10,8 @@
 namespace zantor {
 
 // The .cnf forms store 40 characters; the .ini form holds names of up to 60 since 3.21.
+/// A name as a 41-byte zero-terminated .CNF field holds it.
+using RecordName = FixedString<40>;
 using GroupName = FixedString<60>;
 using ItemName = FixedString<79>;
 using SectionCode = FixedString<8>;

@@ -28,7 +28,9 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& 
   lists.textSectionCount = cursor.readInt16();
   for (int i = 0; i < lists.textSectionCount; ++i) {
     TextSectionNode section;
-    cursor.readField(41, section.name);
+    RecordName name;
+    cursor.readField(41, name);
+    section.name = name.view();
     cursor.readField(9, section.code);
     cursor.skip(57);
     appendOrStop(lists, lists.textSections, section, console, noMemoryForLaterGroup);

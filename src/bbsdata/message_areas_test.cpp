@@ -45,7 +45,7 @@ TEST(ReadMessageAreas, RecordsAtTheirOffsets) {
        "", -3, -1, "\x1b[u\x1b[K"},
       {"a name of 40 characters is taken whole; 41 without a zero keep 40",
        CnfBuilder().at(1034).int16(1)
-                   .name(forty).skip(153)
+                   .field(forty + "Y", 41).skip(153)
                    .int16(1)
                    .int16(0).field(forty + "X", 41).skip(654).bytes(),
        "group " + forty + "\nitem 0 " + forty + "\n", 1, 1, "\x1b[u\x1b[K"},

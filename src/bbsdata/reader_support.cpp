@@ -24,7 +24,9 @@ void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& consol
   lists.groupCount = cursor.readInt16();
   for (int i = 0; i < lists.groupCount; ++i) {
     GroupNode group;
-    cursor.readField(41, group.name);
+    RecordName name;
+    cursor.readField(41, name);
+    group.name = name.view();
     cursor.skip(restSize);
     appendOrStop(lists, lists.groups, group, console, noMemoryForLaterGroup);
     if (i > 0) console << '.';
@@ -37,7 +39,7 @@ ItemNode readItemRecord(BinaryCursor& cursor, std::size_t restSize) {
   ItemNode item;
   item.groupIndex = cursor.readInt16();
   // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.
-  GroupName name;
+  RecordName name;
   cursor.readField(41, name);
   item.name = name.view();
   cursor.skip(restSize);

@@ -1,10 +1,36 @@
 #include "driver/run.h"
 
-#include <exception>
-
+#include "bbsdata/external_programs.h"
+#include "bbsdata/file_areas.h"
+#include "bbsdata/message_areas.h"
+#include "bbsdata/text_files.h"
 #include "host/run_stop.h"
+#include "menus/menu_writer.h"
 
 namespace zantor {
+
+namespace {
+
+// The four areas, in the order a run handles them. The text area comes after the file area,
+// whose reader fills the text-section list it is built from.
+struct AreaStep {
+  AreaKind kind;
+  const char* title;       // "Reading in ..." and "Creating Menus for ..."
+  const char* groupsName;  // "Number of ... ="
+  const char* itemsName;
+  void (*read)(AreaLists&, const Config&, Host&);
+};
+
+constexpr AreaStep areaSteps[] = {
+    {AreaKind::messages, "Message Groups and Sub-Boards", "Message Groups", "Sub-Boards",
+     readMessageAreas},
+    {AreaKind::files, "File Libraries and Directories", "Libraries", "Directories", readFileAreas},
+    {AreaKind::externalPrograms, "External Program Groups and Programs", "External Groups",
+     "Programs", readExternalPrograms},
+    {AreaKind::text, "Text Sections and Text Files", "Text Sections", "Text Files", readTextFiles},
+};
+
+}  // namespace
 
 void printNotice(Host& host) {
   host.console << "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
@@ -15,6 +41,28 @@ void printNotice(Host& host) {
                   "Free software: use it, share it, and send your fixes back.\n";
 }
 
+void runAreas(Run& run, Host& host) {
+  bool first = true;
+  for (const AreaStep& step : areaSteps) {
+    // The message area starts from the empty lists of a new run.
+    if (!first) releaseAreaLists(run.lists);
+    host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << step.title
+                 << "\x1b[s\x1b[0;1;36m";
+    first = false;
+    step.read(run.lists, run.config, host);
+    host.console << "\n\x1b[0;32mNumber of " << step.groupsName << " = \x1b[0;1;33m"
+                 << run.lists.groupCount << "\n\x1b[0;32mNumber of " << step.itemsName
+                 << " = \x1b[0;1;33m" << run.lists.itemCount << "\n";
+    host.console << "\x1b[0;32mCreating Menus for " << step.title << "\x1b[s\x1b[0;1;36m";
+    selectMenuArea(run.area, step.kind, run.config);
+    writeMenus(run.config, run.lists, run.area, run.colors, host);
+  }
+  host.console << "\n\n\n\x1b[0;1;37mAll Menus have been created...\n\n"
+                  "\x1b[0;32mThank You for using \x1b[0;36mZantor! \x1b[0;32mYour callers will "
+                  "find their way.\n\n"
+                  "\x1b[0m";
+}
+
 int runZantor(const std::vector<std::string_view>& arguments, Host& host) {
   try {
     if (!arguments.empty() && (arguments.front() == "?" || arguments.front() == "/?")) {
@@ -23,6 +71,7 @@ int runZantor(const std::vector<std::string_view>& arguments, Host& host) {
     }
     Run run;
     loadConfig(run.config, host);
+    runAreas(run, host);
     return 0;
   } catch (const RunStop& stop) {
     return stop.exitStatus;

@@ -5,6 +5,7 @@
 
 #include "bbsdata/area_lists.h"
 #include "host/host.h"
+#include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -14,12 +15,16 @@ namespace zantor {
 struct Run {
   Config config;
   AreaLists lists;
+  MenuArea area;
   ColorSet colors;
 };
 
 /// The whole program: the command line (`arguments` without the program's name), the
 /// settings, the four areas and the closing lines. Returns the exit status.
 int runZantor(const std::vector<std::string_view>& arguments, Host& host);
+
+/// The four areas in their fixed order, then the closing lines.
+void runAreas(Run& run, Host& host);
 
 /// The notice that "?" and "/?" print.
 void printNotice(Host& host);
