@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "host/console.h"
 
 int main(int argc, char** argv) {
+  zantor::host::prepareConsole();
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();

@@ -22,7 +22,8 @@ constexpr std::string_view noticeStart =
 
 TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
   TempDir dir;
-  for (const char* argument : {"?", "/?", "'?' extra"}) {
+  // Quoted for sh, which would take "?" as a wildcard, in the quotes that cmd knows too.
+  for (const char* argument : {"?", "/?", "\"?\" extra"}) {
     ProgramResult result = runProgram(dir.path(), argument);
     EXPECT_EQ(result.exitStatus, 1) << argument;
     EXPECT_TRUE(result.console.starts_with(noticeStart)) << argument;

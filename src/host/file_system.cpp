@@ -6,6 +6,19 @@
 #include <system_error>
 #include <utility>
 
+#if defined(_WIN32)
+#if !defined(WIN32_LEAN_AND_MEAN)
+#define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#endif
+
 namespace zantor::host {
 
 namespace fs = std::filesystem;
@@ -24,11 +37,108 @@ std::string folded(std::string_view name) {
 
 std::string errorText(int error) { return std::strerror(error); }
 
-std::FILE* openNative(const fs::path& path, const char* mode) {
-  return std::fopen(path.string().c_str(), mode);
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+#if defined(_WIN32)
+
+// Names from the BBS world are bytes. Windows reads such bytes in the ANSI code page (as
+// fopen would), and so does this layer, both ways, so that a name read from a directory
+// compares equal to the same name written in ZANTOR.CFG. MinGW's std::filesystem reads narrow
+// names as Latin-1 but writes them as UTF-8, so its own conversions cannot be used.
+fs::path nativeName(std::string_view name) {
+  if (name.empty()) return fs::path();
+  int size = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
+  return fs::path(std::move(wide));
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+// Empty when the name has a character that the ANSI code page cannot write: no name from
+// the BBS world can then be this one.
+std::optional<std::string> narrowName(const fs::path& name) {
+  const std::wstring& wide = name.native();
+  if (wide.empty()) return std::string();
+  BOOL lossy = FALSE;
+  bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor the default-character test
+  DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  BOOL* lossyOut = utf8 ? nullptr : &lossy;
+  int length = static_cast<int>(wide.size());
+  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, lossyOut);
+  if (size <= 0 || lossy) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), length, bytes.data(), size, nullptr, lossyOut);
+  return bytes;
+}
+
+// The system's own text for an error, without the closing full stop that the messages add.
+std::string windowsErrorText(DWORD error) {
+  char* text = nullptr;
+  DWORD size = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string out = size > 0 && text ? std::string(text, size) : std::string();
+  if (text) LocalFree(text);
+  while (!out.empty() &&
+         (out.back() == '.' || out.back() == ' ' || out.back() == '\r' || out.back() == '\n')) {
+    out.pop_back();
+  }
+  return out.empty() ? "Windows error " + std::to_string(error) : out;
+}
+
+std::FILE* openForInput(const fs::path& path) { return _wfopen(path.c_str(), L"rb"); }
+
+// The C runtime's fopen ignores "x"; _O_EXCL is what makes the creation exclusive.
+std::FILE* createNew(const fs::path& path) {
+  int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    _close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+// Moves `from` over `to`. A file that another program has open (the BBS showing this very
+// menu to a caller) cannot be replaced until it is closed; a caller's read takes moments,
+// so the move is tried again for about a second before it counts as failed.
+std::string replaceFile(const fs::path& from, const fs::path& to) {
+  constexpr int attempts = 20;
+  constexpr DWORD pauseMilliseconds = 50;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) Sleep(pauseMilliseconds);
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return std::string();
+    }
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
+        error != ERROR_LOCK_VIOLATION) {
+      break;
+    }
+  }
+  return windowsErrorText(error);
+}
+
+#else
+
+fs::path nativeName(std::string_view name) { return fs::path(std::string(name)); }
+
+std::optional<std::string> narrowName(const fs::path& name) { return name.string(); }
+
+std::FILE* openForInput(const fs::path& path) { return std::fopen(path.c_str(), "rb"); }
+
+std::FILE* createNew(const fs::path& path) { return std::fopen(path.c_str(), "wbx"); }
+
+// rename(2) replaces the target in one step, also while others have it open.
+std::string replaceFile(const fs::path& from, const fs::path& to) {
+  std::error_code failure;
+  fs::rename(from, to, failure);
+  return failure ? failure.message() : std::string();
+}
+
+#endif
 
 }  // namespace
 
@@ -156,9 +266,7 @@ bool ReplacementFile::commit() {
     if (fileSystem_->injectFault(IoOp::rename)) {
       error_ = errorText(EIO);
     } else {
-      std::error_code failure;
-      fs::rename(temporaryPath_, directory_ / targetName_, failure);
-      if (failure) error_ = failure.message();
+      error_ = replaceFile(temporaryPath_, directory_ / nativeName(targetName_));
     }
   }
   if (!error_.empty()) {
@@ -178,19 +286,24 @@ FileSystem::FileSystem(fs::path driveRoot, fs::path workDirectory)
 FileSystem FileSystem::forThisMachine() {
   std::error_code ignored;
   fs::path here = fs::current_path(ignored);
-  return FileSystem("/", here.empty() ? fs::path(".") : here);
+#if defined(_WIN32)
+  fs::path driveRoot;  // "C:\\SBBS\\" is the C: drive's
+#else
+  fs::path driveRoot("/");
+#endif
+  return FileSystem(std::move(driveRoot), here.empty() ? fs::path(".") : here);
 }
 
 const FileSystem::Listing& FileSystem::listing(const fs::path& directory) {
-  std::string key = directory.string();
+  NativeString key = directory.native();
   auto found = listings_.find(key);
   if (found != listings_.end()) return found->second;
   Listing listing;
   std::error_code failure;
   for (fs::directory_iterator it(directory, failure), end; !failure && it != end;
        it.increment(failure)) {
-    std::string name = it->path().filename().string();
-    listing.byFoldedName[folded(name)].push_back(name);
+    std::optional<std::string> name = narrowName(it->path().filename());
+    if (name) listing.byFoldedName[folded(*name)].push_back(std::move(*name));
   }
   for (auto& [name, names] : listing.byFoldedName) std::sort(names.begin(), names.end());
   return listings_.emplace(std::move(key), std::move(listing)).first->second;
@@ -199,14 +312,22 @@ const FileSystem::Listing& FileSystem::listing(const fs::path& directory) {
 std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name) {
   const Listing& entries = listing(directory);
   auto found = entries.byFoldedName.find(folded(name));
-  if (found == entries.byFoldedName.end() || found->second.empty()) return std::nullopt;
+  if (found == entries.byFoldedName.end() || found->second.empty()) {
+#if defined(_WIN32)
+    // Windows itself finds what the listing cannot match: an 8.3 short name (PROGRA~1),
+    // a name whose case differs outside A to Z.
+    std::error_code ignored;
+    if (fs::exists(directory / nativeName(name), ignored)) return name;
+#endif
+    return std::nullopt;
+  }
   const std::vector<std::string>& names = found->second;
   if (std::find(names.begin(), names.end(), name) != names.end()) return name;
   return names.front();
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
-  auto found = listings_.find(directory.string());
+  auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   std::vector<std::string>& names = found->second.byFoldedName[folded(name)];
   auto place = std::lower_bound(names.begin(), names.end(), name);
@@ -219,8 +340,19 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':' &&
       ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
-    at = driveRoot_;
+    // "C:SBBS" counts as "C:\\SBBS" here: there is no current directory per drive.
+    at = driveRoot_.empty() ? nativeName(std::string(rest.substr(0, 2)) + "\\") : driveRoot_;
     rest.remove_prefix(2);
+  } else if (driveRoot_.empty() && rest.size() > 2 && isSeparator(rest[0]) &&
+             isSeparator(rest[1]) && !isSeparator(rest[2])) {
+    // \\server\share: the share is the root; a server cannot be listed for its shares.
+    std::size_t server = rest.find_first_of("\\/", 2);
+    std::size_t share = server == std::string_view::npos ? std::string_view::npos
+                                                         : rest.find_first_of("\\/", server + 1);
+    std::string root(rest.substr(0, share));
+    std::replace(root.begin(), root.end(), '/', '\\');
+    at = nativeName(root + "\\");
+    rest.remove_prefix(share == std::string_view::npos ? rest.size() : share);
   } else if (!rest.empty() && isSeparator(rest.front())) {
     at = fs::path("/");
   } else {
@@ -247,7 +379,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     }
     std::optional<std::string> name = match(at, component);
     if (!name) return std::nullopt;
-    at /= *name;
+    at /= nativeName(*name);
   }
   return std::make_pair(std::move(at), std::move(last));
 }
@@ -260,10 +392,10 @@ std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
   if (last == "..") return directory.parent_path();
   std::optional<std::string> name = match(directory, last);
   if (!name) return std::nullopt;
-  return directory / *name;
+  return directory / nativeName(*name);
 }
 
-std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath) {
+std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::string_view dosPath) {
   auto parent = resolveParent(dosPath);
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;
@@ -271,7 +403,14 @@ std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath) {
   std::error_code failure;
   if (!fs::is_directory(directory, failure)) return std::nullopt;
   std::optional<std::string> name = match(directory, last);
-  return directory / (name ? *name : last);
+  if (name) last = std::move(*name);
+  return parent;
+}
+
+std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath) {
+  auto place = resolvePlace(dosPath);
+  if (!place) return std::nullopt;
+  return place->first / nativeName(place->second);
 }
 
 InputFile FileSystem::openForReading(std::string_view dosPath) {
@@ -292,7 +431,7 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
     file.error_ = errorText(EISDIR);
     return file;
   }
-  file.file_ = openNative(*path, "rb");
+  file.file_ = openForInput(*path);
   if (!file.file_) {
     file.missing_ = errno == ENOENT;
     file.error_ = errorText(errno);
@@ -306,8 +445,8 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   ReplacementFile file;
   file.fileSystem_ = this;
-  std::optional<fs::path> target = placeFor(dosPath);
-  if (!target) {
+  auto place = resolvePlace(dosPath);
+  if (!place) {
     file.error_ = errorText(ENOENT);
     return file;
   }
@@ -315,13 +454,13 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
     file.error_ = errorText(EIO);
     return file;
   }
-  file.directory_ = target->parent_path();
-  file.targetName_ = target->filename().string();
+  file.directory_ = std::move(place->first);
+  file.targetName_ = std::move(place->second);
   // A hidden name beside the target, so that the move over it stays on one file system.
   for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
-    file.temporaryPath_ = file.directory_ / ("." + file.targetName_ + ".zt" +
-                                             std::to_string(++temporaryCounter_));
-    file.file_ = openNative(file.temporaryPath_, "wbx");
+    file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
+                                                       std::to_string(++temporaryCounter_));
+    file.file_ = createNew(file.temporaryPath_);
     if (!file.file_ && errno != EEXIST) break;
   }
   if (!file.file_) {

@@ -91,14 +91,16 @@ class ReplacementFile {
 ///
 /// `\` and `/` both separate components. A leading drive letter ("C:") stands for
 /// `driveRoot`, a leading separator for the machine's root, anything else is relative to
-/// `workDirectory`. Each component is found without regard to case: an exact match wins,
-/// otherwise the first of the matching names in byte order. Directory listings are kept for
-/// the whole run and updated with every file the run creates.
+/// `workDirectory`. With an empty `driveRoot` (Windows) a drive letter names the machine's
+/// own drive and a leading `\\server\share` a network share. Each component is found
+/// without regard to case: an exact match wins, otherwise the first of the matching names in
+/// byte order. Directory listings are kept for the whole run and updated with every file the
+/// run creates.
 class FileSystem {
  public:
   FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
-  /// The program's view: drive letters stand for "/", names are relative to the current
-  /// directory.
+  /// The program's view, names relative to the current directory. On Windows drive letters
+  /// are the machine's own; elsewhere they stand for "/".
   static FileSystem forThisMachine();
 
   /// The native path of an existing file or directory.
@@ -120,19 +122,22 @@ class FileSystem {
     // Lower-case name to the real names that match it, in byte order.
     std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
   };
+  using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
   const Listing& listing(const std::filesystem::path& directory);
-  std::optional<std::string> match(const std::filesystem::path& directory,
-                                   const std::string& name);
+  std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
       std::string_view dosPath);
+  // The directory for a new file and the name it takes there (see placeFor).
+  std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
+      std::string_view dosPath);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
-  std::unordered_map<std::string, Listing> listings_;
+  std::unordered_map<NativeString, Listing> listings_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;
 };

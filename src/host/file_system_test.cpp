@@ -2,20 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/temp_dir.h"
+
+#if defined(_WIN32)
+#if !defined(WIN32_LEAN_AND_MEAN)
+#define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace zantor::host {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::listDirectory;
+using testing::nameBytes;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
+// A native path as a sysop would write it in ZANTOR.CFG: upper case, backslashes.
+std::string asWritten(const fs::path& path) {
+  std::string out = path.string();
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '/') c = '\\';
+  }
+  return out;
+}
+
 class FileSystemTest : public ::testing::Test {
  protected:
-  FileSystemTest() : files_(root_.path(), root_ / "work") { fs::create_directories(root_ / "work"); }
+  FileSystemTest() : files_(root_.path(), root_ / "work") {
+    fs::create_directories(root_ / "work");
+  }
 
   std::string readThrough(std::string_view dosPath) {
     InputFile file = files_.openForReading(dosPath);
@@ -39,15 +65,26 @@ TEST_F(FileSystemTest, DosPathFindsLowerCaseNamesUnderTheDriveRoot) {
   EXPECT_FALSE(files_.findExisting("C:\\SBBS\\DATA\\MSGS.CNF"));
 }
 
-TEST_F(FileSystemTest, RelativeAndNativePaths) {
+TEST_F(FileSystemTest, RelativePaths) {
   writeFile(root_ / "work/sbbs/ctrl/xtrn.cnf", "relative");
-  writeFile(root_ / "native/ctrl/xtrn.cnf", "native");
   EXPECT_EQ(readThrough("sbbs\\CTRL\\XTRN.CNF"), "relative");
   EXPECT_EQ(readThrough(".\\sbbs\\..\\sbbs\\ctrl\\XTRN.CNF"), "relative");
+}
+
+TEST_F(FileSystemTest, NativePathFromTheRoot) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a native Windows path starts with a drive letter, which this view gives to "
+                  "the test's root; FileSystemForThisMachine covers native paths";
+#else
+  writeFile(root_ / "native/ctrl/xtrn.cnf", "native");
   EXPECT_EQ(readThrough((root_ / "native").string() + "/CTRL\\XTRN.CNF"), "native");
+#endif
 }
 
 TEST_F(FileSystemTest, ExactMatchWinsOtherwiseFirstInByteOrder) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
+#else
   writeFile(root_ / "work/grps.asc", "lower");
   writeFile(root_ / "work/Grps.asc", "mixed");
   writeFile(root_ / "work/GRPS.ASC", "upper");
@@ -55,6 +92,62 @@ TEST_F(FileSystemTest, ExactMatchWinsOtherwiseFirstInByteOrder) {
   EXPECT_EQ(readThrough("GRPS.ASC"), "upper");
   // No exact match: "GRPS.ASC" < "Grps.asc" < "grps.asc" in byte order.
   EXPECT_EQ(readThrough("gRPS.ASC"), "upper");
+#endif
+}
+
+TEST_F(FileSystemTest, NamesBeyondAsciiAreFoundAndCreated) {
+  fs::path cafe(u8"Caf\u00e9 \u20ac");  // the euro sign sits where Latin-1 has none
+  fs::path menu(u8"Men\u00fc.asc");
+  std::string cafeBytes = nameBytes(cafe);
+  std::string menuBytes = nameBytes(menu);
+  if (cafeBytes.empty() || menuBytes.empty()) {
+    GTEST_SKIP() << "this machine's code page cannot write the names";
+  }
+  writeFile(root_ / "work" / cafe / "grps.asc", "old");
+  EXPECT_EQ(readThrough(cafeBytes + "\\GRPS.ASC"), "old");
+  ReplacementFile file = files_.createReplacing(cafeBytes + "\\" + menuBytes);
+  file.write("new");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(readFile(root_ / "work" / cafe / menu), "new");
+  EXPECT_EQ(files_.findExisting(cafeBytes + "\\" + menuBytes), root_ / "work" / cafe / menu);
+#if defined(_WIN32)
+  // Windows folds the case of every letter, not only A to Z.
+  EXPECT_EQ(readThrough(nameBytes(fs::path(u8"CAF\u00c9 \u20ac")) + "\\GRPS.ASC"), "old");
+#endif
+}
+
+TEST_F(FileSystemTest, FileOpenForReadingIsReplacedWhereTheSystemAllows) {
+  writeFile(root_ / "work/GRPS.ASC", "old");
+  InputFile reader = files_.openForReading("GRPS.ASC");  // as the BBS shows the menu to a caller
+  ASSERT_TRUE(reader.isOpen()) << reader.error();
+  ReplacementFile file = files_.createReplacing("GRPS.ASC");
+  file.write("new");
+#if defined(_WIN32)
+  // The C runtime opens files without FILE_SHARE_DELETE, so Windows keeps them from being
+  // replaced: after a short wait the replace fails, and leaves the old file and no other.
+  EXPECT_FALSE(file.commit());
+  EXPECT_FALSE(file.error().empty());
+  EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "old");
+  EXPECT_EQ(listDirectory(root_ / "work"), "GRPS.ASC\n");
+  // A reader that lets go within the wait does not stop it.
+  ReplacementFile second = files_.createReplacing("GRPS.ASC");
+  second.write("new");
+  std::thread closer([&reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reader = InputFile();
+  });
+  bool committed = second.commit();
+  closer.join();
+  EXPECT_TRUE(committed) << second.error();
+  EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "new");
+#else
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "new");
+  char buffer[8];
+  EXPECT_EQ(std::string(buffer, reader.read(buffer, sizeof buffer)), "old")
+      << "the reader keeps the file it opened";
+#endif
+  EXPECT_EQ(listDirectory(root_ / "work"), "GRPS.ASC\n");
 }
 
 TEST_F(FileSystemTest, MissingAndUnreadableFilesAreTold) {
@@ -100,6 +193,15 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
   EXPECT_EQ(readFile(root_ / "work/LIBS.RIP"), "old");
 }
 
+TEST_F(FileSystemTest, TemporaryNameInUseIsLeftAlone) {
+  writeFile(root_ / "work/.GRPS.ASC.zt1", "another run's");
+  ReplacementFile file = files_.createReplacing("GRPS.ASC");
+  file.write("new");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "new");
+  EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt1"), "another run's");
+}
+
 TEST_F(FileSystemTest, CreatingInAMissingDirectoryFails) {
   ReplacementFile file = files_.createReplacing("C:\\NOWHERE\\GRPS.ASC");
   EXPECT_FALSE(file.isOpen());
@@ -136,6 +238,52 @@ TEST_F(FileSystemTest, LargeFilesPassWhole) {
   }
   EXPECT_EQ(readThrough("big.bin"), bytes);
 }
+
+// The program's own view of the machine, given the full path of a real file.
+TEST(FileSystemForThisMachine, FullPathsNameTheRealFiles) {
+  TempDir root;
+  writeFile(root / "sbbs/ctrl/msgs.cnf", "stock");
+  fs::create_directories(root / "sbbs/text/menu");
+  FileSystem files = FileSystem::forThisMachine();
+#if defined(_WIN32)
+  // "C:\\SBBS\\" is on the C: drive itself.
+  std::string sbbs = asWritten(root / "sbbs") + "\\";
+#else
+  // A drive letter stands for the root.
+  std::string sbbs = "C:" + asWritten(root / "sbbs") + "\\";
+#endif
+  std::optional<fs::path> found = files.findExisting(sbbs + "CTRL\\MSGS.CNF");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(readFile(*found), "stock") << *found;
+
+  ReplacementFile menu = files.createReplacing(sbbs + "TEXT\\MENU\\GRPS.ASC");
+  menu.writeText("menu\n");
+  ASSERT_TRUE(menu.commit()) << menu.error();
+  EXPECT_EQ(readFile(root / "sbbs/text/menu/GRPS.ASC"), "menu\r\n");
+  EXPECT_EQ(listDirectory(root / "sbbs/text/menu"), "GRPS.ASC\n");
+}
+
+#if defined(_WIN32)
+TEST(FileSystemForThisMachine, ShareAndShortNamesOnWindows) {
+  TempDir root;
+  writeFile(root / "LongDirectoryName/msgs.cnf", "stock");
+  FileSystem files = FileSystem::forThisMachine();
+  // "\\.\C:\" reaches the drive as a share would be reached: "\\server\share\".
+  std::string share = "\\\\.\\" + asWritten(root / "LongDirectoryName") + "\\MSGS.CNF";
+  std::optional<fs::path> found = files.findExisting(share);
+  ASSERT_TRUE(found) << share;
+  EXPECT_EQ(readFile(*found), "stock") << *found;
+
+  wchar_t shortPath[MAX_PATH];
+  DWORD size = GetShortPathNameW((root / "LongDirectoryName").c_str(), shortPath, MAX_PATH);
+  if (size == 0 || size >= MAX_PATH || fs::path(shortPath).filename() == "LongDirectoryName") {
+    GTEST_SKIP() << "this volume keeps no 8.3 names";
+  }
+  found = files.findExisting(asWritten(fs::path(shortPath)) + "\\MSGS.CNF");
+  ASSERT_TRUE(found) << fs::path(shortPath);
+  EXPECT_EQ(readFile(*found), "stock") << *found;
+}
+#endif
 
 }  // namespace
 }  // namespace zantor::host

@@ -167,7 +167,7 @@ TEST_F(LoadConfigTest, UnreadableFileIsReportedAndKept) {
   EXPECT_NE(console_.str().find("Failed to read \x1b[0;36mZANTOR.CFG"), std::string::npos)
       << console_.str();
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "zantor.cfg"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "ZANTOR.CFG"));
+  EXPECT_EQ(testing::listDirectory(dir_.path()), "zantor.cfg\n") << "no ZANTOR.CFG beside it";
 }
 
 TEST_F(LoadConfigTest, DefaultThatCannotBeWrittenSaysSoAndLeavesNothing) {

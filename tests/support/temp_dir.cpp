@@ -7,7 +7,15 @@
 #include <sstream>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#if !defined(WIN32_LEAN_AND_MEAN)
+#define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -18,8 +26,7 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
   std::random_device random;
   for (;;) {
-    fs::path candidate =
-        fs::temp_directory_path() / ("zantor-test-" + std::to_string(random()));
+    fs::path candidate = fs::temp_directory_path() / ("zantor-test-" + std::to_string(random()));
     if (fs::create_directory(candidate)) {
       path_ = candidate;
       break;
@@ -69,23 +76,64 @@ std::string listDirectory(const fs::path& directory) {
   return out;
 }
 
+std::string nameBytes(const fs::path& name) {
+#if defined(_WIN32)
+  const std::wstring& wide = name.native();
+  BOOL lossy = FALSE;
+  bool utf8 = GetACP() == CP_UTF8;
+  int length = static_cast<int>(wide.size());
+  int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr,
+                                 utf8 ? nullptr : &lossy);
+  if (size <= 0 || lossy) return std::string();
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), length, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+#else
+  return name.native();
+#endif
+}
+
+namespace {
+
+// The build's paths made whole before any test runs, in the directory the tests started in: a
+// cross build for Windows knows them only as "/work/..." (Wine's Z: drive), which would
+// otherwise name a place on whatever drive is current when they are used.
+const fs::path zantorBinary = fs::absolute(ZANTOR_BINARY).make_preferred();
+const fs::path sourceDirectory = fs::absolute(ZANTOR_SOURCE_DIR).make_preferred();
+
+}  // namespace
+
 fs::path sharedDataDirectory() {
-  fs::path shared = fs::path(ZANTOR_SOURCE_DIR).parent_path() / "shared";
+  fs::path shared = sourceDirectory.parent_path() / "shared";
   std::error_code ignored;
   return fs::is_directory(shared, ignored) ? shared : fs::path();
 }
 
 ProgramResult runProgram(const fs::path& directory, std::string_view arguments) {
-  std::string command = "cd \"" + directory.string() + "\" && \"" ZANTOR_BINARY "\" ";
-  command += arguments;
   ProgramResult result;
+#if defined(_WIN32)
+  // _popen hands the line to "cmd /c"; the outer quotes keep cmd from taking the first and
+  // last quote of the line as its own. "rb": the bytes as the program wrote them.
+  std::string command =
+      "\"cd /d \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
+  command += arguments;
+  command += "\"";
+  std::FILE* pipe = _popen(command.c_str(), "rb");
+#else
+  std::string command = "cd \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
+  command += arguments;
   std::FILE* pipe = popen(command.c_str(), "r");
+#endif
   if (!pipe) return result;
   char buffer[4096];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.console.append(buffer, n);
+#if defined(_WIN32)
+  result.exitStatus = _pclose(pipe);
+#else
   int status = pclose(pipe);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return result;
 }
 

@@ -30,6 +30,10 @@ std::string toDos(std::string_view text);
 /// The names in `directory`, sorted.
 std::string listDirectory(const std::filesystem::path& directory);
 
+/// The bytes that name `name` in a path given to zantor: the name as stored on Linux, its
+/// ANSI code page form on Windows; empty when that code page cannot write it.
+std::string nameBytes(const std::filesystem::path& name);
+
 /// Where the shared test data lies (the stock Synchronet configurations), or empty.
 std::filesystem::path sharedDataDirectory();
 
