@@ -107,7 +107,7 @@ std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
       {"none", std::string(1, '\0')},
       {"both", "\x03\1l\1n\1hWelcome to the board\r\n\r\n\xFE\xED" + scene},
       {"header_only", "\x01Header with a lone LF\nand a Ctrl-Z\x1a gone"},
-      {"repeated", "\xFF" + std::string(3000, '=') + "\r\n\xFE\xED!|e\r\n"},
+      {"repeated", "\x0F" + std::string(3000, '=') + "\r\n\xFE\xED!|e\r\n"},
   };
 
   for (std::size_t i = 0; i < std::size(iniSeeds); ++i) {

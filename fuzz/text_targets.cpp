@@ -75,10 +75,10 @@ void fuzzTextIndex(std::string_view input) {
   }
 }
 
-// Input: one byte of flags (bit 0: the header exists, bit 1: the background exists; the six
-// bits above: how many times over the files repeat their content, less one, so that small
-// inputs make files that cross the copying's block boundaries), then the header's content and
-// the background's, split at the first "\xFE\xED".
+// Input: one byte of flags (bit 0: the header exists, bit 1: the background exists; bits 2 and
+// 3: the files hold their content once, twice, four times, or as many times as it takes to
+// pass 64 KiB, so that small inputs make files that cross the copying's block boundaries),
+// then the header's content and the background's, split at the first "\xFE\xED".
 void fuzzMenuHead(std::string_view input) {
   if (input.empty()) return;
   const auto flags = static_cast<unsigned char>(input.front());
@@ -86,10 +86,14 @@ void fuzzMenuHead(std::string_view input) {
   std::vector<std::string_view> parts = splitAt(input, "\xFE\xED");
   const bool headerExists = (flags & 1) != 0;
   const bool backgroundExists = (flags & 2) != 0;
-  const std::size_t repeats = (flags >> 2) + 1u;
+  const unsigned repeat = (flags >> 2) & 3;
   auto repeated = [&](std::string_view content) {
-    std::string bytes;
-    for (std::size_t i = 0; i < repeats; ++i) bytes += content;
+    std::string bytes(content);
+    if (repeat == 3) {
+      while (!content.empty() && bytes.size() <= 66000) bytes += content;
+    } else {
+      for (unsigned i = 1; i < (1u << repeat); ++i) bytes += content;
+    }
     return bytes;
   };
   const std::string header = repeated(parts[0]);

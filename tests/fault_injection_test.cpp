@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -148,14 +147,19 @@ struct Message {
   std::string path;
 };
 
+// "Failed to <kind> <path> file..." or, for ZANTOR.CFG, the name in colour.
 std::optional<Message> lastMessage(const std::string& console) {
-  static const std::regex failure(
-      "Failed to (open|read|write) (?:\x1b\\[0;36m)?([^ \x1b]+)(?:\x1b\\[0;1;31m)?(?: file)?[.:]");
-  std::optional<Message> last;
-  for (std::sregex_iterator it(console.begin(), console.end(), failure), end; it != end; ++it) {
-    last = Message{(*it)[1], (*it)[2]};
-  }
-  return last;
+  std::size_t at = console.rfind("Failed to ");
+  if (at == std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(console).substr(at + 10);
+  std::size_t space = rest.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  Message message{std::string(rest.substr(0, space)), {}};
+  rest.remove_prefix(space + 1);
+  if (rest.starts_with("\x1b[0;36m")) rest.remove_prefix(7);
+  message.path = rest.substr(0, rest.find_first_of(" \x1b"));
+  if (message.path.empty()) return std::nullopt;
+  return message;
 }
 
 TEST_F(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus) {
@@ -212,6 +216,8 @@ TEST_F(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       std::optional<Message> message = lastMessage(outcome.console);
       expect(message.has_value(), "no failure message: " + outcome.console);
       if (message) {
+        expect(message->kind == "open" || message->kind == "read" || message->kind == "write",
+               "a message of another kind: " + message->kind);
         bool named = message->kind == "write" ? isMenu(lookUp.placeFor(message->path)
                                                            .value_or(fs::path())
                                                            .lexically_relative(root_.path())

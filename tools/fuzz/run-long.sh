@@ -5,11 +5,12 @@
 #
 # SECONDS per target (default 600), JOBS targets at a time (default: the number of cores).
 # RUNS=N in the environment also ends a target after N executions; TARGETS="ini config"
-# picks targets. Builds build-fuzz with clang first. Corpora grow in build-fuzz/corpus/<target>/
-# (seeded from the fixture builder's seeds and, when it is there, ../shared/sbbs-stock/); the
-# log of each target and any input that crashed it, hung it or ran it out of memory are in
-# build-fuzz/findings/<target>/ (cleared when the target starts again). A summary line per
-# target ends the output; the exit status is 1 when any target found something.
+# picks targets. Builds build-fuzz with clang first. Corpora grow in build-fuzz/corpus/<target>/,
+# seeded from the fixture builder's seeds, fuzz/regressions/<target>/ and, when it is there,
+# ../shared/sbbs-stock/. The log of each target and any input that crashed it, hung it or ran
+# it out of memory are in build-fuzz/findings/<target>/ (cleared when the target starts
+# again). A summary line per target ends the output; the exit status is 1 when any target
+# found something.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -34,6 +35,7 @@ fi
 run_target() {
   local target=$1 findings="$build/findings/$1"
   local corpus=("$build/corpus/$target" "$build/fuzz-seeds/$target")
+  [ -d "$source_dir/fuzz/regressions/$target" ] && corpus+=("$source_dir/fuzz/regressions/$target")
   local options=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$findings/")
   mkdir -p "$build/corpus/$target" "$findings"
@@ -58,6 +60,7 @@ export build source_dir stock seconds RUNS
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {}'
 
 status=0
+failed=()
 printf '%-18s %12s %8s %8s %s\n' target executions corpus seconds findings
 for target in $targets; do
   findings="$build/findings/$target"
@@ -67,6 +70,13 @@ for target in $targets; do
     -o -name 'leak-*' \) | wc -l)
   corpus=$(find "$build/corpus/$target" -type f | wc -l)
   printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$corpus" "${time:-?}" "$found"
-  [ "$found" -eq 0 ] || status=1
+  if [ "$found" -ne 0 ] || [ -z "$executions" ]; then
+    status=1
+    failed+=("$target")
+  fi
+done
+for target in "${failed[@]}"; do
+  echo "--- $target: the end of build-fuzz/findings/$target/log"
+  tail -n 40 "$build/findings/$target/log"
 done
 exit $status
