@@ -16,13 +16,12 @@ cd "$(dirname "$0")/../.."
 
 seconds=${1:-600}
 jobs=${2:-$(nproc)}
-all_targets="config color_set message_areas file_areas external_programs text_index menu_head ini
-  whole_run"
-targets=${TARGETS:-$all_targets}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON \
   -DZANTOR_TESTS=OFF >/dev/null
 cmake --build build-fuzz
+# Every target that the build made, unless TARGETS names some.
+targets=${TARGETS:-$(cd build-fuzz/fuzz && ls fuzz_* | sed 's/^fuzz_//')}
 
 build=$(realpath build-fuzz)
 source_dir=$(pwd)
