@@ -302,10 +302,19 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   // A complete run wrote every menu of every area.
   if (completed) {
     check(menuDirectory.has_value(), "menus were written into a directory that does not exist");
-    std::map<std::string, std::string> afterByFoldedName;
-    for (const auto& [path, bytes] : result.after) {
-      if (directoryOf(path) == *menuDirectory) afterByFoldedName[folded(fileNameOf(path))] = bytes;
-    }
+    // A menu replaces the file of its name; without one, the first in byte order of those
+    // whose names differ from it only in case.
+    auto menuFile = [&](const std::string& name) -> const std::string* {
+      std::string prefix = *menuDirectory + (menuDirectory->empty() ? "" : "/");
+      auto exact = result.after.find(prefix + name);
+      if (exact != result.after.end()) return &exact->second;
+      for (const auto& [path, bytes] : result.after) {
+        if (directoryOf(path) == *menuDirectory && folded(fileNameOf(path)) == folded(name)) {
+          return &bytes;
+        }
+      }
+      return nullptr;
+    };
     std::size_t from = 0;
     for (const AreaMenus& area : areaMenus) {
       std::size_t at = console.find(area.groupsCountLabel, from);
@@ -313,16 +322,18 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       from = at + area.groupsCountLabel.size();
       int groups = std::stoi(console.substr(from, 7));
       std::vector<std::string> stems = {std::string(area.topStem)};
-      for (int n = 1; n <= groups; ++n)
+      for (int n = 1; n <= groups; ++n) {
         stems.push_back(std::string(area.groupStem) + std::to_string(n));
-      for (const std::string& stem : stems) {
-        for (const char* extension : {".asc", ".rip"}) {
-          std::string name = folded(menuPrefix) + stem + extension;
-          auto found = afterByFoldedName.find(name);
-          check(found != afterByFoldedName.end(), "the menu ", name,
-                " is missing after a complete run");
+      }
+      for (std::string stem : stems) {
+        std::transform(stem.begin(), stem.end(), stem.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+        for (const char* extension : {".ASC", ".RIP"}) {
+          std::string name = menuPrefix + stem + extension;
+          const std::string* bytes = menuFile(name);
+          check(bytes != nullptr, "the menu ", name, " is missing after a complete run");
           std::optional<MenuName> menu = menuName(name, menuPrefix);
-          check(menu && found->second.ends_with(expectedEnding(*menu, *config)), "the menu ", name,
+          check(menu && bytes->ends_with(expectedEnding(*menu, *config)), "the menu ", name,
                 " is not complete after a complete run");
         }
       }
