@@ -9,11 +9,11 @@ namespace zantor {
 namespace {
 
 using testing::listDirectory;
+using testing::ProgramResult;
 using testing::readFile;
 using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
-using testing::ProgramResult;
 
 constexpr std::string_view noticeStart =
     "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
