@@ -11,6 +11,8 @@
 #   relative   the sample BBS with its ZANTOR.CFG (sbbs\ and sbbs\text\menu\), and a header
 #              and background file of the sysop's own; then a second run, over menus that
 #              exist already, two of them under lower-case names
+#   stopped    the sample BBS without CTRL\XTRN.CNF: the run stops with exit status 1 after
+#              the menus of the first two areas
 #   absolute   the sample BBS named by an absolute path: X:\SBBS\ on Windows, the drive X:
 #              mapped onto the directory; the native path on Linux
 set -euo pipefail
@@ -168,6 +170,16 @@ for system in linux windows; do
   same_tree "second-run on $system" "$out/relative/$system.first" "$out/relative/$system"
 done
 
+# stopped
+mkdir -p "$out/stopped"
+for system in linux windows; do
+  cp -a "$sample" "$out/stopped/$system"
+  rm "$out/stopped/$system/sbbs/ctrl/xtrn.cnf"
+done
+both stopped stopped 1
+grep -q 'XTRN.CNF' "$out/stopped.linux.console" || report "stopped: no word of XTRN.CNF on Linux"
+same_tree stopped "$out/stopped/linux" "$out/stopped/windows"
+
 # absolute
 linux_sbbs="$out/absolute/linux/sbbs/"
 if [ ${#linux_sbbs} -gt 117 ]; then
@@ -182,6 +194,7 @@ cp -a "$sample" "$out/absolute/windows"
   tail -n +3 "$sources/example/ZANTOR.CFG"
 } >"$out/absolute/linux/ZANTOR.CFG"
 {
+  # shellcheck disable=SC1003 # the backslashes end DOS paths
   printf '%s\r\n' 'X:\SBBS\' 'X:\SBBS\TEXT\MENU\'
   tail -n +3 "$sources/example/ZANTOR.CFG"
 } >"$out/absolute/windows/ZANTOR.CFG"

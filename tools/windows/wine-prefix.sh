@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts beside it: readies Wine for the Windows build in $1 (an absolute
 # path). Wine gets a prefix of its own inside the build tree and is kept quiet: no Mono or
 # Gecko installers, no desktop menu entries, no window, none of its own messages on the
