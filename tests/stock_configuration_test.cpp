@@ -136,7 +136,8 @@ TEST(StockInstallation, ReadsAsARunWould) {
   fs::path directory = stockDirectory();
   if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
   testing::TempDir work;
-  host::FileSystem files(work.path(), work.path());
+  // The stock set is named by its native path, drive letter and all on Windows.
+  host::FileSystem files(testing::nativeDriveRoot(), work.path());
   std::ostringstream console;
   Host host{files, console};
   Config config;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
 #include "support/bbs_fixture.h"
@@ -126,11 +128,15 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
     SbbsFixture bbs;
     addSection(bbs.lists, code, "Escape");
     // Files where such a path would lead.
-    for (const char* file :
-         {"ctrl.ixt", "data/ctrl.ixt", "data/text/a/b.ixt", "data/text/info/x.ixt",
-          "data/text/c:info.ixt", "x.ixt", "data/text/.ixt", "data/text/.ini"}) {
-      bbs.write(file, "A.TXT\r\nFirst\r\n");
-    }
+    std::vector<const char*> baits = {
+        "ctrl.ixt", "data/ctrl.ixt",  "data/text/a/b.ixt", "data/text/info/x.ixt",
+        "x.ixt",    "data/text/.ixt", "data/text/.ini"};
+#if !defined(_WIN32)
+    // Not a name on Windows: there the ':' makes it a stream of the file "c" (under Wine, a
+    // file that Windows can neither reach nor remove).
+    baits.push_back("data/text/c:info.ixt");
+#endif
+    for (const char* file : baits) bbs.write(file, "A.TXT\r\nFirst\r\n");
     int opens = 0;
     bbs.files.setFaultHook([&](host::IoOp op) {
       opens += op == host::IoOp::open;
