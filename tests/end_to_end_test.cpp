@@ -32,7 +32,7 @@ void prepareSampleRun(const fs::path& dir) {
   std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
                         (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
                         (dir / "sbbs").string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(testing::runCommand(command), 0) << command;
   fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
   for (const auto& entry : fs::directory_iterator(sampleData / "input")) {
     fs::copy_file(entry.path(), dir / entry.path().filename());
