@@ -108,6 +108,9 @@ void checkWritten(const MenuPair& pair, Host& host) {
 }
 
 void commitMenuPair(MenuPair& pair, Host& host) {
+  // A pair whose RIP file already failed to write must not replace its ASC file either: after
+  // a failure no further menu is replaced.
+  checkWritten(pair, host);
   if (!pair.asc.commit()) stopOnWriteFailure(host, pair.ascPath, pair.asc.error());
   if (!pair.rip.commit()) stopOnWriteFailure(host, pair.ripPath, pair.rip.error());
 }

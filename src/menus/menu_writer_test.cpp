@@ -497,6 +497,20 @@ TEST_F(FailedRun, WriteFaultHalfway) {
   expectNoTemporaryFiles();
 }
 
+TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
+  // A background longer than the write buffer: SUBS1.RIP reaches the disk once before its end,
+  // and that first write fails while SUBS1.ASC is complete in memory.
+  work("SUBLIST.RIP", std::string(70000, 'x'));
+  int writes = 0;
+  files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 1; });
+  writeAndStop(AreaKind::messages);
+  EXPECT_TRUE(console.str().ends_with(
+      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file: No space left on "
+      "device.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n\x1b[0m"));
+  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC"});
+  expectNoTemporaryFiles();
+}
+
 TEST_F(FailedRun, RenameFaultHalfway) {
   int renames = 0;
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::rename && ++renames == 5; });

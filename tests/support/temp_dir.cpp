@@ -100,12 +100,14 @@ namespace {
 // cross build for Windows knows them only as "/work/..." (Wine's Z: drive), which would
 // otherwise name a place on whatever drive is current when they are used.
 const fs::path zantorBinary = fs::absolute(ZANTOR_BINARY).make_preferred();
-const fs::path sourceDirectory = fs::absolute(ZANTOR_SOURCE_DIR).make_preferred();
+const fs::path sourceDirectoryPath = fs::absolute(ZANTOR_SOURCE_DIR).make_preferred();
 
 }  // namespace
 
+fs::path sourceDirectory() { return sourceDirectoryPath; }
+
 fs::path sharedDataDirectory() {
-  fs::path shared = sourceDirectory.parent_path() / "shared";
+  fs::path shared = sourceDirectoryPath.parent_path() / "shared";
   std::error_code ignored;
   return fs::is_directory(shared, ignored) ? shared : fs::path();
 }

@@ -34,6 +34,9 @@ std::string listDirectory(const std::filesystem::path& directory);
 /// ANSI code page form on Windows; empty when that code page cannot write it.
 std::string nameBytes(const std::filesystem::path& name);
 
+/// The project's source directory.
+std::filesystem::path sourceDirectory();
+
 /// Where the shared test data lies (the stock Synchronet configurations), or empty.
 std::filesystem::path sharedDataDirectory();
 

@@ -1,0 +1,231 @@
+// Text inputs read line by line: a text section's .IXT index, the header and background files
+// copied into menus, and Synchronet's .ini files.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bbsdata/ini_areas.h"
+#include "bbsdata/ini_file.h"
+#include "bbsdata/text_files.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/targets.h"
+#include "host/byte_source.h"
+#include "host/dos_text.h"
+#include "host/file_system.h"
+#include "host/host.h"
+#include "host/run_stop.h"
+#include "menus/menu_head.h"
+
+namespace zantor::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The descriptions of an index file: after its first character, pairs of a file-name line and
+// the next line that is not blank, which is the description.
+std::vector<std::string> modelDescriptions(std::string_view bytes) {
+  std::string text = decodeDosText(bytes);
+  std::vector<std::string> descriptions;
+  std::size_t at = 1;
+  auto skipWhiteSpace = [&] {
+    while (at < text.size() && isWhiteSpace(text[at])) ++at;
+  };
+  while (at < text.size()) {
+    at = std::min(text.find('\n', at), text.size());
+    skipWhiteSpace();
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    line = line.substr(0, line.find('\0')).substr(0, ItemName::capacity);
+    descriptions.push_back(line);
+    at = end;
+    skipWhiteSpace();
+  }
+  return descriptions;
+}
+
+}  // namespace
+
+void fuzzTextIndex(std::string_view input) {
+  host::StringSource source{std::string(input)};
+  host::DosTextReader text(source);
+  std::vector<std::string> descriptions;
+  if (text.get() != host::endOfText) {
+    ItemName description;
+    while (readIndexEntry(text, description)) {
+      check(description.size() <= ItemName::capacity, "a description of ", description.size(),
+            " characters");
+      check(description.view().find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos,
+            "description ", quoted(description.view()), " holds a line end or a zero");
+      descriptions.push_back(description.str());
+      check(descriptions.size() <= input.size(), "more entries than bytes: the loop runs away");
+    }
+  }
+  std::vector<std::string> expected = modelDescriptions(input);
+  check(descriptions.size() == expected.size(), descriptions.size(), " entries, expected ",
+        expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    check(descriptions[i] == expected[i], "entry ", i, " is ", quoted(descriptions[i]),
+          ", expected ", quoted(expected[i]));
+  }
+}
+
+// Input: one byte of flags (bit 0: the header exists, bit 1: the background exists; bits 2 and
+// 3: the files hold their content once, twice, four times, or as many times as it takes to
+// pass 64 KiB, so that small inputs make files that cross the copying's block boundaries),
+// then the header's content and the background's, split at the first "\xFE\xED".
+void fuzzMenuHead(std::string_view input) {
+  if (input.empty()) return;
+  const auto flags = static_cast<unsigned char>(input.front());
+  input.remove_prefix(1);
+  std::vector<std::string_view> parts = splitAt(input, "\xFE\xED");
+  const bool headerExists = (flags & 1) != 0;
+  const bool backgroundExists = (flags & 2) != 0;
+  const unsigned repeat = (flags >> 2) & 3;
+  auto repeated = [&](std::string_view content) {
+    std::string bytes(content);
+    if (repeat == 3) {
+      while (!content.empty() && bytes.size() <= 66000) bytes += content;
+    } else {
+      for (unsigned i = 1; i < (1u << repeat); ++i) bytes += content;
+    }
+    return bytes;
+  };
+  const std::string header = repeated(parts[0]);
+  const std::string background = repeated(parts.size() > 1 ? parts[1] : std::string_view());
+
+  const fs::path& root = scratchDirectory();
+  emptyDirectory(root);
+  if (headerExists) writeBytes(root / "SUBLIST.ASC", header);
+  if (backgroundExists) writeBytes(root / "sublist.rip", background);
+
+  {
+    host::FileSystem files(root, root);
+    std::ostringstream console;
+    Host host{files, console};
+    host::ReplacementFile asc = files.createReplacing("MENU.ASC");
+    host::ReplacementFile rip = files.createReplacing("MENU.RIP");
+    check(asc.isOpen() && rip.isOpen(), "the menu files cannot be created");
+    try {
+      writeMenuHead("SUBLIST", asc, rip, host);
+    } catch (const RunStop&) {
+      check(false, "the heads were not copied: ", quoted(console.str()));
+    }
+    check(asc.commit() && rip.commit(), "the menu files cannot be completed");
+    check(console.str().empty(), "console output ", quoted(console.str()));
+  }
+
+  TreeSnapshot tree = snapshotTree(root);
+  std::size_t expectedFiles = 2 + (headerExists ? 1 : 0) + (backgroundExists ? 1 : 0);
+  check(tree.size() == expectedFiles && tree.count("MENU.ASC") && tree.count("MENU.RIP"),
+        tree.size(), " files where ", expectedFiles, " were expected: a temporary file is left");
+  const std::string expectedAsc = headerExists ? crLf(decodeDosText(header)) : "\1l";
+  const std::string expectedRip =
+      backgroundExists ? crLf(decodeDosText(background)) : crLf(defaultRipScene());
+  check(tree["MENU.ASC"] == expectedAsc, "the header came out as ", quoted(tree["MENU.ASC"]),
+        ", expected ", quoted(expectedAsc));
+  check(tree["MENU.RIP"] == expectedRip, "the background came out as ", quoted(tree["MENU.RIP"]),
+        ", expected ", quoted(expectedRip));
+  if (headerExists) check(tree["SUBLIST.ASC"] == header, "the header file changed");
+  if (backgroundExists) check(tree["sublist.rip"] == background, "the background file changed");
+  emptyDirectory(root);
+}
+
+namespace {
+
+bool isTrimmed(std::string_view text) {
+  return text.empty() || (!isWhiteSpace(text.front()) && !isWhiteSpace(text.back()));
+}
+
+bool hasZero(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+std::size_t sectionsOfKind(const IniFile& ini, std::string_view kind) {
+  return static_cast<std::size_t>(
+      std::count_if(ini.sections.begin(), ini.sections.end(), [&](const IniSection& section) {
+        return section.name.size() >= kind.size() &&
+               iniNamesEqual(std::string_view(section.name).substr(0, kind.size()), kind);
+      }));
+}
+
+void checkKeys(const std::vector<IniKey>& keys, const char* where) {
+  for (const IniKey& key : keys) {
+    check(isTrimmed(key.name) && !hasZero(key.name) &&
+              key.name.find_first_of("=:\n") == std::string::npos,
+          "key name ", quoted(key.name), " in ", where);
+    check(!hasZero(key.value), "value ", quoted(key.value), " holds a zero");
+  }
+}
+
+void checkArea(const IniArea& area, const IniFile& ini, std::string_view groupKind,
+               std::string_view itemKind, const char* what) {
+  check(area.groups.size() == std::min(sectionsOfKind(ini, groupKind), maxIniEntries), what, ": ",
+        area.groups.size(), " groups from ", sectionsOfKind(ini, groupKind), " sections");
+  check(area.items.size() <= std::min(sectionsOfKind(ini, itemKind), maxIniEntries), what, ": ",
+        area.items.size(), " items from ", sectionsOfKind(ini, itemKind), " sections");
+  for (const GroupNode& group : area.groups) {
+    check(group.name.size() <= GroupName::capacity, what, ": a group name past its capacity");
+  }
+  for (const ItemNode& item : area.items) {
+    check(item.groupIndex >= 0 && static_cast<std::size_t>(item.groupIndex) < area.groups.size(),
+          what, ": an item of group ", item.groupIndex, " of ", area.groups.size());
+    check(item.name.size() <= ItemName::capacity, what, ": an item name past its capacity");
+  }
+}
+
+}  // namespace
+
+void fuzzIni(std::string_view input) {
+  const IniFile ini = parseIni(input);
+
+  // Every key and section stands on a line of its own.
+  const std::string text = decodeDosText(input);
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  std::size_t entries = ini.rootKeys.size() + ini.sections.size();
+  for (const IniSection& section : ini.sections) entries += section.keys.size();
+  check(entries <= lines, entries, " keys and sections from ", lines, " lines");
+
+  checkKeys(ini.rootKeys, "the root");
+  for (const IniSection& section : ini.sections) {
+    check(isTrimmed(section.name) && !hasZero(section.name) &&
+              section.name.find('\n') == std::string::npos,
+          "section name ", quoted(section.name));
+    checkKeys(section.keys, "a section");
+    // Look-ups find the first key of a name; a few keys a section are enough to see that.
+    for (std::size_t i = 0; i < section.keys.size() && i < 64; ++i) {
+      const std::string& name = section.keys[i].name;
+      auto first = std::find_if(section.keys.begin(), section.keys.end(),
+                                [&](const IniKey& key) { return iniNamesEqual(key.name, name); });
+      check(section.find(name) == &first->value, "find(", quoted(name),
+            ") does not give the first key of that name");
+    }
+  }
+
+  checkArea(messageAreasFromIni(ini), ini, "grp:", "sub:", "MSGS.INI");
+  checkArea(fileAreasFromIni(ini), ini, "lib:", "dir:", "FILE.INI");
+  checkArea(externalProgramsFromIni(ini), ini, "sec:", "prog:", "XTRN.INI");
+
+  std::vector<TextSectionNode> sections = textSectionsFromIni(ini);
+  check(sections.size() == std::min(sectionsOfKind(ini, "text:"), maxIniEntries), sections.size(),
+        " text sections");
+  for (const TextSectionNode& section : sections) {
+    check(
+        section.name.size() <= GroupName::capacity && section.code.size() <= SectionCode::capacity,
+        "a text section past its capacity");
+    check(section.code.empty() || isSafeTextSectionCode(section.code), "text section code ",
+          quoted(section.code.view()), " could lead out of DATA/TEXT");
+    check(section.code.empty() || isPlainSectionCode(section.code), "text section code ",
+          quoted(section.code.view()), " is not one the text-file reader opens");
+  }
+
+  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(ini);
+  check(descriptions.size() == std::min(ini.sections.size(), maxIniEntries), descriptions.size(),
+        " descriptions from ", ini.sections.size(), " sections");
+}
+
+}  // namespace zantor::fuzz

@@ -1,0 +1,345 @@
+#include "fuzz/whole_run_target.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "driver/run.h"
+#include "fuzz/targets.h"
+#include "host/byte_source.h"
+#include "host/dos_text.h"
+#include "host/file_system.h"
+#include "host/host.h"
+#include "settings/color_set.h"
+#include "settings/config.h"
+
+namespace zantor::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::map<char, std::string> directories = {
+    {'w', "work"}, {'c', "sbbs/ctrl"}, {'t', "sbbs/data/text"}, {'m', "sbbs/text/menu"}};
+
+bool isNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '$' || c == '~' || c == '.';
+}
+
+bool isFileName(std::string_view name) {
+  return !name.empty() && name.size() <= 12 && name.front() != '.' &&
+         std::all_of(name.begin(), name.end(), isNameCharacter);
+}
+
+std::string folded(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The head stems, whose colour files a run creates when they are missing.
+constexpr std::array<std::string_view, 8> headStems = {
+    "msggrp", "sublist", "liblist", "dirlist", "xtrnsecs", "xtrnlist", "textsecs", "textlist"};
+
+struct AreaMenus {
+  std::string_view topStem;
+  std::string_view groupStem;
+  std::string_view groupsCountLabel;  // as the console shows the count
+};
+
+constexpr std::array<AreaMenus, 4> areaMenus = {{
+    {"grps", "subs", "Number of Message Groups = \x1b[0;1;33m"},
+    {"libs", "dirs", "Number of Libraries = \x1b[0;1;33m"},
+    {"xtrn_sec", "xtrn", "Number of External Groups = \x1b[0;1;33m"},
+    {"text_sec", "text", "Number of Text Sections = \x1b[0;1;33m"},
+}};
+
+// The endings of complete menus: the ASC credit, the RIP credit, and the scene end that
+// closes a top menu's RIP file.
+constexpr std::string_view ascCredit = "\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n";
+constexpr std::string_view ripCredit = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+constexpr std::string_view ripSceneEnd = "!|#|#|#\r\n";
+
+// The temporary name of a file being replaced: ".<name>.zt<n>".
+bool isTemporaryName(std::string_view name) {
+  if (name.empty() || name.front() != '.') return false;
+  std::size_t mark = name.rfind(".zt");
+  if (mark == std::string_view::npos || mark + 3 == name.size()) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 3, name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string fileNameOf(const std::string& relative) {
+  std::size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? relative : relative.substr(slash + 1);
+}
+
+std::string directoryOf(const std::string& relative) {
+  std::size_t slash = relative.rfind('/');
+  return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+// A directory setting that keeps every file of the run inside the tree: one that starts with
+// a drive letter (the tree's root) or is relative to work/, and holds no ".." and no second ':'.
+bool staysInTree(std::string_view path) {
+  if (path.find("..") != std::string_view::npos) return false;
+  bool driveRooted = path.size() >= 2 && path[1] == ':';
+  if (driveRooted) path.remove_prefix(2);
+  if (path.find(':') != std::string_view::npos) return false;
+  return driveRooted || path.empty() || (path.front() != '\\' && path.front() != '/');
+}
+
+Config configFrom(const std::string& bytes) {
+  host::StringSource source(bytes);
+  host::DosTextReader text(source);
+  Config config;
+  readConfig(config, text);
+  return config;
+}
+
+// What a menu file of the menu directory is: its area and whether it is the top menu; the
+// name is the menu directory's last component followed by a stem and ".ASC" or ".RIP".
+struct MenuName {
+  std::size_t area;
+  bool top;
+  bool asc;
+  int number;  // of a group menu
+};
+
+std::optional<MenuName> menuName(std::string_view name, std::string_view prefix) {
+  std::string fold = folded(name);
+  std::string foldedPrefix = folded(prefix);
+  if (fold.size() < foldedPrefix.size() + 4 || fold.compare(0, foldedPrefix.size(), foldedPrefix)) {
+    return std::nullopt;
+  }
+  std::string_view rest = std::string_view(fold).substr(foldedPrefix.size());
+  std::string_view extension = rest.substr(rest.size() - 4);
+  if (extension != ".asc" && extension != ".rip") return std::nullopt;
+  rest.remove_suffix(4);
+  for (std::size_t area = 0; area < areaMenus.size(); ++area) {
+    if (rest == areaMenus[area].topStem) return MenuName{area, true, extension == ".asc", 0};
+    std::string_view stem = areaMenus[area].groupStem;
+    if (rest.size() > stem.size() && rest.substr(0, stem.size()) == stem) {
+      std::string_view digits = rest.substr(stem.size());
+      if (digits.size() > 5 || digits.front() == '0' ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        continue;
+      }
+      return MenuName{area, false, extension == ".asc", std::stoi(std::string(digits))};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string expectedEnding(const MenuName& menu, const Config& config) {
+  if (!menu.asc) return std::string(ripCredit) + (menu.top ? std::string(ripSceneEnd) : "");
+  std::string ending(ascCredit);
+  if (menu.area == 2) ending += crLf("\n\1n" + config.externalProgramPromptAsc.str() + "\n");
+  return ending;
+}
+
+bool mentionsAFatalError(std::string_view console) {
+  for (std::string_view message :
+       {"Failed to open ", "Failed to read ", "Failed to write ",
+        " ends before the records that its counts announce.", "Insufficient memory available",
+        "Please look in the ZANTOR.CFG file", "FAILED TO CREATE FILE!!!"}) {
+    if (console.find(message) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<TreeFile> decodeWholeRunInput(std::string_view input) {
+  std::vector<std::string_view> parts = splitAt(input, filePartMarker);
+  std::vector<TreeFile> files;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    std::size_t lineEnd = part.find('\n');
+    if (part.empty() || !directories.count(part.front()) || lineEnd == std::string_view::npos) {
+      continue;
+    }
+    std::string_view name = part.substr(1, lineEnd - 1);
+    if (!isFileName(name)) continue;
+    TreeFile file{part.front(), std::string(name), std::string(part.substr(lineEnd + 1))};
+    auto same = std::find_if(files.begin(), files.end(), [&](const TreeFile& other) {
+      return other.directory == file.directory && other.name == file.name;
+    });
+    if (same != files.end()) files.erase(same);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
+  std::string input;
+  for (const TreeFile& file : files) {
+    if (!directories.count(file.directory) || !isFileName(file.name) ||
+        file.bytes.find(filePartMarker) != std::string::npos) {
+      throw std::invalid_argument("a whole-run input cannot hold the file " + file.name);
+    }
+    input += filePartMarker;
+    input += file.directory;
+    input += file.name + "\n" + file.bytes;
+  }
+  return input;
+}
+
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& root) {
+  WholeRunResult result;
+  for (const TreeFile& file : files) {
+    if (file.directory != 'w' || folded(file.name) != "zantor.cfg") continue;
+    Config config = configFrom(file.bytes);
+    if (!staysInTree(config.synchronetPath) || !staysInTree(config.menuDirectory)) return result;
+  }
+  emptyDirectory(root);
+  for (const auto& [tag, directory] : directories) fs::create_directories(root / directory);
+  for (const TreeFile& file : files) {
+    writeBytes(root / directories.at(file.directory) / file.name, file.bytes);
+  }
+  result.before = snapshotTree(root);
+
+  // The settings file and the menu directory, found as the run finds them.
+  {
+    host::FileSystem lookUp(root, root / "work");
+    std::optional<fs::path> configFile = lookUp.findExisting("ZANTOR.CFG");
+    if (configFile) {
+      result.configFile = configFile->lexically_relative(root).generic_string();
+      std::string setting = configFrom(result.before.at(result.configFile)).menuDirectory.str();
+      std::optional<fs::path> place = lookUp.placeFor(setting + "GRPS.ASC");
+      if (place) {
+        std::string relative = place->parent_path().lexically_relative(root).generic_string();
+        result.menuDirectory = relative == "." ? std::string() : relative;
+      }
+      std::string_view tail = setting;
+      if (tail.size() >= 2 && tail[1] == ':') tail.remove_prefix(2);
+      std::size_t separator = tail.find_last_of("\\/");
+      result.menuPrefix = tail.substr(separator == std::string_view::npos ? 0 : separator + 1);
+    }
+  }
+
+  {
+    host::FileSystem fileSystem(root, root / "work");
+    std::ostringstream console;
+    Host host{fileSystem, console};
+    result.exitStatus = runZantor({}, host);
+    result.console = console.str();
+  }
+  result.after = snapshotTree(root);
+  result.ran = true;
+  return result;
+}
+
+void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
+  if (!result.ran) return;
+  const std::string& console = result.console;
+  check(result.exitStatus == 0 || result.exitStatus == 1, "exit status ", result.exitStatus);
+  const bool completed = console.find("All Menus have been created...") != std::string::npos;
+  if (result.exitStatus == 0) {
+    check(completed && console.ends_with("\x1b[0m"), "status 0 without the closing lines");
+  } else {
+    check(!completed, "status 1 after the closing lines");
+    check(mentionsAFatalError(console), "status 1 without a message: ",
+          quoted(console.substr(console.size() > 300 ? console.size() - 300 : 0), 300));
+  }
+
+  std::optional<Config> config;
+  if (!result.configFile.empty()) config = configFrom(result.before.at(result.configFile));
+  const std::optional<std::string>& menuDirectory = result.menuDirectory;
+  const std::string& menuPrefix = result.menuPrefix;
+
+  const std::string defaultColors = crLf(colorFileText(defaultColorSet()));
+  std::size_t menuBytes = 0;
+  std::size_t menusWritten = 0;
+  for (const auto& [path, bytes] : result.before) {
+    check(result.after.count(path), path, " is gone");
+  }
+  for (const auto& [path, bytes] : result.after) {
+    const std::string name = fileNameOf(path);
+    check(!isTemporaryName(name), "a temporary file is left: ", path);
+    auto old = result.before.find(path);
+    if (old != result.before.end() && old->second == bytes) continue;
+
+    std::optional<MenuName> menu;
+    if (menuDirectory && directoryOf(path) == *menuDirectory) menu = menuName(name, menuPrefix);
+    if (menu) {
+      check(bytes.ends_with(expectedEnding(*menu, *config)), path, " is not complete: ",
+            quoted(bytes.substr(bytes.size() > 200 ? bytes.size() - 200 : 0), 200));
+      check(everyLineEndIsCrLf(bytes), path, " has a line end that is not CR LF");
+      menuBytes += bytes.size();
+      ++menusWritten;
+      continue;
+    }
+    check(old == result.before.end(), path, " changed, though it is no menu");
+    bool colorFile = false;
+    for (std::string_view stem : headStems) {
+      colorFile =
+          colorFile || (directoryOf(path) == "work" && folded(name) == std::string(stem) + ".clr");
+    }
+    if (colorFile) {
+      check(bytes == defaultColors, "the colour file ", path, " was created with ", quoted(bytes));
+    } else {
+      check(!config && path == "work/ZANTOR.CFG", path, " appeared, though it is no menu");
+      check(bytes == crLf(defaultConfigText()), "the default ZANTOR.CFG is not what it should be");
+    }
+  }
+  for (const auto& [path, bytes] : result.before) {
+    check(!isTemporaryName(fileNameOf(path)), "the tree held a temporary name from the start");
+  }
+
+  if (!config) {
+    check(result.exitStatus == 1, "a run without ZANTOR.CFG did not end with status 1");
+    check(console.find("\x1b[2J") == std::string::npos,
+          "a run without ZANTOR.CFG cleared the screen");
+  }
+
+  // A complete run wrote every menu of every area.
+  if (completed) {
+    check(menuDirectory.has_value(), "menus were written into a directory that does not exist");
+    std::map<std::string, std::string> afterByFoldedName;
+    for (const auto& [path, bytes] : result.after) {
+      if (directoryOf(path) == *menuDirectory) afterByFoldedName[folded(fileNameOf(path))] = bytes;
+    }
+    std::size_t from = 0;
+    for (const AreaMenus& area : areaMenus) {
+      std::size_t at = console.find(area.groupsCountLabel, from);
+      check(at != std::string::npos, "no count of ", area.topStem, "'s groups");
+      from = at + area.groupsCountLabel.size();
+      int groups = std::stoi(console.substr(from, 7));
+      std::vector<std::string> stems = {std::string(area.topStem)};
+      for (int n = 1; n <= groups; ++n)
+        stems.push_back(std::string(area.groupStem) + std::to_string(n));
+      for (const std::string& stem : stems) {
+        for (const char* extension : {".asc", ".rip"}) {
+          std::string name = folded(menuPrefix) + stem + extension;
+          auto found = afterByFoldedName.find(name);
+          check(found != afterByFoldedName.end(), "the menu ", name,
+                " is missing after a complete run");
+          std::optional<MenuName> menu = menuName(name, menuPrefix);
+          check(menu && found->second.ends_with(expectedEnding(*menu, *config)), "the menu ", name,
+                " is not complete after a complete run");
+        }
+      }
+    }
+  }
+
+  // Each menu holds a head (a copy of a file of the input, its line ends doubled at most), its
+  // title and its entries; each entry stands for a record or a line of the input.
+  check(menuBytes <= menusWritten * (2 * inputSize + 4096) + 4096 * inputSize, menuBytes,
+        " bytes in ", menusWritten, " menus from ", inputSize, " bytes of input");
+}
+
+void fuzzWholeRun(std::string_view input) {
+  const fs::path root = scratchDirectory() / "tree";
+  WholeRunResult result = runWholeRun(decodeWholeRunInput(input), root);
+  emptyDirectory(root);
+  checkWholeRun(result, input.size());
+}
+
+}  // namespace zantor::fuzz

@@ -1,0 +1,271 @@
+// A whole run in which one file operation fails, for every operation of the run in turn: the
+// run stops with status 1 and a message naming the file, and leaves every menu either as the
+// previous run left it or as a run without faults writes it, with no temporary file anywhere
+// and the sysop's own files untouched.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "bbs_builder/bbs_description.h"
+#include "driver/run.h"
+#include "fuzz/fuzz_support.h"
+#include "host/file_system.h"
+#include "settings/color_set.h"
+#include "settings/config.h"
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::TreeSnapshot;
+using host::IoOp;
+
+// The board of the previous run: three message groups, so that SUBS3 outlives the next run.
+// FILE.CNF's skipped tables make it longer than one 64 KiB read.
+constexpr std::string_view previousBoard = R"(message-group Local
+  sub-board General
+  sub-board Sysops
+message-group Net
+  sub-board Chat
+message-group Retired
+  sub-board Old News
+file-tables 0 0 0 0 0 150 0
+file-library Main
+  directory Uploads
+text-section INFO Information
+  text-file RULES.TXT The Rules
+program-section Games
+  program Trade Wars
+)";
+
+constexpr std::string_view board = R"(message-group Local Areas
+  sub-board General Chat
+  sub-board Sysop | Notices
+message-group Network
+  sub-board Chat
+file-tables 0 0 0 0 0 150 0
+file-library Main Library
+  directory Uploads
+  directory Utilities
+file-library Retro
+  directory DOS Games
+text-section INFO Information
+  text-file RULES.TXT The Rules
+  text-file NEWS.TXT The News
+text-section NOINDEX Without an index
+program-section Games
+  program Trade Wars
+program-section Utilities
+  program Sysop Tools
+)";
+
+std::string configWithTitles(std::string_view title) {
+  std::string text = defaultConfigText();
+  std::string out;
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < text.size() && line < 20; ++line) {
+    std::size_t end = text.find('\n', start);
+    std::string value = text.substr(start, end - start);
+    out += (line >= 3 ? std::string(title) + " " + value : value) + "\n";
+    start = end + 1;
+  }
+  return testing::toDos(out + text.substr(out.size()));
+}
+
+struct Outcome {
+  int exitStatus = -1;
+  std::string console;
+  std::vector<IoOp> operations;  // every operation that the hook was asked about
+};
+
+class FaultInjection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(root_ / "work");
+    // The previous run, with the sysop's own header, background and colour files.
+    bbs_builder::writeBbsTree(bbs_builder::parseBbsDescription(previousBoard), root_ / "sbbs");
+    testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("Old"));
+    testing::writeFile(root_ / "work" / "MSGGRP.ASC", "\1l\1h\1wThe message groups\r\n");
+    testing::writeFile(root_ / "work" / "TEXTSECS.ASC", "Text sections\r\n\x1a not shown");
+    // A background longer than a read block and than a write buffer: every SUBS<n>.RIP is
+    // written out in two steps.
+    std::string background;
+    for (int i = 0; i < 5000; ++i) background += "!|c0" + std::to_string(i % 10) + "|@0101Line\r\n";
+    testing::writeFile(root_ / "work" / "SUBLIST.RIP", background);
+    testing::writeFile(
+        root_ / "work" / "DIRLIST.CLR",
+        "\1r\r\n\1g\r\n\1b\r\n\1c\r\n\1y\r\n0C\r\n0A\r\n09\r\n0B\r\n0E\r\n(\r\n)\r\n");
+    ASSERT_EQ(run({}).exitStatus, 0);
+    previous_ = fuzz::snapshotTree(root_.path());
+    for (const char* stem : {"MSGGRP", "SUBLIST", "LIBLIST", "DIRLIST", "XTRNSECS", "XTRNLIST",
+                             "TEXTSECS", "TEXTLIST"}) {
+      ASSERT_TRUE(previous_.count(std::string("work/") + stem + ".CLR")) << stem;
+    }
+
+    // This run's board and titles.
+    bbs_builder::writeBbsTree(bbs_builder::parseBbsDescription(board), root_ / "sbbs");
+    testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
+    start_ = fuzz::snapshotTree(root_.path());
+  }
+
+  Outcome run(const std::function<bool(IoOp)>& fail) {
+    host::FileSystem files(root_.path(), root_ / "work");
+    Outcome outcome;
+    files.setFaultHook([&](IoOp op) {
+      outcome.operations.push_back(op);
+      return fail && fail(op);
+    });
+    std::ostringstream console;
+    Host host{files, console};
+    outcome.exitStatus = runZantor({}, host);
+    outcome.console = console.str();
+    return outcome;
+  }
+
+  // Back to the state before this run.
+  void restore() {
+    fuzz::emptyDirectory(root_.path());
+    for (const auto& [path, bytes] : start_) testing::writeFile(root_ / path, bytes);
+  }
+
+  static bool isMenu(const std::string& path) { return path.starts_with("sbbs/text/menu/"); }
+
+  testing::TempDir root_;
+  TreeSnapshot previous_;
+  TreeSnapshot start_;
+};
+
+// What the run said before it stopped: the operation's kind of failure and the file.
+struct Message {
+  std::string kind;  // "open", "read" or "write"
+  std::string path;
+};
+
+// "Failed to <kind> <path> file..." or, for ZANTOR.CFG, the name in colour.
+std::optional<Message> lastMessage(const std::string& console) {
+  std::size_t at = console.rfind("Failed to ");
+  if (at == std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(console).substr(at + 10);
+  std::size_t space = rest.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  Message message{std::string(rest.substr(0, space)), {}};
+  rest.remove_prefix(space + 1);
+  if (rest.starts_with("\x1b[0;36m")) rest.remove_prefix(7);
+  message.path = rest.substr(0, rest.find_first_of(" \x1b"));
+  if (message.path.empty()) return std::nullopt;
+  return message;
+}
+
+TEST_F(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus) {
+  const Outcome clean = run({});
+  ASSERT_EQ(clean.exitStatus, 0) << clean.console;
+  const TreeSnapshot complete = fuzz::snapshotTree(root_.path());
+  const std::vector<IoOp>& operations = clean.operations;
+  const std::size_t points = operations.size();
+  std::cout << "[ INFO     ] " << points << " fault points in a whole run\n";
+
+  // The run meets every kind of operation, and writes some menu out before its end.
+  for (IoOp op : {IoOp::open, IoOp::read, IoOp::write, IoOp::rename, IoOp::close}) {
+    EXPECT_NE(std::count(operations.begin(), operations.end(), op), 0) << static_cast<int>(op);
+  }
+  bool writeBeforeClose = false;
+  for (std::size_t i = 0; i + 1 < points; ++i) {
+    writeBeforeClose =
+        writeBeforeClose || (operations[i] == IoOp::write && operations[i + 1] != IoOp::close);
+  }
+  EXPECT_TRUE(writeBeforeClose) << "no menu is written out in two steps";
+  // This run changes the menus of the previous one; SUBS3 it does not write at all.
+  std::size_t changed = 0;
+  for (const auto& [path, bytes] : complete) {
+    if (isMenu(path) && previous_.count(path) && previous_.at(path) != bytes) ++changed;
+  }
+  EXPECT_GT(changed, 10u);
+  EXPECT_EQ(complete.at("sbbs/text/menu/SUBS3.ASC"), previous_.at("sbbs/text/menu/SUBS3.ASC"));
+
+  const std::string errorTexts[] = {std::strerror(EIO), std::strerror(ENOSPC)};
+  host::FileSystem lookUp(root_.path(), root_ / "work");
+  std::size_t behaved = 0;
+  // Each operation fails once (an I/O error); then each fails and the disk stays full.
+  for (bool diskStaysFull : {false, true}) {
+    std::set<std::string> renewedBefore;
+    for (std::size_t n = 1; n <= points; ++n) {
+      SCOPED_TRACE(::testing::Message() << "operation " << n << " of " << points << " fails"
+                                        << (diskStaysFull ? ", and every write after it" : ""));
+      restore();
+      std::size_t count = 0;
+      const Outcome outcome = run([&](IoOp op) {
+        ++count;
+        bool writing = op == IoOp::write || op == IoOp::close || op == IoOp::rename;
+        return count == n || (diskStaysFull && count > n && writing);
+      });
+      const TreeSnapshot tree = fuzz::snapshotTree(root_.path());
+      const IoOp op = operations[n - 1];
+      bool ok = true;
+      auto expect = [&](bool holds, const std::string& what) {
+        if (!holds) ADD_FAILURE() << what;
+        ok = ok && holds;
+      };
+
+      expect(outcome.exitStatus == 1, "exit status " + std::to_string(outcome.exitStatus));
+      std::optional<Message> message = lastMessage(outcome.console);
+      expect(message.has_value(), "no failure message: " + outcome.console);
+      if (message) {
+        expect(message->kind == "open" || message->kind == "read" || message->kind == "write",
+               "a message of another kind: " + message->kind);
+        bool named = message->kind == "write" ? isMenu(lookUp.placeFor(message->path)
+                                                           .value_or(fs::path())
+                                                           .lexically_relative(root_.path())
+                                                           .generic_string())
+                                              : lookUp.findExisting(message->path).has_value();
+        expect(named, "the message names no file of the run: " + message->path);
+        bool menuOperation = op == IoOp::write || op == IoOp::close || op == IoOp::rename;
+        expect(!menuOperation || message->kind == "write",
+               "a failed menu write reported as " + message->kind);
+        expect(op != IoOp::read || message->kind == "read",
+               "a failed read reported as " + message->kind);
+        bool withReason = message->kind == "open" ||
+                          outcome.console.find(errorTexts[0]) != std::string::npos ||
+                          outcome.console.find(errorTexts[1]) != std::string::npos;
+        expect(withReason, "the message does not give the failure: " + outcome.console);
+      }
+
+      std::set<std::string> renewed;
+      for (const auto& [path, bytes] : tree) {
+        expect(path.find(".zt") == std::string::npos, "temporary file left: " + path);
+        auto old = start_.find(path);
+        if (isMenu(path)) {
+          bool isOld = old != start_.end() && old->second == bytes;
+          bool isNew = complete.count(path) && complete.at(path) == bytes;
+          expect(isOld || isNew, path + " is neither the old menu nor the new one");
+          if (isNew && !isOld) renewed.insert(path);
+        } else {
+          expect(old != start_.end() && old->second == bytes, path + " changed or appeared");
+        }
+      }
+      for (const auto& [path, bytes] : start_) expect(tree.count(path), path + " is gone");
+      // Menus are completed in one order: a later failure has renewed every menu that an
+      // earlier one had.
+      for (const std::string& path : renewedBefore) {
+        expect(renewed.count(path), path + " was renewed by an earlier failure, not this one");
+      }
+      renewedBefore = renewed;
+      if (ok) ++behaved;
+    }
+  }
+  EXPECT_EQ(behaved, 2 * points);
+  std::cout << "[ INFO     ] " << behaved << " of " << 2 * points << " failing runs behaved\n";
+
+  // Past the last operation, nothing fails and the run completes.
+  restore();
+  std::size_t count = 0;
+  EXPECT_EQ(run([&](IoOp) { return ++count > points; }).exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace zantor

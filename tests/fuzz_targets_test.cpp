@@ -1,0 +1,136 @@
+// The fuzz targets as tests: every input that ever failed one, kept in fuzz/regressions/, and
+// the seed corpora; and that the whole-run target's checks see what they are there to see.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/seeds.h"
+#include "fuzz/targets.h"
+#include "fuzz/whole_run_target.h"
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace fuzz {
+
+// Test names and failure messages show a target by its name.
+void PrintTo(const NamedTarget& target, std::ostream* out) { *out << target.name; }
+
+}  // namespace fuzz
+
+namespace {
+
+namespace fs = std::filesystem;
+using fuzz::CheckFailure;
+using fuzz::NamedTarget;
+
+std::string runTarget(const NamedTarget& target, std::string_view input) {
+  try {
+    target.run(input);
+  } catch (const CheckFailure& failure) {
+    return failure.what();
+  }
+  return std::string();
+}
+
+const std::map<std::string, fuzz::Seeds>& seeds() {
+  static const std::map<std::string, fuzz::Seeds> all =
+      fuzz::makeSeeds(testing::readFile(testing::sourceDirectory() / "example" / "sample_bbs.txt"));
+  return all;
+}
+
+class FuzzTarget : public ::testing::TestWithParam<NamedTarget> {};
+
+TEST_P(FuzzTarget, HoldsForEveryInputThatOnceFailedIt) {
+  fs::path directory = testing::sourceDirectory() / "fuzz" / "regressions" / GetParam().name;
+  if (!fs::is_directory(directory)) GTEST_SKIP() << "no input has failed this target";
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    EXPECT_EQ(runTarget(GetParam(), testing::readFile(entry.path())), "")
+        << entry.path().filename().string();
+  }
+}
+
+TEST_P(FuzzTarget, HoldsForItsSeeds) {
+  auto found = seeds().find(GetParam().name);
+  ASSERT_NE(found, seeds().end());
+  ASSERT_FALSE(found->second.empty());
+  for (const auto& [name, bytes] : found->second) {
+    EXPECT_EQ(runTarget(GetParam(), bytes), "") << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FuzzTarget, ::testing::ValuesIn(fuzz::fuzzTargets),
+                         [](const ::testing::TestParamInfo<NamedTarget>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A complete run of the sample board, as the whole-run target makes it.
+class WholeRunChecks : public ::testing::Test {
+ protected:
+  static fuzz::WholeRunResult sampleRun(const testing::TempDir& root) {
+    for (const auto& [name, bytes] : seeds().at("whole_run")) {
+      if (name == "sample_customised") {
+        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), root.path());
+      }
+    }
+    ADD_FAILURE() << "no sample seed";
+    return {};
+  }
+};
+
+TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
+  testing::TempDir root;
+  fuzz::WholeRunResult result = sampleRun(root);
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_EQ(result.configFile, "work/ZANTOR.CFG");
+  EXPECT_EQ(result.menuDirectory, "sbbs/text/menu");
+  for (const char* menu : {"GRPS.ASC", "subs9.rip", "SUBS4.ASC", "LIBS.RIP", "DIRS2.ASC",
+                           "XTRN_SEC.ASC", "XTRN2.RIP", "TEXT_SEC.RIP", "TEXT2.ASC"}) {
+    EXPECT_TRUE(result.after.count(std::string("sbbs/text/menu/") + menu)) << menu;
+  }
+  EXPECT_NO_THROW(fuzz::checkWholeRun(result, 100000));
+}
+
+TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
+  testing::TempDir root;
+  const fuzz::WholeRunResult sample = sampleRun(root);
+  ASSERT_EQ(sample.exitStatus, 0);
+  const std::string grps = "sbbs/text/menu/GRPS.ASC";
+  struct Case {
+    const char* what;
+    std::function<void(fuzz::WholeRunResult&)> breakIt;
+  };
+  const Case cases[] = {
+      {"a temporary file left",
+       [](fuzz::WholeRunResult& r) { r.after["sbbs/text/menu/.SUBS1.RIP.zt7"] = "partial"; }},
+      {"a menu cut short", [&](fuzz::WholeRunResult& r) { r.after[grps].resize(40); }},
+      {"a menu with a bare LF", [&](fuzz::WholeRunResult& r) { r.after[grps].insert(0, "\n"); }},
+      {"a group menu missing",
+       [](fuzz::WholeRunResult& r) { r.after.erase("sbbs/text/menu/DIRS2.RIP"); }},
+      {"ZANTOR.CFG changed", [](fuzz::WholeRunResult& r) { r.after["work/ZANTOR.CFG"] += "x"; }},
+      {"an input file removed",
+       [](fuzz::WholeRunResult& r) { r.after.erase("sbbs/ctrl/msgs.cnf"); }},
+      {"a file beside the menus",
+       [](fuzz::WholeRunResult& r) { r.after["sbbs/text/menu/GRPS"] = ""; }},
+      {"a colour file not the default",
+       [](fuzz::WholeRunResult& r) { r.after["work/LIBLIST.CLR"] = "\1r\r\n"; }},
+      {"status 1 without a message",
+       [](fuzz::WholeRunResult& r) {
+         r.exitStatus = 1;
+         r.console = "\x1b[0m";
+       }},
+      {"status 2", [](fuzz::WholeRunResult& r) { r.exitStatus = 2; }},
+      {"menus past the bound",
+       [&](fuzz::WholeRunResult& r) { r.after[grps].insert(0, std::string(1 << 20, 'x')); }},
+  };
+  for (const Case& c : cases) {
+    fuzz::WholeRunResult broken = sample;
+    c.breakIt(broken);
+    EXPECT_THROW(fuzz::checkWholeRun(broken, 100), CheckFailure) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace zantor
