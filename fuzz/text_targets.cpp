@@ -219,8 +219,6 @@ void fuzzIni(std::string_view input) {
         "a text section past its capacity");
     check(section.code.empty() || isSafeTextSectionCode(section.code), "text section code ",
           quoted(section.code.view()), " could lead out of DATA/TEXT");
-    check(section.code.empty() || isPlainSectionCode(section.code), "text section code ",
-          quoted(section.code.view()), " is not one the text-file reader opens");
   }
 
   std::vector<ItemName> descriptions = textFileDescriptionsFromIni(ini);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
 #include "host/failures.h"
+#include "settings/config.h"
 #include "support/bbs_fixture.h"
 
 namespace zantor {
@@ -132,7 +136,8 @@ TEST(StockInstallation, ReadsAsARunWould) {
   fs::path directory = stockDirectory();
   if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
   testing::TempDir work;
-  host::FileSystem files(work.path(), work.path());
+  // The stock set is named by its native path, drive letter and all on Windows.
+  host::FileSystem files(testing::nativeDriveRoot(), work.path());
   std::ostringstream console;
   Host host{files, console};
   Config config;
@@ -169,6 +174,85 @@ TEST(StockInstallation, TheVersion2FileAreaProgressRow) {
   EXPECT_EQ(parsed.console, ".." + clear + "." + clear + "........." + clear + ".." + clear +
                                 clear + "....." + clear + clear + clear + clear + "." + clear +
                                 "." + clear + "." + clear + "." + clear + ".");
+}
+
+// A whole run of the real binary on each stock installation: every menu is written, each
+// group menu lists its group's items, and nothing else is left in the menu directory.
+struct StockRun {
+  const char* set;
+  const StockFile* files;  // messages, files, programs
+  int textSections;
+};
+
+const StockRun stockRuns[] = {
+    {"v2.30b-2000", v230bFiles, 0},
+    {"v3.19c-2022", v319cFiles, 2},
+};
+
+// How many of the described items belong to group g.
+int itemsOfGroup(const std::string& nodes, int g) {
+  std::string prefix = "item " + std::to_string(g) + " ";
+  int count = 0;
+  for (std::size_t at = 0; (at = nodes.find(prefix, at)) != std::string::npos; ++at) {
+    if (at == 0 || nodes[at - 1] == '\n') ++count;
+  }
+  return count;
+}
+
+int entryLines(const std::string& menu) {
+  int count = 0;
+  for (std::size_t at = 0; (at = menu.find("\r\n   \1n", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+TEST(StockInstallation, AWholeRunWritesEveryMenu) {
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  for (const StockRun& stock : stockRuns) {
+    SCOPED_TRACE(stock.set);
+    testing::TempDir work;
+    fs::create_directories(work / "sbbs/text/menu");
+    fs::copy(directory / stock.set / "ctrl", work / "sbbs/ctrl");
+    std::string config = testing::toDos(defaultConfigText());
+    config.replace(0, config.find("\r\n1\r\n"), "sbbs\\\r\nsbbs\\text\\menu\\");
+    testing::writeFile(work / "ZANTOR.CFG", config);
+
+    testing::ProgramResult result = testing::runProgram(work.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.console;
+    EXPECT_NE(result.console.find("All Menus have been created..."), std::string::npos);
+
+    std::string expected;
+    struct Area {
+      const char* top;
+      const char* group;
+      int groups;
+      const std::string* nodes;
+    } areas[] = {
+        {"GRPS", "SUBS", stock.files[0].groupCount, &stock.files[0].nodes},
+        {"LIBS", "DIRS", stock.files[1].groupCount, &stock.files[1].nodes},
+        {"XTRN_SEC", "XTRN", stock.files[2].groupCount, &stock.files[2].nodes},
+        {"TEXT_SEC", "TEXT", stock.textSections, nullptr},
+    };
+    std::vector<std::string> names;
+    for (const Area& area : areas) {
+      names.push_back(std::string(area.top) + ".ASC");
+      names.push_back(std::string(area.top) + ".RIP");
+      EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / names[names.size() - 2])),
+                area.groups)
+          << area.top;
+      for (int g = 1; g <= area.groups; ++g) {
+        std::string stem = area.group + std::to_string(g);
+        names.push_back(stem + ".ASC");
+        names.push_back(stem + ".RIP");
+        int items = area.nodes ? itemsOfGroup(*area.nodes, g - 1) : 0;
+        EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / (stem + ".ASC"))), items)
+            << stem;
+      }
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) expected += name + "\n";
+    EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"), expected);
+  }
 }
 
 }  // namespace

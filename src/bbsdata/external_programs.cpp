@@ -1,5 +1,6 @@
 #include "bbsdata/external_programs.h"
 
+#include <optional>
 #include <string>
 
 #include "bbsdata/reader_support.h"
@@ -34,6 +35,11 @@ void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, std::ostream&
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
   std::string path = config.synchronetPath.str() + "CTRL\\XTRN.CNF";
+  if (std::optional<IniFile> xtrn =
+          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\XTRN.INI")) {
+    appendIniArea(lists, externalProgramsFromIni(*xtrn), host.console);
+    return;
+  }
   parseConfigurationFile(host, path, [&](BinaryCursor& cursor) {
     parseExternalPrograms(cursor, lists, host.console);
   });

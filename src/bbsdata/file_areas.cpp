@@ -1,7 +1,9 @@
 #include "bbsdata/file_areas.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bbsdata/reader_support.h"
 
@@ -19,23 +21,35 @@ namespace zantor {
 //     0 name, 41 bytes zero-terminated; 41 internal code, 9 bytes zero-terminated;
 //     50 further settings, 57 bytes
 //   further settings to the end of the file (not read)
+//
+// FILE.INI, which takes its place from Synchronet 3.20 on, holds the same tables as sections
+// (see ini_areas.cpp); it is read into the same lists with the same row of dots.
 
 namespace {
 
 constexpr std::array<std::size_t, 7> skippedRecordSizes = {125, 125, 125, 166, 166, 472, 80};
 
 void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
-  lists.textSectionCount = cursor.readInt16();
-  for (int i = 0; i < lists.textSectionCount; ++i) {
+  appendTextSectionTable(lists, cursor.readInt16(), console, [&] {
     TextSectionNode section;
     RecordName name;
     cursor.readField(41, name);
     section.name = name.view();
     cursor.readField(9, section.code);
     cursor.skip(57);
-    appendOrStop(lists, lists.textSections, section, console, noMemoryForLaterGroup);
-    if (i > 0) console << '.';
-  }
+    return section;
+  });
+}
+
+// FILE.INI in the order of the binary form: the seven tables (as sections), the libraries,
+// the directories, the text sections.
+void appendIniFileAreas(AreaLists& lists, const IniFile& file, std::ostream& console) {
+  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, console, [] {});
+  appendIniArea(lists, fileAreasFromIni(file), console);
+  std::vector<TextSectionNode> sections = textSectionsFromIni(file);
+  std::size_t next = 0;
+  appendTextSectionTable(lists, static_cast<int>(sections.size()), console,
+                         [&] { return sections[next++]; });
 }
 
 }  // namespace
@@ -43,12 +57,7 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& 
 void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
   cursor.skip(152);
   for (std::size_t recordSize : skippedRecordSizes) {
-    int count = cursor.readInt16();
-    for (int i = 0; i < count; ++i) {
-      cursor.skip(recordSize);
-      console << '.';
-    }
-    console << clearProgressRow;
+    showSteppedTable(cursor.readInt16(), console, [&] { cursor.skip(recordSize); });
   }
   readGroupTable(cursor, lists, console, 153);
   readItemTable(cursor, lists, console, 536);
@@ -58,6 +67,11 @@ void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& consol
 
 void readFileAreas(AreaLists& lists, const Config& config, Host& host) {
   std::string path = config.synchronetPath.str() + "CTRL\\FILE.CNF";
+  if (std::optional<IniFile> file =
+          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\FILE.INI")) {
+    appendIniFileAreas(lists, *file, host.console);
+    return;
+  }
   parseConfigurationFile(
       host, path, [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host.console); });
 }

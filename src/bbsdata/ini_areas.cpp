@@ -6,6 +6,8 @@
 //   CTRL/FILE.INI  [lib:<short name>]            description  (default: the short name)
 //                  [dir:<library>:<code>]        description  split at the last ':'
 //                  [text:<code>]                 name
+//                  [extractor:<n>] [compressor:<n>] [viewer:<n>] [tester:<n>] [dlevent:<n>]
+//                  [protocol:<n>]                counted only: FILE.CNF's first six tables
 //   CTRL/XTRN.INI  [sec:<code>]                  name
 //                  [prog:<section>:<code>]       name         split at the first ':'
 //
@@ -82,6 +84,22 @@ IniArea fileAreasFromIni(const IniFile& file) {
 
 IniArea externalProgramsFromIni(const IniFile& xtrn) {
   return areaFromIni(xtrn, {"sec:", "prog:", "name", Split::atFirst});
+}
+
+std::array<int, 7> fileTableCountsFromIni(const IniFile& file) {
+  // Alternate file paths, FILE.CNF's seventh table, went away before the .ini form came.
+  constexpr std::array<std::string_view, 6> kinds = {
+      "extractor:", "compressor:", "viewer:", "tester:", "dlevent:", "protocol:"};
+  std::array<int, 7> counts{};
+  for (const IniSection& section : file.sections) {
+    for (std::size_t table = 0; table < kinds.size(); ++table) {
+      if (afterKind(section.name, kinds[table]) &&
+          counts[table] < static_cast<int>(maxIniEntries)) {
+        ++counts[table];
+      }
+    }
+  }
+  return counts;
 }
 
 std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file) {

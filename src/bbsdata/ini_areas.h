@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ IniArea messageAreasFromIni(const IniFile& msgs);
 /// File libraries (`[lib:<name>]`) and directories (`[dir:<library>:<code>]`) of
 /// CTRL/FILE.INI.
 IniArea fileAreasFromIni(const IniFile& file);
+
+/// How many records FILE.INI holds of each of the seven tables that stand before the libraries
+/// in FILE.CNF: extractors, compressors, viewers, testers, download events, protocols
+/// (`[extractor:<n>]` ... `[protocol:<n>]`) and alternate paths, which have no .ini form.
+std::array<int, 7> fileTableCountsFromIni(const IniFile& file);
 
 /// Text sections (`[text:<code>]`) of CTRL/FILE.INI, in file order. A code that could lead out
 /// of DATA/TEXT is stored empty, and an empty code names no index file.

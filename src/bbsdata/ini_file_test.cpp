@@ -175,7 +175,18 @@ TEST_F(LoadIniFileTest, AbsoluteIncludePath) {
   writeFile(dir_ / "elsewhere/common.ini", "[common]\nk=v\n");
   writeFile(dir_ / "ctrl/file.ini", "!include " + (dir_ / "elsewhere/common.ini").string() +
                                         "\n!include C:\\ELSEWHERE\\COMMON.INI\n");
+#if defined(_WIN32)
+  // A native Windows path begins with a drive letter, which this view gives to the test's
+  // root: here it finds the second include alone, and the machine's own drives the first.
+  EXPECT_EQ(load("ctrl\\file.ini"), "[common]k=v;");
+  host::FileSystem machine(testing::nativeDriveRoot(), dir_.path());
+  Host host{machine, console_};
+  std::optional<IniFile> file = loadIniFile(host, "ctrl\\file.ini");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(dump(*file), "[common]k=v;");
+#else
   EXPECT_EQ(load("ctrl\\file.ini"), "[common]k=v;[common]k=v;");
+#endif
 }
 
 // The file system keeps its directory listings for the run: each test writes its files first.

@@ -1,5 +1,6 @@
 #include "bbsdata/message_areas.h"
 
+#include <optional>
 #include <string>
 
 #include "bbsdata/reader_support.h"
@@ -22,6 +23,11 @@ void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& con
 
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
   std::string path = config.synchronetPath.str() + "CTRL\\MSGS.CNF";
+  if (std::optional<IniFile> msgs =
+          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\MSGS.INI")) {
+    appendIniArea(lists, messageAreasFromIni(*msgs), host.console);
+    return;
+  }
   parseConfigurationFile(
       host, path, [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host.console); });
 }

@@ -4,6 +4,13 @@
 
 namespace zantor {
 
+void appendTextFile(AreaLists& lists, const ItemNode& item, std::ostream& console,
+                    std::string_view laterMessage) {
+  appendOrStop(lists, lists.items, item, console, laterMessage);
+  ++lists.itemCount;
+  console << '.';
+}
+
 host::InputFile openConfigurationFile(Host& host, std::string_view path) {
   host::InputFile file = host.files.openForReading(path);
   if (!file.isOpen()) {
@@ -19,52 +26,58 @@ void stopOnEarlyEnd(Host& host, std::string_view path, const host::InputFile& fi
   stopOnShortFile(host, path);
 }
 
+std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
+                                        std::string_view iniPath) {
+  // The binary form wins wherever it exists, even when it then fails to open: a BBS from
+  // before 3.20 keeps reading exactly as it always has.
+  if (host.files.findExisting(cnfPath)) return std::nullopt;
+  return loadIniOrStop(host, iniPath);
+}
+
+std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
+  try {
+    return loadIniFile(host, path);
+  } catch (const std::bad_alloc&) {
+    // Unlike the records of the binary form, the text of an .ini is held whole while it is
+    // taken apart.
+    host.console << noMemoryForFirstNode;
+    stopRun(1);
+  }
+}
+
+void appendIniArea(AreaLists& lists, const IniArea& area, std::ostream& console) {
+  std::size_t group = 0;
+  appendGroupTable(lists, static_cast<int>(area.groups.size()), console,
+                   [&] { return area.groups[group++]; });
+  std::size_t item = 0;
+  appendItemTable(lists, static_cast<int>(area.items.size()), console,
+                  [&] { return area.items[item++]; });
+}
+
 void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
                     std::size_t restSize) {
-  lists.groupCount = cursor.readInt16();
-  for (int i = 0; i < lists.groupCount; ++i) {
+  appendGroupTable(lists, cursor.readInt16(), console, [&] {
     GroupNode group;
     RecordName name;
     cursor.readField(41, name);
     group.name = name.view();
     cursor.skip(restSize);
-    appendOrStop(lists, lists.groups, group, console, noMemoryForLaterGroup);
-    if (i > 0) console << '.';
-  }
+    return group;
+  });
 }
-
-namespace {
-
-ItemNode readItemRecord(BinaryCursor& cursor, std::size_t restSize) {
-  ItemNode item;
-  item.groupIndex = cursor.readInt16();
-  // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.
-  RecordName name;
-  cursor.readField(41, name);
-  item.name = name.view();
-  cursor.skip(restSize);
-  return item;
-}
-
-}  // namespace
 
 void readItemTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
                    std::size_t restSize) {
-  lists.itemCount = cursor.readInt16();
-  if (lists.itemCount >= 1) {
-    appendOrStop(lists, lists.items, readItemRecord(cursor, restSize), console,
-                 noMemoryForLaterItem);
-  }
-  console << clearProgressRow;
-  // The row holds one run of dots per group's worth of items. Without groups there is no such
-  // period: every item then starts the row over, as with a single group.
-  int period = lists.groupCount != 0 ? lists.groupCount : 1;
-  for (int k = 1; k < lists.itemCount; ++k) {
-    appendOrStop(lists, lists.items, readItemRecord(cursor, restSize), console,
-                 noMemoryForLaterItem);
-    if (k % period == 0) console << clearProgressRow;
-    console << '.';
-  }
+  appendItemTable(lists, cursor.readInt16(), console, [&] {
+    ItemNode item;
+    item.groupIndex = cursor.readInt16();
+    // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.
+    RecordName name;
+    cursor.readField(41, name);
+    item.name = name.view();
+    cursor.skip(restSize);
+    return item;
+  });
 }
 
 }  // namespace zantor

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
 #include "bbsdata/binary_cursor.h"
+#include "bbsdata/ini_areas.h"
+#include "bbsdata/ini_file.h"
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/run_stop.h"
@@ -14,7 +18,9 @@
 namespace zantor {
 
 // What the readers share: the progress row, the messages for a node that cannot be
-// allocated, and opening and ending a Synchronet configuration file.
+// allocated, and opening and ending a Synchronet configuration file. Both forms of a
+// configuration, binary and .ini, append their nodes through the same tables, so the row
+// and the messages are the same for the same counts.
 
 /// Starts the progress row over: back to the saved cursor position, rest of the row erased.
 inline constexpr std::string_view clearProgressRow = "\x1b[u\x1b[K";
@@ -40,6 +46,64 @@ void appendOrStop(AreaLists& lists, std::vector<Node>& list, const Node& node,
   stopRun(1);
 }
 
+/// Appends a table of `count` groups, each one `next()` gives, and sets `groupCount`: a dot
+/// for every group after the first.
+template <typename Next>
+void appendGroupTable(AreaLists& lists, int count, std::ostream& console, Next next) {
+  lists.groupCount = static_cast<std::int16_t>(count);
+  for (int i = 0; i < count; ++i) {
+    appendOrStop(lists, lists.groups, GroupNode(next()), console, noMemoryForLaterGroup);
+    if (i > 0) console << '.';
+  }
+}
+
+/// Appends a table of `count` items, each one `next()` gives, and sets `itemCount`. The row
+/// is cleared after the first item (also when there is none), and again before the dot of
+/// every later item whose 0-based position is a multiple of `groupCount` (of 1 when there
+/// are no groups).
+template <typename Next>
+void appendItemTable(AreaLists& lists, int count, std::ostream& console, Next next) {
+  lists.itemCount = static_cast<std::int16_t>(count);
+  if (count >= 1) appendOrStop(lists, lists.items, ItemNode(next()), console, noMemoryForLaterItem);
+  console << clearProgressRow;
+  // The row holds one run of dots per group's worth of items. Without groups there is no such
+  // period: every item then starts the row over, as with a single group.
+  int period = lists.groupCount != 0 ? lists.groupCount : 1;
+  for (int k = 1; k < count; ++k) {
+    appendOrStop(lists, lists.items, ItemNode(next()), console, noMemoryForLaterItem);
+    if (k % period == 0) console << clearProgressRow;
+    console << '.';
+  }
+}
+
+/// Appends a table of `count` text sections, each one `next()` gives, and sets
+/// `textSectionCount`: a dot for every section after the first, and no clear of the row.
+template <typename Next>
+void appendTextSectionTable(AreaLists& lists, int count, std::ostream& console, Next next) {
+  lists.textSectionCount = static_cast<std::int16_t>(count);
+  for (int i = 0; i < count; ++i) {
+    appendOrStop(lists, lists.textSections, TextSectionNode(next()), console,
+                 noMemoryForLaterGroup);
+    if (i > 0) console << '.';
+  }
+}
+
+/// A table of `count` records that are only stepped over, `step()` for each: a dot per
+/// record, then the row cleared (also when there is none).
+template <typename Step>
+void showSteppedTable(int count, std::ostream& console, Step step) {
+  for (int i = 0; i < count; ++i) {
+    step();
+    console << '.';
+  }
+  console << clearProgressRow;
+}
+
+/// Appends one text file of a text section's index and counts it, with its dot. `laterMessage`
+/// is printed when it is not the first item and cannot be allocated.
+void appendTextFile(AreaLists& lists, const ItemNode& item, std::ostream& console,
+                    std::string_view laterMessage);
+
 /// Opens one of Synchronet's .CNF files for reading; when it cannot be opened, prints
 /// "Failed to open <path> file." and ends the run.
 host::InputFile openConfigurationFile(Host& host, std::string_view path);
@@ -61,15 +125,26 @@ void parseConfigurationFile(Host& host, std::string_view path, Parse parse) {
   }
 }
 
+/// loadIniFile; a file too large for the memory left ends the run with noMemoryForFirstNode.
+std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
+
+/// The .ini form of a configuration, read where the binary form at `cnfPath` does not exist
+/// and the .ini at `iniPath` does. Empty otherwise: the binary form is then read (and its
+/// absence reported) as always. An .ini that exists but cannot be read ends the run naming
+/// it (see loadIniOrStop).
+std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
+                                        std::string_view iniPath);
+
+/// Appends an area read from an .ini file, with the progress row of its binary form.
+void appendIniArea(AreaLists& lists, const IniArea& area, std::ostream& console);
+
 /// Reads a group table: a count into `groupCount`, then that many records of a 41-byte name
 /// and `restSize` bytes more, one GroupNode each, a dot for every group after the first.
 void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
                     std::size_t restSize);
 
 /// Reads an item table: a count into `itemCount`, then that many records of a group index, a
-/// 41-byte name and `restSize` bytes more, one ItemNode each. The row is cleared after the
-/// first record (also when there is none), and again before the dot of every later item
-/// whose 0-based position is a multiple of `groupCount` (of 1 when there are no groups).
+/// 41-byte name and `restSize` bytes more, one ItemNode each, with the row of appendItemTable.
 void readItemTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
                    std::size_t restSize);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 #include "bbs_builder/bbs_description.h"
 #include "bbsdata/external_programs.h"
@@ -175,6 +178,243 @@ TEST(BinaryReaders, PathsLongerThan127Characters) {
     SbbsFixture::Result result = bbs.run(reader.read);
     EXPECT_FALSE(result.stopStatus) << result.console;
     EXPECT_FALSE(bbs.lists.groups.empty());
+  }
+}
+
+// "ctrl/msgs.cnf" as the reader composes it: "CTRL\\MSGS.CNF".
+std::string upperDos(std::string_view file) {
+  std::string path(file);
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return path;
+}
+
+// The .ini form of each area, read where the .cnf does not exist.
+struct IniReader {
+  const char* name;
+  ReadFunction read;
+  const char* cnfFile;
+  const char* iniFile;
+  const char* iniDosPath;
+  std::string (*cnfBytes)(const bbs_builder::BbsDescription&);
+  std::string (*iniBytes)(const bbs_builder::BbsDescription&);
+};
+
+const IniReader iniReaders[] = {
+    {"messages", readMessageAreas, "ctrl/msgs.cnf", "ctrl/msgs.ini", "C:\\SBBS\\CTRL\\MSGS.INI",
+     bbs_builder::msgsCnf, bbs_builder::msgsIni},
+    {"files", readFileAreas, "ctrl/file.cnf", "ctrl/file.ini", "C:\\SBBS\\CTRL\\FILE.INI",
+     bbs_builder::fileCnf, bbs_builder::fileIni},
+    {"programs", readExternalPrograms, "ctrl/xtrn.cnf", "ctrl/xtrn.ini", "C:\\SBBS\\CTRL\\XTRN.INI",
+     bbs_builder::xtrnCnf, bbs_builder::xtrnIni},
+};
+
+// `groups` groups in every area and `items` items spread over them, FILE.INI's tables as
+// `tables` counts.
+bbs_builder::BbsDescription bbsOf(int groups, int items, std::array<std::int16_t, 7> tables) {
+  bbs_builder::BbsDescription bbs;
+  for (bbs_builder::Area* area : {&bbs.messages, &bbs.files, &bbs.programs}) {
+    for (int g = 0; g < groups; ++g) area->groups.push_back("Group " + std::to_string(g));
+    for (int i = 0; i < items; ++i) {
+      area->items.push_back({static_cast<std::int16_t>(i % groups), "Item " + std::to_string(i)});
+    }
+  }
+  for (int t = 0; t < groups; ++t) {
+    bbs.textSections.push_back({"SEC" + std::to_string(t), "Section " + std::to_string(t), {}});
+  }
+  bbs.fileTableCounts = tables;
+  bbs.programTableCounts = {3, 2};
+  return bbs;
+}
+
+struct Outcome {
+  std::string console;
+  std::string nodes;
+  int groupCount;
+  int itemCount;
+  int textSectionCount;
+  std::optional<int> stopStatus;
+};
+
+Outcome runOn(const IniReader& reader, const char* file, const std::string& bytes,
+              NodeBudget budget = {}) {
+  SbbsFixture bbs;
+  bbs.write(file, bytes);
+  bbs.lists.budget = budget;
+  SbbsFixture::Result result = bbs.run(reader.read);
+  return {result.console,      testing::describe(bbs.lists), bbs.lists.groupCount,
+          bbs.lists.itemCount, bbs.lists.textSectionCount,   result.stopStatus};
+}
+
+void expectSame(const Outcome& ini, const Outcome& cnf) {
+  EXPECT_EQ(ini.console, cnf.console);
+  EXPECT_EQ(ini.nodes, cnf.nodes);
+  EXPECT_EQ(ini.groupCount, cnf.groupCount);
+  EXPECT_EQ(ini.itemCount, cnf.itemCount);
+  EXPECT_EQ(ini.textSectionCount, cnf.textSectionCount);
+  EXPECT_EQ(ini.stopStatus, cnf.stopStatus);
+}
+
+TEST(IniReaders, SameListsCountsAndProgressRowAsTheBinaryForm) {
+  struct Shape {
+    int groups;
+    int items;
+    std::array<std::int16_t, 7> tables;
+  };
+  const Shape shapes[] = {
+      {3, 7, {0, 0, 12, 2, 0, 6, 0}},  // the tables of a stock 3.19 FILE.CNF
+      {1, 4, {2, 1, 0, 0, 3, 0, 0}},  {2, 0, {}}, {0, 0, {1, 1, 1, 1, 1, 1, 0}}, {4, 9, {}},
+  };
+  for (const Shape& shape : shapes) {
+    bbs_builder::BbsDescription bbs = bbsOf(shape.groups, shape.items, shape.tables);
+    for (const IniReader& reader : iniReaders) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + std::to_string(shape.groups) + " groups, " +
+                   std::to_string(shape.items) + " items");
+      Outcome cnf = runOn(reader, reader.cnfFile, reader.cnfBytes(bbs));
+      Outcome ini = runOn(reader, reader.iniFile, reader.iniBytes(bbs));
+      EXPECT_FALSE(cnf.stopStatus);
+      expectSame(ini, cnf);
+    }
+  }
+}
+
+TEST(IniReaders, AllocationFailureAtEveryNodeAsInTheBinaryForm) {
+  bbs_builder::BbsDescription bbs = bbsOf(3, 5, {1, 0, 2, 0, 0, 1, 0});
+  for (const IniReader& reader : iniReaders) {
+    SCOPED_TRACE(reader.name);
+    const std::string cnfBytes = reader.cnfBytes(bbs);
+    const std::string iniBytes = reader.iniBytes(bbs);
+    const long nodes = 3 + 5 + (reader.read == readFileAreas ? 3 : 0);
+    for (long failing = 0; failing <= nodes; ++failing) {
+      SCOPED_TRACE("node " + std::to_string(failing));
+      Outcome cnf = runOn(reader, reader.cnfFile, cnfBytes, NodeBudget{failing});
+      Outcome ini = runOn(reader, reader.iniFile, iniBytes, NodeBudget{failing});
+      EXPECT_EQ(cnf.stopStatus, failing < nodes ? std::optional<int>(1) : std::nullopt);
+      expectSame(ini, cnf);
+    }
+  }
+}
+
+TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
+  bbs_builder::BbsDescription binary = bbsOf(1, 1, {});
+  bbs_builder::BbsDescription text = bbsOf(2, 2, {});
+  for (const IniReader& reader : iniReaders) {
+    SCOPED_TRACE(reader.name);
+    SbbsFixture bbs;
+    bbs.write(reader.cnfFile, reader.cnfBytes(binary));
+    bbs.write(reader.iniFile, reader.iniBytes(text));
+    EXPECT_FALSE(bbs.run(reader.read).stopStatus);
+    EXPECT_EQ(bbs.lists.groupCount, 1);
+    // Even a .cnf that cannot be opened is the one the run stops on.
+    SbbsFixture broken;
+    std::filesystem::create_directories(broken.sbbs() / reader.cnfFile);
+    broken.write(reader.iniFile, reader.iniBytes(text));
+    SbbsFixture::Result result = broken.run(reader.read);
+    EXPECT_EQ(result.stopStatus, 1);
+    EXPECT_NE(result.console.find("Failed to open C:\\SBBS\\" + upperDos(reader.cnfFile)),
+              std::string::npos)
+        << result.console;
+  }
+}
+
+TEST(IniReaders, FoundWithoutRegardToCase) {
+  bbs_builder::BbsDescription text = bbsOf(2, 3, {});
+  for (const IniReader& reader : iniReaders) {
+    SCOPED_TRACE(reader.name);
+    SbbsFixture bbs;
+    bbs.write("CTRL/" + upperDos(reader.iniFile).substr(5), reader.iniBytes(text));
+    EXPECT_FALSE(bbs.run(reader.read).stopStatus);
+    EXPECT_EQ(bbs.lists.groupCount, 2);
+    EXPECT_EQ(bbs.lists.itemCount, 3);
+  }
+}
+
+TEST(IniReaders, AnIniThatCannotBeReadEndsTheRunNamingIt) {
+  const std::string message =
+      "\n\x1b[0;1;5;31mFailed to read %p file: %r.\n"
+      "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
+  auto with = [&](std::string_view path, std::string_view reason) {
+    std::string text = message;
+    text.replace(text.find("%p"), 2, path);
+    return text.replace(text.find("%r"), 2, reason);
+  };
+  for (const IniReader& reader : iniReaders) {
+    SCOPED_TRACE(reader.name);
+    {
+      SbbsFixture bbs;
+      bbs.write(reader.iniFile, reader.iniBytes(bbsOf(1, 1, {})));
+      bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
+      SbbsFixture::Result result = bbs.run(reader.read);
+      EXPECT_EQ(result.stopStatus, 1);
+      EXPECT_EQ(result.console, with(reader.iniDosPath, "Input/output error"));
+    }
+    {
+      SbbsFixture bbs;
+      std::filesystem::create_directories(bbs.sbbs() / reader.iniFile);
+      SbbsFixture::Result result = bbs.run(reader.read);
+      EXPECT_EQ(result.stopStatus, 1);
+      EXPECT_EQ(result.console, with(reader.iniDosPath, "Is a directory"));
+    }
+  }
+}
+
+// What a damaged MSGS.INI yields: what Synchronet would list, and never a crash.
+TEST(IniReaders, MalformedFilesYieldWhatSynchronetWouldShow) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string nodes;
+    std::string console;
+  };
+  const std::string clear = "\x1b[u\x1b[K";
+  const Case cases[] = {
+      {"a sub-board of an unknown group is left out and not counted",
+       "[grp:Local]\n\tdescription=Local\n[sub:Elsewhere:GEN]\n\tdescription=Lost\n"
+       "[sub:Local:GEN]\n\tdescription=General\n",
+       "group Local\nitem 0 General\n", clear},
+      {"a missing description: the short name, the code",
+       "[grp:Local]\n\tars=\n[sub:Local:GENERAL]\n\tars=\n", "group Local\nitem 0 GENERAL\n",
+       clear},
+      {"a file that ends mid-line keeps what stands before",
+       "[grp:Local]\n\tdescription=Local Chat\n[grp:Net]\n\tdescrip",
+       "group Local Chat\ngroup Net\n", "." + clear},
+      {"a file that ends inside a header drops that section",
+       "[grp:Local]\n\tdescription=Local\n[sub:Local:GEN", "group Local\n", clear},
+      {"an unterminated header ends the section before it",
+       "[grp:Local\n\tdescription=Lost\n[grp:Net]\n\tdescription=Net\n", "group Net\n", clear},
+      {"binary garbage, a NUL cutting a line short",
+       "\xff\xfe\n[grp:X]\n\tdescription=\x80\x81\n\0[sub:X:Y]\n\x1a[grp:Z]\n"s, "group \x80\x81\n",
+       clear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome ini = runOn(iniReaders[0], "ctrl/msgs.ini", c.text);
+    EXPECT_FALSE(ini.stopStatus);
+    EXPECT_EQ(ini.nodes, c.nodes);
+    EXPECT_EQ(ini.console, c.console);
+    EXPECT_EQ(ini.itemCount, static_cast<int>(std::count(c.nodes.begin(), c.nodes.end(), 'i')));
+  }
+}
+
+TEST(IniReaders, EveryTruncationReadsCleanly) {
+  for (const IniReader& reader : iniReaders) {
+    SCOPED_TRACE(reader.name);
+    const std::string bytes = reader.iniBytes(bbsOf(2, 3, {1, 0, 1, 0, 0, 1, 0}));
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+      SCOPED_TRACE("length " + std::to_string(length));
+      SbbsFixture bbs;
+      bbs.write(reader.iniFile, bytes.substr(0, length));
+      ASSERT_FALSE(bbs.run(reader.read).stopStatus);
+      ASSERT_EQ(bbs.lists.groupCount, static_cast<int>(bbs.lists.groups.size()));
+      ASSERT_EQ(bbs.lists.itemCount, static_cast<int>(bbs.lists.items.size()));
+      for (const ItemNode& item : bbs.lists.items) {
+        ASSERT_GE(item.groupIndex, 0);
+        ASSERT_LT(item.groupIndex, bbs.lists.groupCount);
+      }
+    }
   }
 }
 

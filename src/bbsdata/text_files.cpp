@@ -1,7 +1,9 @@
 #include "bbsdata/text_files.h"
 
+#include <optional>
 #include <string>
 
+#include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
 #include "host/failures.h"
 
@@ -11,6 +13,9 @@ namespace zantor {
 // section, its file name and its description. Only the descriptions are used. The first
 // character of the file is taken to see whether there is any content, so it is not part of
 // the first file name.
+//
+// Since 3.18 Synchronet keeps the index as DATA\TEXT\<code>.INI instead, one section per
+// text file; it is read where the .IXT does not exist, with the same dots and messages.
 
 namespace {
 
@@ -42,10 +47,28 @@ void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
-  while (readIndexEntry(text, item.name)) {
-    appendOrStop(lists, lists.items, item, console, laterMessage);
-    ++lists.itemCount;
-    console << '.';
+  while (readIndexEntry(text, item.name)) appendTextFile(lists, item, console, laterMessage);
+}
+
+std::string indexPath(const Config& config, std::string_view code, std::string_view extension) {
+  std::string path = config.synchronetPath.str() + "DATA\\TEXT\\";
+  path += code;
+  path += extension;
+  return path;
+}
+
+// The .INI form of a section's index; nothing when it does not exist either.
+void readIniIndex(const Config& config, std::string_view code, std::int16_t section,
+                  AreaLists& lists, Host& host) {
+  std::string path = indexPath(config, code, ".INI");
+  std::optional<IniFile> index = loadIniOrStop(host, path);
+  if (!index) return;
+  const std::string laterMessage = noMemoryForLaterTextFile(path);
+  ItemNode item;
+  item.groupIndex = section;
+  for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
+    item.name = description;
+    appendTextFile(lists, item, host.console, laterMessage);
   }
 }
 
@@ -71,11 +94,6 @@ bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
   return true;
 }
 
-bool isPlainSectionCode(std::string_view code) {
-  return code.find_first_of("\\/:") == std::string_view::npos &&
-         code.find("..") == std::string_view::npos;
-}
-
 void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   lists.groupCount = lists.textSectionCount;
   int sections = lists.textSectionCount > 0 ? lists.textSectionCount : 0;
@@ -91,15 +109,16 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   for (int s = 0; s < sections; ++s) {
     host.console << clearProgressRow;
     std::string_view code = lists.textSections[s].code.view();
-    // The code comes from FILE.CNF and becomes part of a path: one that would lead out of
-    // DATA\TEXT opens nothing.
-    if (!isPlainSectionCode(code)) continue;
-    std::string path = config.synchronetPath.str() + "DATA\\TEXT\\";
-    path += code;
-    path += ".IXT";
+    // The code comes from FILE.CNF or FILE.INI and becomes part of a path: one that would lead
+    // out of DATA\TEXT, or an empty one, names no index file.
+    if (!isSafeTextSectionCode(code)) continue;
+    std::string path = indexPath(config, code, ".IXT");
     host::InputFile file = host.files.openForReading(path);
     if (!file.isOpen()) {
-      if (file.missing()) continue;
+      if (file.missing()) {
+        readIniIndex(config, code, static_cast<std::int16_t>(s), lists, host);
+        continue;
+      }
       stopOnReadFailure(host, path, file.error());
     }
     host::DosTextReader text(file);

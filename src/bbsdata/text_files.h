@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "bbsdata/area_lists.h"
 #include "host/dos_text.h"
 #include "host/host.h"
@@ -10,10 +8,12 @@
 namespace zantor {
 
 /// Builds the text area from the text-section list: one group per section, one item per
-/// entry of each section's index file `synchronetPath` + "DATA\TEXT\<code>.IXT", printing
-/// the progress row. The group and item lists must be empty; the text-section list is left
-/// as it is. A missing index file gives its section no items; one that exists but cannot be
-/// read ends the run, as does a node that cannot be allocated.
+/// entry of each section's index file `synchronetPath` + "DATA\TEXT\<code>.IXT" (or, where
+/// that does not exist, of each section of "DATA\TEXT\<code>.INI"), printing the progress
+/// row. The group and item lists must be empty; the text-section list is left as it is. A
+/// missing index file gives its section no items, as does a code that is empty or would
+/// lead out of DATA\TEXT; one that exists but cannot be read ends the run, as does a node
+/// that cannot be allocated.
 void readTextFiles(AreaLists& lists, const Config& config, Host& host);
 
 /// Reads one entry of an index file, after the file's first character has been taken: a
@@ -21,9 +21,5 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host);
 /// space dropped, at most 79 characters kept). False, with nothing read, at the end of the
 /// text.
 bool readIndexEntry(host::DosTextReader& text, ItemName& description);
-
-/// Whether an internal code names a file inside DATA\TEXT: no path separator, no "..", no
-/// drive colon.
-bool isPlainSectionCode(std::string_view code);
 
 }  // namespace zantor

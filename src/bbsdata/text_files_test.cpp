@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
 #include "support/bbs_fixture.h"
 
@@ -118,15 +121,22 @@ TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
 }
 
 TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
-  for (std::string_view code : {"..\\CTRL", "../ctrl", "A\\B", "C:INFO", "INFO/X", "..\\..\\X"}) {
+  // An empty code (what an unsafe one of FILE.INI becomes) names no file either.
+  for (std::string_view code :
+       {"..\\CTRL", "../ctrl", "A\\B", "C:INFO", "INFO/X", "..\\..\\X", ""}) {
     SCOPED_TRACE(code);
     SbbsFixture bbs;
     addSection(bbs.lists, code, "Escape");
     // Files where such a path would lead.
-    for (const char* file : {"ctrl.ixt", "data/ctrl.ixt", "data/text/a/b.ixt",
-                             "data/text/info/x.ixt", "data/text/c:info.ixt", "x.ixt"}) {
-      bbs.write(file, "A.TXT\r\nFirst\r\n");
-    }
+    std::vector<const char*> baits = {
+        "ctrl.ixt", "data/ctrl.ixt",  "data/text/a/b.ixt", "data/text/info/x.ixt",
+        "x.ixt",    "data/text/.ixt", "data/text/.ini"};
+#if !defined(_WIN32)
+    // Not a name on Windows: there the ':' makes it a stream of the file "c" (under Wine, a
+    // file that Windows can neither reach nor remove).
+    baits.push_back("data/text/c:info.ixt");
+#endif
+    for (const char* file : baits) bbs.write(file, "A.TXT\r\nFirst\r\n");
     int opens = 0;
     bbs.files.setFaultHook([&](host::IoOp op) {
       opens += op == host::IoOp::open;
@@ -139,8 +149,8 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
     EXPECT_EQ(bbs.lists.groupCount, 1);
     EXPECT_EQ(bbs.lists.itemCount, 0);
   }
-  EXPECT_TRUE(isPlainSectionCode("INFO"));
-  EXPECT_TRUE(isPlainSectionCode("A.B"));
+  EXPECT_TRUE(isSafeTextSectionCode("INFO"));
+  EXPECT_TRUE(isSafeTextSectionCode("A.B"));
 }
 
 TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
@@ -234,6 +244,75 @@ TEST(ReadTextFiles, PathsLongerThan127Characters) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(bbs.lists.itemCount, 1);
+}
+
+TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
+  SbbsFixture bbs;
+  addSection(bbs.lists, "INFO", "Information");   // .ini only
+  addSection(bbs.lists, "OPERATOR", "Operator");  // both: the .ixt counts
+  addSection(bbs.lists, "GUIDES", "Guides");      // neither
+  bbs.write("data/text/INFO.ini",
+            "mode=0\r\ncols=1\r\n"
+            "[welcome.txt]\r\n\tdesc=Welcome to the board\r\n"
+            "[rules.msg]\r\n\tpath=rules.msg\r\n"  // no desc: its file name
+            "[Long.txt]\r\n\tdesc: \"  Spaced out  \"\r\n");
+  bbs.write("data/text/operator.ixt", "OPS.TXT\r\nFor operators\r\n");
+  bbs.write("data/text/operator.ini", "[a.txt]\ndesc=Not read\n");
+  SbbsFixture::Result result = bbs.run(readTextFiles);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
+  EXPECT_EQ(bbs.lists.groupCount, 3);
+  EXPECT_EQ(bbs.lists.itemCount, 4);
+  EXPECT_EQ(describe(bbs.lists),
+            "group Information\ngroup Operator\ngroup Guides\n"
+            "item 0 Welcome to the board\nitem 0 rules.msg\nitem 0   Spaced out  \n"
+            "item 1 For operators\n"
+            "section INFO Information\nsection OPERATOR Operator\nsection GUIDES Guides\n");
+}
+
+// The same entries as .IXT and as .INI give the same row, and the same message at every node
+// that cannot be allocated, naming the file being read.
+TEST(ReadTextFiles, AnIniIndexFailsAsAnIxtDoes) {
+  auto run = [](std::string_view extension, long budget) {
+    SbbsFixture bbs;
+    addSection(bbs.lists, "INFO", "Information");
+    addSection(bbs.lists, "GUIDES", "Guides");
+    if (extension == "ixt") {
+      bbs.write("data/text/info.ixt", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond\r\n");
+      bbs.write("data/text/guides.ixt", "C.TXT\r\nThird\r\n");
+    } else {
+      bbs.write("data/text/info.ini", "[A.TXT]\r\n\tdesc=First\r\n[B.TXT]\r\n\tdesc=Second\r\n");
+      bbs.write("data/text/guides.ini", "[C.TXT]\r\n\tdesc=Third\r\n");
+    }
+    bbs.lists.budget.remaining = budget;
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    return std::pair(result, describe(bbs.lists));
+  };
+  for (long failing = 0; failing <= 6; ++failing) {
+    SCOPED_TRACE("node " + std::to_string(failing));
+    auto [ixt, ixtLists] = run("ixt", failing);
+    auto [ini, iniLists] = run("ini", failing);
+    std::string expected = ixt.console;
+    for (std::size_t at; (at = expected.find(".IXT")) != std::string::npos;) {
+      expected.replace(at, 4, ".INI");
+    }
+    EXPECT_EQ(ini.console, expected);
+    EXPECT_EQ(ini.stopStatus, ixt.stopStatus);
+    EXPECT_EQ(iniLists, ixtLists);
+    EXPECT_EQ(ixt.stopStatus.has_value(), failing < 5);
+  }
+  {
+    SbbsFixture bbs;
+    addSection(bbs.lists, "INFO", "Information");
+    bbs.write("data/text/info.ini", "[A.TXT]\r\n\tdesc=First\r\n");
+    bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    EXPECT_EQ(result.stopStatus, 1);
+    EXPECT_EQ(result.console, std::string(clear) +
+                                  "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.INI "
+                                  "file: Input/output error.\n"
+                                  "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+  }
 }
 
 }  // namespace

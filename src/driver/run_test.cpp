@@ -9,11 +9,11 @@ namespace zantor {
 namespace {
 
 using testing::listDirectory;
+using testing::ProgramResult;
 using testing::readFile;
 using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
-using testing::ProgramResult;
 
 constexpr std::string_view noticeStart =
     "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
@@ -47,7 +47,9 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
               "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
               "\x1b[0m")
         << argument;
-    EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
+    // The default file, byte for byte as it was checked by hand.
+    EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), readFile(std::filesystem::path(ZANTOR_SOURCE_DIR) /
+                                                     "tests/data/first_run/ZANTOR.CFG"));
     EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n");
   }
   ProgramResult second = runProgram(dir.path());

@@ -25,8 +25,14 @@ TEST(DosTextReader, TurnsLineEndsIntoNewlinesAndStopsAtCtrlZ) {
       {"lf only", "a\nb", "a\nb"},
       {"lone cr stays", "a\rb\r", "a\rb\r"},
       {"cr cr lf", "a\r\r\n", "a\r\n"},
-      {"ctrl-z ends", std::string("ab\r\n\x1a" "cd\r\n"), "ab\n"},
-      {"ctrl-z first", std::string("\x1a" "abc"), ""},
+      {"ctrl-z ends",
+       std::string("ab\r\n\x1a"
+                   "cd\r\n"),
+       "ab\n"},
+      {"ctrl-z first",
+       std::string("\x1a"
+                   "abc"),
+       ""},
       {"empty", "", ""},
       {"binary bytes pass", std::string("\xff\x01\0x", 4), std::string("\xff\x01\0x", 4)},
   };

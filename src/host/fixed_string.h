@@ -36,8 +36,8 @@ class FixedString {
   /// or the whole field when it holds none, at most N of them.
   void assignField(const char* field, std::size_t width) {
     const void* zero = std::memchr(field, 0, width);
-    std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field)
-                              : width;
+    std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : width;
     assign(std::string_view(field, length));
   }
 

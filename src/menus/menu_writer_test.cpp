@@ -222,37 +222,45 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
 }
 
 TEST_F(MenuWriter, NamesAreCutByColumnCount) {
-  const std::string groupName = "G123456789012345678901234567890123456789";  // 40
+  // 40 characters: what a .CNF name field holds; 60: what an .ini holds since Synchronet 3.21.
+  const std::string forty = "G123456789012345678901234567890123456789";
+  const std::string sixty = forty + "01234567890123456789";
   std::string itemName;
   for (int i = 0; i < 79; ++i) itemName += static_cast<char>('a' + i % 26);
-  group(groupName);
-  item(0, itemName);
   struct Case {
     int minimumColumns;
     const char* topStyle;
     std::size_t topLength;
     const char* groupStyle;
     std::size_t groupLength;
-  } cases[] = {{1, "|Y00000100", 40, "|Y00000100", 71},
-               {2, "|Y02000400", 40, "|Y02000400", 48},
+  } cases[] = {{1, "|Y00000100", 57, "|Y00000100", 71},
+               {2, "|Y02000400", 48, "|Y02000400", 48},
                {3, "|Y02000400", 30, "|Y02000400", 30},
                {4, "|Y02000400", 21, "|Y02000400", 21}};
-  for (const Case& c : cases) {
-    config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
-    write(AreaKind::messages);
-    std::string top = menu("GRPS.RIP");
-    std::string sub = menu("SUBS1.RIP");
-    EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|@"), std::string::npos);
-    EXPECT_NE(top.find(groupName.substr(0, c.topLength) + "\r\n"), std::string::npos)
-        << c.minimumColumns;
-    EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos)
-        << c.minimumColumns;
-    EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
-    // Whole in the ASC top menu and both headings, 70 characters in the ASC group menu.
-    EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
-    EXPECT_NE(sub.find("|T" + groupName + "\r\n"), std::string::npos);
-    EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
-    EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
+  for (const std::string& groupName : {forty, sixty}) {
+    lists = AreaLists{};
+    group(groupName);
+    item(0, itemName);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(groupName.size()) + " characters, " +
+                   std::to_string(c.minimumColumns) + " columns");
+      config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
+      write(AreaKind::messages);
+      std::string top = menu("GRPS.RIP");
+      std::string sub = menu("SUBS1.RIP");
+      EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|@"), std::string::npos);
+      std::string topText = groupName.substr(0, c.topLength);
+      std::size_t at = top.find(topText + "\r\n");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(top.substr(at - 6, 2), "|@") << "the entry's text is the name's start";
+      EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos);
+      EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
+      // Whole in the ASC top menu and both headings, 70 characters in the ASC group menu.
+      EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(sub.find("|T" + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
+    }
   }
 }
 

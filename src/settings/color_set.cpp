@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/failures.h"
+#include "settings/default_notes.h"
 
 namespace zantor {
 
@@ -97,16 +98,8 @@ std::string colorFileText(const ColorSet& colors) {
       "This is the Color Configuration, only the first word of each line will \n"
       "be read in for the color.  Use valid Synchronet Ctrl-A codes and keep\n"
       "each color under 10 characters for the ASC menus.  For RIP menus\n"
-      "use the numbers in the following chart:\n"
-      "00 - Black    06 - Blue         0B - Light Cyan\n"
-      "01 - Blue     07 - Light Gray   0C - Light Red\n"
-      "02 - Green    08 - Dark Gray    0D - Light Magenta\n"
-      "03 - Cyan     09 - Light Blue   0E - Yellow\n"
-      "04 - Red      0A - Light Green  0F - White\n"
-      "05 - Magenta\n"
-      "Also, if you mess up and want to start over,\n"
-      "just delete this file and it will be created with defaults.\n"
-      "\nType ZANTOR ? to see Copyright information\n";
+      "use the numbers in the following chart:\n";
+  out += colorChartAndRestartNote;
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/run_stop.h"
+#include "settings/default_notes.h"
 
 namespace zantor {
 
@@ -122,17 +123,7 @@ constexpr std::string_view helpNotes =
     "a color.  To Change colors for the RIP you need to add the following\n"
     "wherever a color change is to take place (the xx denotes a number\n"
     "from the chart below): |cxx|T\n"
-    "e.g. Message Groups on |c03|TThe Quarry BBS\n"
-    "00 - Black    06 - Blue         0B - Light Cyan\n"
-    "01 - Blue     07 - Light Gray   0C - Light Red\n"
-    "02 - Green    08 - Dark Gray    0D - Light Magenta\n"
-    "03 - Cyan     09 - Light Blue   0E - Yellow\n"
-    "04 - Red      0A - Light Green  0F - White\n"
-    "05 - Magenta\n"
-    "Also, if you mess up and want to start over,\n"
-    "just delete this file and it will be created with defaults.\n"
-    "\nType ZANTOR ? to see Copyright information\n"
-    "\n";
+    "e.g. Message Groups on |c03|TThe Quarry BBS\n";
 
 }  // namespace
 
@@ -159,6 +150,8 @@ std::string defaultConfigText() {
     text += '\n';
   }
   text += helpNotes;
+  text += colorChartAndRestartNote;
+  text += '\n';
   return text;
 }
 

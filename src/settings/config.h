@@ -15,8 +15,8 @@ using TitleSetting = FixedString<64>;
 /// The 20 settings of ZANTOR.CFG, in the order of its lines. Before a load every text is
 /// empty and `minimumColumns` is 0; a setting the file does not supply keeps that value.
 struct Config {
-  PathSetting synchronetPath;  ///< Synchronet's directory, a prefix ending in a backslash
-  PathSetting menuDirectory;   ///< where menus are written, a prefix ending in a backslash
+  PathSetting synchronetPath;       ///< Synchronet's directory, a prefix ending in a backslash
+  PathSetting menuDirectory;        ///< where menus are written, a prefix ending in a backslash
   std::int16_t minimumColumns = 0;  ///< least number of RIP button columns (1 to 4 advised)
   TitleSetting messageGroupsTitleAsc;
   TitleSetting messageGroupsTitleRip;

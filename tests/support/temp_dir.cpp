@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -111,16 +112,41 @@ fs::path sharedDataDirectory() {
   return fs::is_directory(shared, ignored) ? shared : fs::path();
 }
 
+namespace {
+
+#if defined(_WIN32)
+// _popen and system hand the line to "cmd /c", which takes the first and the last quote of a
+// line that starts with one as its own; outer quotes of its own keep the line's quotes whole.
+std::string forCmd(const std::string& command) { return "\"" + command + "\""; }
+#endif
+
+}  // namespace
+
+int runCommand(const std::string& command) {
+#if defined(_WIN32)
+  return std::system(forCmd(command).c_str());
+#else
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
+
+fs::path nativeDriveRoot() {
+#if defined(_WIN32)
+  return fs::path();
+#else
+  return fs::path("/");
+#endif
+}
+
 ProgramResult runProgram(const fs::path& directory, std::string_view arguments) {
   ProgramResult result;
 #if defined(_WIN32)
-  // _popen hands the line to "cmd /c"; the outer quotes keep cmd from taking the first and
-  // last quote of the line as its own. "rb": the bytes as the program wrote them.
+  // "rb": the bytes as the program wrote them.
   std::string command =
-      "\"cd /d \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
+      "cd /d \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
   command += arguments;
-  command += "\"";
-  std::FILE* pipe = _popen(command.c_str(), "rb");
+  std::FILE* pipe = _popen(forCmd(command).c_str(), "rb");
 #else
   std::string command = "cd \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
   command += arguments;

@@ -48,4 +48,13 @@ struct ProgramResult {
 /// Runs the zantor binary in `directory` with `arguments` and takes its standard output.
 ProgramResult runProgram(const std::filesystem::path& directory, std::string_view arguments = "");
 
+/// Runs a command line through the system's shell (sh; cmd on Windows) and gives its exit
+/// status. Its first word may be a quoted path.
+int runCommand(const std::string& command);
+
+/// The drive root of a file system view in which a native absolute path means what it means
+/// to the machine: "/" (where a drive letter stands for the root), or on Windows none, so that
+/// drive letters name the machine's own drives.
+std::filesystem::path nativeDriveRoot();
+
 }  // namespace zantor::testing

@@ -1,6 +1,7 @@
 #include "bbs_builder/bbs_description.h"
 
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -149,6 +150,51 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
+// The .ini form, as Synchronet 3.20 and later keep it: one section per group and item,
+// tab-indented keys, LF line ends.
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A key line. A value with blanks at either end would be trimmed in the plain form, so it
+// goes in quotes in the literal form, which decodes C escapes: '\' and '"' are escaped there.
+std::string key(std::string_view name, std::string_view value) {
+  if (value.empty() || (!isBlank(value.front()) && !isBlank(value.back()))) {
+    return "\t" + std::string(name) + "=" + std::string(value) + "\n";
+  }
+  std::string quoted;
+  for (char c : value) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return "\t" + std::string(name) + ": \"" + quoted + "\"\n";
+}
+
+std::string section(std::string_view name) { return "[" + std::string(name) + "]\n"; }
+
+// The groups and items of one area, in the sections `groupKind`:<short name> and
+// `itemKind`:<group's short name>:<code>.
+std::string areaIni(const Area& area, std::string_view groupKind, std::string_view groupPrefix,
+                    std::string_view itemKind, std::string_view nameKey) {
+  std::string text;
+  auto shortName = [&](int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= area.groups.size()) {
+      return std::string("NOGROUP");
+    }
+    return std::string(groupPrefix) + std::to_string(index + 1);
+  };
+  for (std::size_t g = 0; g < area.groups.size(); ++g) {
+    text += section(std::string(groupKind) + ":" + shortName(static_cast<int>(g)));
+    text += key(nameKey, area.groups[g]);
+  }
+  for (std::size_t i = 0; i < area.items.size(); ++i) {
+    const Item& item = area.items[i];
+    text += section(std::string(itemKind) + ":" + shortName(item.groupIndex) + ":S" +
+                    std::to_string(i + 1));
+    text += key(nameKey, item.name);
+  }
+  return text;
+}
+
 }  // namespace
 
 BbsDescription parseBbsDescription(std::string_view text) { return Parser(text).parse(); }
@@ -215,6 +261,57 @@ void writeBbsTree(const BbsDescription& bbs, const fs::path& root) {
   for (const TextSection& section : bbs.textSections) {
     if (section.entries.empty()) continue;
     writeBytes(root / "data" / "text" / (lowerCase(section.code) + ".ixt"), ixtFile(section));
+  }
+}
+
+std::string msgsIni(const BbsDescription& bbs) {
+  return "[mail]\n\tmax_crcs=1000\n" + areaIni(bbs.messages, "grp", "G", "sub", "description") +
+         "[FidoNet]\n\tdefault_zone=1\n";
+}
+
+std::string fileIni(const BbsDescription& bbs) {
+  constexpr std::string_view kinds[] = {"extractor", "compressor", "viewer",
+                                        "tester",    "dlevent",    "protocol"};
+  std::string text = "min_dspace=1G\n";
+  for (std::size_t table = 0; table < std::size(kinds); ++table) {
+    for (int i = 0; i < bbs.fileTableCounts[table]; ++i) {
+      text += section(std::string(kinds[table]) + ":" + std::to_string(i));
+      text += key("cmd", "?run %s");
+    }
+  }
+  text += areaIni(bbs.files, "lib", "G", "dir", "description");
+  for (const TextSection& textSection : bbs.textSections) {
+    text += section("text:" + textSection.code);
+    text += key("name", textSection.name);
+    text += key("ars", "");
+  }
+  return text;
+}
+
+std::string xtrnIni(const BbsDescription& bbs) {
+  return "[editor:FSED]\n\tname=Editor\n" + areaIni(bbs.programs, "sec", "X", "prog", "name");
+}
+
+std::string textIndexIni(const TextSection& textSection) {
+  std::string text = "mode=0\ncols=1\n";
+  for (const IndexEntry& entry : textSection.entries) {
+    text += section(entry.fileName);
+    text += key("desc", entry.description);
+  }
+  return text;
+}
+
+void writeBbsIniTree(const BbsDescription& bbs, const fs::path& root) {
+  fs::create_directories(root / "ctrl");
+  fs::create_directories(root / "data" / "text");
+  fs::create_directories(root / "text" / "menu");
+  writeBytes(root / "ctrl" / "msgs.ini", msgsIni(bbs));
+  writeBytes(root / "ctrl" / "file.ini", fileIni(bbs));
+  writeBytes(root / "ctrl" / "xtrn.ini", xtrnIni(bbs));
+  for (const TextSection& textSection : bbs.textSections) {
+    if (textSection.entries.empty()) continue;
+    writeBytes(root / "data" / "text" / (lowerCase(textSection.code) + ".ini"),
+               textIndexIni(textSection));
   }
 }
 

@@ -80,9 +80,31 @@ std::string xtrnCnf(const BbsDescription& bbs);
 /// The bytes of a section's index file: name and description lines, CR LF ended.
 std::string ixtFile(const TextSection& section);
 
+/// The .ini form of Synchronet 3.20 and later. Groups get the short names G1, G2, ... (program
+/// sections X1, X2, ...) and items the codes S1, S2, ... (per area), each with its name as
+/// `description` (`name` for programs and text sections). An item whose group index names
+/// no group is written under the short name NOGROUP, which no group has. Names are written
+/// whole, with the literal `key: "..."` form where blanks at their ends would be trimmed.
+///
+/// The bytes of CTRL\MSGS.INI.
+std::string msgsIni(const BbsDescription& bbs);
+/// The bytes of CTRL\FILE.INI: the first six of `fileTableCounts` as that many numbered
+/// sections each (alternate paths, the seventh, have no .ini form), then the libraries, the
+/// directories and the text sections.
+std::string fileIni(const BbsDescription& bbs);
+/// The bytes of CTRL\XTRN.INI.
+std::string xtrnIni(const BbsDescription& bbs);
+/// The bytes of a section's DATA\TEXT\<code>.INI: one section per entry, named after the
+/// file, with its `desc`.
+std::string textIndexIni(const TextSection& section);
+
 /// Writes the BBS under `root` with the lower-case names of a Linux install:
 /// ctrl/msgs.cnf, ctrl/file.cnf, ctrl/xtrn.cnf, data/text/<code>.ixt for every section with
 /// entries, and an empty text/menu/. Throws std::runtime_error when a file cannot be written.
 void writeBbsTree(const BbsDescription& bbs, const std::filesystem::path& root);
+
+/// Writes the BBS in its .ini form under `root`: ctrl/msgs.ini, ctrl/file.ini, ctrl/xtrn.ini,
+/// data/text/<code>.ini for every section with entries, and an empty text/menu/.
+void writeBbsIniTree(const BbsDescription& bbs, const std::filesystem::path& root);
 
 }  // namespace zantor::bbs_builder

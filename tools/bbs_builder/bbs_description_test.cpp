@@ -187,7 +187,7 @@ TEST(SampleBbs, MakeBbsBuildsWhatTheReadersRead) {
   std::string command = "\"" MAKE_BBS_BINARY "\" \"" ZANTOR_SOURCE_DIR
                         "/example/sample_bbs.txt\" \"" +
                         (dir / "sbbs").string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(testing::runCommand(command), 0);
   std::string console;
   EXPECT_EQ(readAllAreas(dir / "sbbs", console),
             describeAllAreas(parseBbsDescription(sampleDescription())));
@@ -199,7 +199,7 @@ TEST(SampleBbs, MakeBbsReportsAMistakeAndFails) {
   testing::writeFile(dir / "bad.txt", "message-group Main\nsub-board\n");
   std::string command = "\"" MAKE_BBS_BINARY "\" \"" + (dir / "bad.txt").string() + "\" \"" +
                         (dir / "sbbs").string() + "\" 2>\"" + (dir / "err.txt").string() + "\"";
-  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_NE(testing::runCommand(command), 0);
   EXPECT_NE(testing::readFile(dir / "err.txt").find("line 2: sub-board without a name"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "sbbs"));

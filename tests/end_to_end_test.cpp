@@ -1,0 +1,168 @@
+// Whole runs of the real zantor binary in fresh directories: the sample BBS, compared file by
+// file and byte by byte with menus that were checked by hand, and the failures a sysop meets.
+//
+// ZANTOR_UPDATE_EXPECTED=1 rewrites tests/data/sample_run/expected/ from a run; look at every
+// changed byte before committing it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::listDirectory;
+using testing::readFile;
+using testing::runProgram;
+using testing::TempDir;
+using testing::writeFile;
+
+const fs::path sourceDir = ZANTOR_SOURCE_DIR;
+const fs::path sampleData = sourceDir / "tests/data/sample_run";
+
+// A working directory with the sample ZANTOR.CFG, the sample BBS built from its description
+// under sbbs/, and the custom head and colour files of the sample run.
+void prepareSampleRun(const fs::path& dir) {
+  std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
+                        (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
+                        (dir / "sbbs").string() + "\"";
+  ASSERT_EQ(testing::runCommand(command), 0) << command;
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  for (const auto& entry : fs::directory_iterator(sampleData / "input")) {
+    fs::copy_file(entry.path(), dir / entry.path().filename());
+  }
+}
+
+// Every file a run writes: the menus under menu/, the rest (colour files) by name.
+std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    files["menu/" + entry.path().filename().string()] = readFile(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && !fs::exists(sampleData / "input" / name) &&
+        name != "ZANTOR.CFG") {
+      files[name] = readFile(entry.path());
+    }
+  }
+  return files;
+}
+
+std::map<std::string, std::string> expectedFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(sampleData / "expected")) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), sampleData / "expected").generic_string();
+    if (name != "console.txt") files[name] = readFile(entry.path());
+  }
+  return files;
+}
+
+bool updating() {
+  const char* update = std::getenv("ZANTOR_UPDATE_EXPECTED");
+  return update && *update == '1';
+}
+
+TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  testing::ProgramResult result = runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+
+  if (updating()) {
+    fs::remove_all(sampleData / "expected");
+    writeFile(sampleData / "expected/console.txt", result.console);
+    for (const auto& [name, bytes] : written) writeFile(sampleData / "expected" / name, bytes);
+    GTEST_SKIP() << "expected output rewritten";
+  }
+
+  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  std::map<std::string, std::string> expected = expectedFiles();
+  ASSERT_FALSE(expected.empty());
+  for (const auto& [name, bytes] : expected) {
+    auto found = written.find(name);
+    if (found == written.end()) {
+      ADD_FAILURE() << name << " was not written";
+    } else {
+      EXPECT_EQ(found->second, bytes) << name;
+    }
+  }
+  for (const auto& [name, bytes] : written) {
+    EXPECT_TRUE(expected.count(name)) << name << " was written but is not expected";
+  }
+}
+
+TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  std::map<std::string, std::string> first = writtenFiles(dir.path());
+  std::string firstListing = listDirectory(dir / "sbbs/text/menu");
+  testing::ProgramResult second = runProgram(dir.path());
+  EXPECT_EQ(second.exitStatus, 0);
+  EXPECT_EQ(writtenFiles(dir.path()), first);
+  // Nothing beside the menus: no temporary file stays behind.
+  EXPECT_EQ(listDirectory(dir / "sbbs/text/menu"), firstListing);
+}
+
+TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  fs::remove_all(dir / "sbbs/text/menu");
+  testing::ProgramResult result = runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 1);
+  std::string expectedEnd =
+      "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
+      "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
+      "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
+      "\x1b[0m";
+  EXPECT_TRUE(result.console.ends_with(expectedEnd)) << result.console;
+  EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
+}
+
+TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  std::map<std::string, std::string> before = writtenFiles(dir.path());
+
+  // The next run has new titles and no XTRN.CNF: the message and file menus are new, the
+  // program and text menus stay as the first run left them.
+  std::string config = readFile(dir / "ZANTOR.CFG");
+  for (std::size_t at; (at = config.find("The Lantern Room")) != std::string::npos;) {
+    config.replace(at, 16, "Second Run");
+  }
+  writeFile(dir / "ZANTOR.CFG", config);
+  fs::remove(dir / "sbbs/ctrl/xtrn.cnf");
+  testing::ProgramResult result = runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(result.console.ends_with(
+      "\x1b[0;32mReading in External Program Groups and Programs\x1b[s\x1b[0;1;36m"
+      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\XTRN.CNF file.\n"
+      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m"))
+      << result.console;
+
+  std::map<std::string, std::string> after = writtenFiles(dir.path());
+  EXPECT_EQ(before.size(), after.size());
+  for (const auto& [name, bytes] : after) {
+    bool renewed = name.starts_with("menu/GRPS") || name.starts_with("menu/SUBS") ||
+                   name.starts_with("menu/LIBS") || name.starts_with("menu/DIRS");
+    if (name == "menu/GRPS.ASC" || name == "menu/LIBS.ASC") {
+      EXPECT_NE(bytes.find("Second Run"), std::string::npos) << name;
+    }
+    if (!renewed) {
+      EXPECT_EQ(bytes, before[name]) << name << " changed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zantor

@@ -1,0 +1,241 @@
+// Synchronet 3.20 and later: a BBS whose configuration is only .ini files, run end to end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "bbs_builder/bbs_description.h"
+#include "bbsdata/ini_areas.h"
+#include "bbsdata/ini_file.h"
+#include "driver/run.h"
+#include "settings/config.h"
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+struct RunOutput {
+  int exitStatus = -1;
+  std::string console;
+  std::map<std::string, std::string> menus;  // file name to bytes
+};
+
+// The whole program, in-process, on a machine whose drive root is `root`: Synchronet at
+// C:\SBBS\ (root/sbbs), the default ZANTOR.CFG in root/work, a FileSystem of its own.
+RunOutput runOnTree(const fs::path& root) {
+  writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
+  host::FileSystem files(root, root / "work");
+  std::ostringstream console;
+  Host host{files, console};
+  RunOutput output;
+  output.exitStatus = runZantor({}, host);
+  output.console = console.str();
+  for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
+    output.menus[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return output;
+}
+
+// What the binary form can carry of a name: its 41-byte field holds 40 characters.
+struct BinaryNames {
+  int cut = 0;
+
+  std::string fit(std::string_view name) {
+    if (name.size() <= 40) return std::string(name);
+    ++cut;
+    return std::string(name.substr(0, 40));
+  }
+
+  bbs_builder::Area area(const IniArea& ini) {
+    bbs_builder::Area area;
+    for (const GroupNode& group : ini.groups) area.groups.push_back(fit(group.name));
+    for (const ItemNode& item : ini.items) area.items.push_back({item.groupIndex, fit(item.name)});
+    return area;
+  }
+};
+
+// The BBS that the .ini readers read under `sbbs`, in the builder's terms.
+bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& names) {
+  host::FileSystem files(root, root);
+  std::ostringstream console;
+  Host host{files, console};
+  auto load = [&](std::string_view path) {
+    std::optional<IniFile> file = loadIniFile(host, path);
+    EXPECT_TRUE(file) << path;
+    return file.value_or(IniFile{});
+  };
+  bbs_builder::BbsDescription bbs;
+  bbs.messages = names.area(messageAreasFromIni(load("C:\\SBBS\\CTRL\\MSGS.INI")));
+  IniFile file = load("C:\\SBBS\\CTRL\\FILE.INI");
+  bbs.files = names.area(fileAreasFromIni(file));
+  std::array<int, 7> tables = fileTableCountsFromIni(file);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    bbs.fileTableCounts[t] = static_cast<std::int16_t>(tables[t]);
+  }
+  for (const TextSectionNode& section : textSectionsFromIni(file)) {
+    bbs_builder::TextSection text{section.code.str(), names.fit(section.name), {}};
+    std::optional<IniFile> index =
+        loadIniFile(host, "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI");
+    if (index) {
+      for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
+        text.entries.push_back({"FILE.TXT", names.fit(description)});
+      }
+    }
+    bbs.textSections.push_back(std::move(text));
+  }
+  bbs.programs = names.area(externalProgramsFromIni(load("C:\\SBBS\\CTRL\\XTRN.INI")));
+  EXPECT_EQ(console.str(), "");
+  return bbs;
+}
+
+void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
+  EXPECT_EQ(ini.exitStatus, 0) << ini.console;
+  EXPECT_EQ(cnf.exitStatus, 0) << cnf.console;
+  ASSERT_EQ(ini.menus.size(), cnf.menus.size());
+  for (const auto& [name, bytes] : cnf.menus) {
+    auto menu = ini.menus.find(name);
+    ASSERT_NE(menu, ini.menus.end()) << name;
+    EXPECT_EQ(menu->second, bytes) << name;
+  }
+  // The same counts, and the same progress row for them.
+  EXPECT_EQ(ini.console, cnf.console);
+}
+
+// The stock .ini set of a current Synchronet gives the menus that the same BBS gives in the
+// binary form of 3.19 and before. The binary form holds names of at most 40 characters, so
+// the conversion cuts longer ones; the stock set has none, and the test says so if that
+// changes, since such a name is rightly shown whole from the .ini and cut from the .cnf.
+TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
+  fs::path shared = testing::sharedDataDirectory();
+  fs::path stock = shared / "sbbs-stock" / "v3.22a-2026-ini" / "ctrl";
+  if (shared.empty() || !fs::is_directory(stock)) {
+    GTEST_SKIP() << "no stock .ini set under ../shared";
+  }
+  TempDir iniTree;
+  fs::create_directories(iniTree / "sbbs" / "ctrl");
+  fs::create_directories(iniTree / "sbbs" / "text" / "menu");
+  for (const fs::directory_entry& entry : fs::directory_iterator(stock)) {
+    fs::copy_file(entry.path(), iniTree / "sbbs" / "ctrl" / entry.path().filename());
+  }
+  BinaryNames names;
+  bbs_builder::BbsDescription bbs = describeIniTree(iniTree.path(), names);
+  ASSERT_EQ(names.cut, 0) << "names longer than the binary form holds";
+  TempDir cnfTree;
+  bbs_builder::writeBbsTree(bbs, cnfTree / "sbbs");
+
+  RunOutput ini = runOnTree(iniTree.path());
+  RunOutput cnf = runOnTree(cnfTree.path());
+  expectSameRuns(ini, cnf);
+
+  // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections.
+  EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));
+  EXPECT_NE(ini.console.find("Number of Sub-Boards = \x1b[0;1;33m27\n"), std::string::npos);
+  EXPECT_NE(ini.console.find("Number of Programs = \x1b[0;1;33m12\n"), std::string::npos);
+  EXPECT_NE(ini.menus["GRPS.ASC"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
+                                       "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net\r\n"),
+            std::string::npos);
+  // A program that 3.19's stock set did not have.
+  EXPECT_NE(ini.menus["XTRN3.ASC"].find("] File Manager\r\n"), std::string::npos);
+}
+
+// A BBS described once, written in both forms.
+TEST(IniConfiguration, AnIniTreeGivesTheMenusOfTheSameBinaryTree) {
+  bbs_builder::BbsDescription bbs = bbs_builder::parseBbsDescription(
+      "message-group Local\n  sub-board General\n  sub-board Sysop Notices\n"
+      "message-group Net\n  sub-board Echoes\n"
+      "file-library Main\n  directory Uploads\n  directory Games\n"
+      "program-section Doors\n  program Trade Winds\n"
+      "text-section INFO Information\n  text-file RULES.TXT House Rules\n"
+      "  text-file NEWS.TXT What's New\n"
+      "text-section EMPTY Nothing Here\n"
+      "file-tables 0 1 4 2 0 3 0\n");
+  TempDir iniTree;
+  TempDir cnfTree;
+  bbs_builder::writeBbsIniTree(bbs, iniTree / "sbbs");
+  bbs_builder::writeBbsTree(bbs, cnfTree / "sbbs");
+  expectSameRuns(runOnTree(iniTree.path()), runOnTree(cnfTree.path()));
+}
+
+// A sysop's tree of 3.21: only .ini files, written by hand, with a 60-character group name.
+TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
+  const std::string sixty = "The Lantern Room: Local Talk, Trading Post, Help Desk Corner";
+  ASSERT_EQ(sixty.size(), 60u);
+  TempDir dir;
+  writeFile(dir / "sbbs/ctrl/msgs.ini",
+            "[mail]\n\tmax_crcs=1000\n"
+            "[grp:Local]\n\tdescription=" +
+                sixty +
+                "\n"
+                "[grp:Net]\n\tdescription=DOVE-Net Echoes\n"
+                "[sub:Net:GENERAL]\n\tdescription=General Chat\n"
+                "[sub:Gone:ORPHAN]\n\tdescription=Of a group that is not there\n"
+                "[sub:LOCAL:NOTICES]\n\tdescription=Sysop Notices\n");
+  writeFile(dir / "sbbs/ctrl/file.ini",
+            "[viewer:0]\n\textension=TXT\n[lib:Main]\n\tdescription=Main Library\n"
+            "[dir_defaults:Main]\n\tsettings=0\n[dir:Main:UPLOADS]\n\tdescription=Uploads\n"
+            "[text:INFO]\n\tname=Information\n");
+  writeFile(dir / "sbbs/ctrl/xtrn.ini",
+            "[sec:GAMES]\n\tname=Games\n[prog:GAMES:LORD]\n\tname=Red Dragon Inn\n");
+  writeFile(dir / "sbbs/data/text/info.ini", "mode=0\n[rules.txt]\n\tdesc=House Rules\n");
+  fs::create_directories(dir / "sbbs/text/menu");
+  std::string config = testing::toDos(defaultConfigText());
+  config.replace(0, config.find("\r\n", config.find("\r\n") + 2), "sbbs\\\r\nsbbs\\text\\menu\\");
+  writeFile(dir / "ZANTOR.CFG", config);
+
+  testing::ProgramResult result = testing::runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_NE(result.console.find("Number of Message Groups = \x1b[0;1;33m2\n\x1b[0;32m"
+                                "Number of Sub-Boards = \x1b[0;1;33m2\n"),
+            std::string::npos)
+      << result.console;
+  const fs::path menus = dir / "sbbs/text/menu";
+  EXPECT_EQ(testing::listDirectory(menus),
+            "DIRS1.ASC\nDIRS1.RIP\nGRPS.ASC\nGRPS.RIP\nLIBS.ASC\nLIBS.RIP\nSUBS1.ASC\n"
+            "SUBS1.RIP\nSUBS2.ASC\nSUBS2.RIP\nTEXT1.ASC\nTEXT1.RIP\nTEXT_SEC.ASC\n"
+            "TEXT_SEC.RIP\nXTRN1.ASC\nXTRN1.RIP\nXTRN_SEC.ASC\nXTRN_SEC.RIP\n");
+  EXPECT_EQ(readFile(menus / "GRPS.ASC"),
+            "\1l"
+            "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] "
+            "The Lantern Room: Local Talk, Trading Post, Help Desk Corner\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net Echoes\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  // In one column of RIP buttons a top-menu entry holds 57 characters.
+  EXPECT_NE(readFile(menus / "GRPS.RIP").find(sixty.substr(0, 57) + "\r\n"), std::string::npos);
+  EXPECT_EQ(readFile(menus / "GRPS.RIP").find(sixty), std::string::npos);
+  // Sub-boards numbered within their group, linked to it without regard to case; the one
+  // of a group that is not there is in no menu.
+  EXPECT_EQ(readFile(menus / "SUBS1.ASC"),
+            "\1l"
+            "\1n\1b\1hSub-Boards of \1n\1c\1h"
+            "The Lantern Room: Local Talk, Trading Post, Help Desk Corner\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Sysop Notices\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(readFile(menus / "SUBS2.ASC"),
+            "\1l"
+            "\1n\1b\1hSub-Boards of \1n\1c\1hDOVE-Net Echoes\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] General Chat\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_NE(readFile(menus / "DIRS1.ASC").find("] Uploads\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "XTRN1.ASC").find("] Red Dragon Inn\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "TEXT_SEC.ASC").find("] Information\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "TEXT1.ASC").find("] House Rules\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zantor
