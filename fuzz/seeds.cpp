@@ -51,6 +51,12 @@ constexpr std::string_view iniSeeds[] = {
     "mode=0\ncols=1\n[RULES.TXT]\n\tdesc=The Rules\n[NEWS.TXT]\n",
 };
 
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return text;
+}
+
 std::string configText(std::string_view synchronetPath, std::string_view menuDirectory) {
   std::string text = defaultConfigText();
   std::size_t firstLine = text.find('\n');
@@ -113,6 +119,11 @@ std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
   for (std::size_t i = 0; i < std::size(iniSeeds); ++i) {
     seeds["ini"].emplace_back("seed" + std::to_string(i + 1), std::string(iniSeeds[i]));
   }
+  for (const auto& [name, board] : boards) {
+    seeds["ini"].emplace_back(name + "_msgs", bbs_builder::msgsIni(board));
+    seeds["ini"].emplace_back(name + "_file", bbs_builder::fileIni(board));
+    seeds["ini"].emplace_back(name + "_xtrn", bbs_builder::xtrnIni(board));
+  }
 
   for (const auto& [name, board] : boards) {
     std::vector<TreeFile> files = {
@@ -123,10 +134,7 @@ std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
     };
     for (const bbs_builder::TextSection& section : board.textSections) {
       if (section.entries.empty()) continue;
-      std::string code = section.code;
-      std::transform(code.begin(), code.end(), code.begin(),
-                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-      files.push_back({'t', code + ".ixt", bbs_builder::ixtFile(section)});
+      files.push_back({'t', lowerCase(section.code) + ".ixt", bbs_builder::ixtFile(section)});
     }
     seeds["whole_run"].emplace_back(name, encodeWholeRunInput(files));
 
@@ -139,6 +147,30 @@ std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
     files.push_back({'m', "GRPS.ASC", "an old menu\r\n"});
     files.push_back({'m', "subs9.rip", "an old group menu\r\n"});
     seeds["whole_run"].emplace_back(name + "_customised", encodeWholeRunInput(files));
+  }
+  // The .ini form of 3.20 and later, one of its files split by an include.
+  for (const auto& [name, board] : boards) {
+    std::string msgs = bbs_builder::msgsIni(board);
+    std::size_t half = msgs.find("\n[", msgs.size() / 2);
+    if (half != std::string::npos) {
+      half += 1;
+    } else {
+      half = msgs.size();
+    }
+    std::vector<TreeFile> files = {
+        {'w', "ZANTOR.CFG", defaultConfig},
+        {'c', "msgs.ini", msgs.substr(0, half) + "!include msgs2.ini\n"},
+        {'c', "msgs2.ini", msgs.substr(half)},
+        {'c', "FILE.INI", bbs_builder::fileIni(board)},
+        {'c', "xtrn.ini", bbs_builder::xtrnIni(board)},
+    };
+    for (const bbs_builder::TextSection& section : board.textSections) {
+      if (!section.entries.empty()) {
+        files.push_back(
+            {'t', lowerCase(section.code) + ".ini", bbs_builder::textIndexIni(section)});
+      }
+    }
+    seeds["whole_run"].emplace_back(name + "_ini", encodeWholeRunInput(files));
   }
   seeds["whole_run"].emplace_back("first_run", encodeWholeRunInput({}));
   seeds["whole_run"].emplace_back(

@@ -95,6 +95,25 @@ bool staysInTree(std::string_view path) {
   return driveRooted || path.empty() || (path.front() != '\\' && path.front() != '/');
 }
 
+// Whether the lines of an .ini file include only files inside the tree: no include names a
+// path from a root, a drive or with "..".
+bool includesStayInTree(std::string_view bytes) {
+  for (std::string_view line : splitAt(bytes, "\n")) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.size() < 8 || line.front() != '!' || folded(line.substr(1, 7)) != "include") continue;
+    std::string_view name = line.substr(8);
+    while (!name.empty() &&
+           std::string_view(" \t\r\v\f").find(name.front()) != std::string_view::npos) {
+      name.remove_prefix(1);
+    }
+    if (name.find("..") != std::string_view::npos || name.find(':') != std::string_view::npos ||
+        (!name.empty() && (name.front() == '\\' || name.front() == '/'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Config configFrom(const std::string& bytes) {
   host::StringSource source(bytes);
   host::DosTextReader text(source);
@@ -194,6 +213,7 @@ std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
 WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& root) {
   WholeRunResult result;
   for (const TreeFile& file : files) {
+    if (!includesStayInTree(file.bytes)) return result;
     if (file.directory != 'w' || folded(file.name) != "zantor.cfg") continue;
     Config config = configFrom(file.bytes);
     if (!staysInTree(config.synchronetPath) || !staysInTree(config.menuDirectory)) return result;

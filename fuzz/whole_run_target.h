@@ -40,7 +40,7 @@ std::vector<TreeFile> decodeWholeRunInput(std::string_view input);
 std::string encodeWholeRunInput(const std::vector<TreeFile>& files);
 
 struct WholeRunResult {
-  bool ran = false;  ///< false when a ZANTOR.CFG names a place outside the tree: not run
+  bool ran = false;  ///< not run: a ZANTOR.CFG or an .ini include names a place outside the tree
   int exitStatus = -1;
   std::string console;
   TreeSnapshot before;     ///< the tree as written, before the run

@@ -84,12 +84,14 @@ struct Outcome {
   std::vector<IoOp> operations;  // every operation that the hook was asked about
 };
 
-class FaultInjection : public ::testing::Test {
+// The board in its binary form (false) or in the .ini form of 3.20 and later (true), where
+// MSGS.INI takes its sub-boards from a second file that it includes.
+class FaultInjection : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "work");
     // The previous run, with the sysop's own header, background and colour files.
-    bbs_builder::writeBbsTree(bbs_builder::parseBbsDescription(previousBoard), root_ / "sbbs");
+    writeBoard(previousBoard);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("Old"));
     testing::writeFile(root_ / "work" / "MSGGRP.ASC", "\1l\1h\1wThe message groups\r\n");
     testing::writeFile(root_ / "work" / "TEXTSECS.ASC", "Text sections\r\n\x1a not shown");
@@ -109,9 +111,24 @@ class FaultInjection : public ::testing::Test {
     }
 
     // This run's board and titles.
-    bbs_builder::writeBbsTree(bbs_builder::parseBbsDescription(board), root_ / "sbbs");
+    writeBoard(board);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
     start_ = fuzz::snapshotTree(root_.path());
+  }
+
+  void writeBoard(std::string_view description) {
+    bbs_builder::BbsDescription bbs = bbs_builder::parseBbsDescription(description);
+    if (!GetParam()) {
+      bbs_builder::writeBbsTree(bbs, root_ / "sbbs");
+      return;
+    }
+    bbs_builder::writeBbsIniTree(bbs, root_ / "sbbs");
+    std::string msgs = bbs_builder::msgsIni(bbs);
+    std::size_t subBoards = msgs.find("[sub:");
+    ASSERT_NE(subBoards, std::string::npos);
+    testing::writeFile(root_ / "sbbs" / "ctrl" / "msgs.ini",
+                       msgs.substr(0, subBoards) + "!include SUBS.INI\r\n");
+    testing::writeFile(root_ / "sbbs" / "ctrl" / "subs.ini", msgs.substr(subBoards));
   }
 
   Outcome run(const std::function<bool(IoOp)>& fail) {
@@ -162,13 +179,15 @@ std::optional<Message> lastMessage(const std::string& console) {
   return message;
 }
 
-TEST_F(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus) {
+TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus) {
   const Outcome clean = run({});
   ASSERT_EQ(clean.exitStatus, 0) << clean.console;
   const TreeSnapshot complete = fuzz::snapshotTree(root_.path());
   const std::vector<IoOp>& operations = clean.operations;
   const std::size_t points = operations.size();
   std::cout << "[ INFO     ] " << points << " fault points in a whole run\n";
+  // Both forms of the board give the same menus; the .ini form is read through its include.
+  EXPECT_NE(clean.console.find("Number of Sub-Boards = \x1b[0;1;33m3\n"), std::string::npos);
 
   // The run meets every kind of operation, and writes some menu out before its end.
   for (IoOp op : {IoOp::open, IoOp::read, IoOp::write, IoOp::rename, IoOp::close}) {
@@ -266,6 +285,11 @@ TEST_F(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   std::size_t count = 0;
   EXPECT_EQ(run([&](IoOp) { return ++count > points; }).exitStatus, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, FaultInjection, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "IniForm" : "BinaryForm";
+                         });
 
 }  // namespace
 }  // namespace zantor

@@ -68,9 +68,10 @@ INSTANTIATE_TEST_SUITE_P(, FuzzTarget, ::testing::ValuesIn(fuzz::fuzzTargets),
 // A complete run of the sample board, as the whole-run target makes it.
 class WholeRunChecks : public ::testing::Test {
  protected:
-  static fuzz::WholeRunResult sampleRun(const testing::TempDir& root) {
+  static fuzz::WholeRunResult sampleRun(const testing::TempDir& root,
+                                        std::string_view seed = "sample_customised") {
     for (const auto& [name, bytes] : seeds().at("whole_run")) {
-      if (name == "sample_customised") {
+      if (name == seed) {
         return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), root.path());
       }
     }
@@ -91,6 +92,21 @@ TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
     EXPECT_TRUE(result.after.count(std::string("sbbs/text/menu/") + menu)) << menu;
   }
   EXPECT_NO_THROW(fuzz::checkWholeRun(result, 100000));
+}
+
+TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
+  testing::TempDir root;
+  fuzz::WholeRunResult binary = sampleRun(root, "sample");
+  fuzz::WholeRunResult ini = sampleRun(root, "sample_ini");
+  ASSERT_EQ(ini.exitStatus, 0) << ini.console;
+  std::size_t menus = 0;
+  for (const auto& [path, bytes] : binary.after) {
+    if (!path.starts_with("sbbs/text/menu/")) continue;
+    ++menus;
+    EXPECT_EQ(ini.after[path], bytes) << path;
+  }
+  EXPECT_EQ(menus, 30u);
+  EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));
 }
 
 TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
