@@ -98,14 +98,17 @@ bool staysInTree(std::string_view path) {
 // Whether the lines of an .ini file include only files inside the tree: no include names a
 // path from a root, a drive or with "..".
 bool includesStayInTree(std::string_view bytes) {
-  for (std::string_view line : splitAt(bytes, "\n")) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (line.size() < 8 || line.front() != '!' || folded(line.substr(1, 7)) != "include") continue;
-    std::string_view name = line.substr(8);
-    while (!name.empty() &&
-           std::string_view(" \t\r\v\f").find(name.front()) != std::string_view::npos) {
-      name.remove_prefix(1);
+  constexpr std::string_view blanks = " \t\r\v\f";
+  auto trimmed = [&](std::string_view text) {
+    while (!text.empty() && blanks.find(text.front()) != std::string_view::npos) {
+      text.remove_prefix(1);
     }
+    return text;
+  };
+  for (std::string_view line : splitAt(bytes, "\n")) {
+    line = trimmed(line);
+    if (line.size() < 8 || line.front() != '!' || folded(line.substr(1, 7)) != "include") continue;
+    std::string_view name = trimmed(line.substr(8));
     if (name.find("..") != std::string_view::npos || name.find(':') != std::string_view::npos ||
         (!name.empty() && (name.front() == '\\' || name.front() == '/'))) {
       return false;
