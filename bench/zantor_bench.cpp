@@ -207,7 +207,8 @@ double median(std::vector<double> values) {
 struct SizeResult {
   TreeSize size;
   TreeCount output;
-  std::vector<double> fresh, floor, ratio, existing, existingRatio, rssMiB;
+  std::vector<double> fresh, floor, ratio, existing, existingRatio, overFloor, overRatio;
+  std::vector<double> freshRssMiB, existingRssMiB;
 };
 
 const std::string cpPath = "/bin/cp";
@@ -236,7 +237,7 @@ void buildTree(const TreeSize& size, const fs::path& sbbs) {
 
 SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
                      bool keep) {
-  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}};
+  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   fs::path root = work / size.name;
   fs::remove_all(root);
   fs::path sbbs = root / "sbbs";
@@ -268,7 +269,11 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     Child floor = runChild({cpPath, "-r", menus.string(), copy.string()}, at, "/dev/null");
     if (floor.status != 0) fail(size.name + ": cp failed");
 
-    // Over an existing tree: every menu is replaced.
+    // Over an existing tree: every menu is replaced. Its second floor is cp -r over the
+    // same tree, which rewrites every file in place.
+    settle(root);
+    Child over = runChild({cpPath, "-r", menus.string() + "/.", copy.string()}, at, "/dev/null");
+    if (over.status != 0) fail(size.name + ": cp over the copy failed");
     fs::path again = at / "again";
     fs::create_directories(again);
     writeText(again / "ZANTOR.CFG", configText(sbbs, copy));
@@ -282,8 +287,10 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.ratio.push_back(fresh.seconds / floor.seconds);
     result.existing.push_back(existing.seconds);
     result.existingRatio.push_back(existing.seconds / floor.seconds);
-    result.rssMiB.push_back(static_cast<double>(std::max(fresh.maxRssKiB, existing.maxRssKiB)) /
-                            1024.0);
+    result.overFloor.push_back(over.seconds);
+    result.overRatio.push_back(existing.seconds / over.seconds);
+    result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
+    result.existingRssMiB.push_back(static_cast<double>(existing.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
     if (keep && run + 1 == runs) {
       fs::remove_all(root / "menu");
@@ -311,10 +318,10 @@ std::string loadAverage() {
 }
 
 void printTable(const std::vector<SizeResult>& results, int runs) {
-  std::cout << "| tree | groups / items per area | text sections × files | menu files | menu "
-               "KiB | zantor s | cp -r s | ratio | over existing s | ratio | peak RSS MiB | "
-               "lists MiB | lists + 8 MiB |\n"
-               "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  std::cout << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
+               "zantor s | cp -r s | ratio | over existing s | ratio | cp -r over it s | ratio | "
+               "peak RSS MiB | lists MiB | lists + 8 MiB |\n"
+               "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -322,11 +329,17 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << fixed(static_cast<double>(r.output.bytes) / 1024.0, 0) << " | "
               << fixed(median(r.fresh), 3) << " | " << fixed(median(r.floor), 3) << " | "
               << fixed(median(r.ratio), 2) << " | " << fixed(median(r.existing), 3) << " | "
-              << fixed(median(r.existingRatio), 2) << " | " << fixed(median(r.rssMiB), 1) << " | "
-              << fixed(lists, 1) << " | " << fixed(lists + 8, 1) << " |\n";
+              << fixed(median(r.existingRatio), 2) << " | " << fixed(median(r.overFloor), 3)
+              << " | " << fixed(median(r.overRatio), 2) << " | " << fixed(median(r.freshRssMiB), 1)
+              << " / " << fixed(median(r.existingRssMiB), 1) << " | " << fixed(lists, 1) << " | "
+              << fixed(lists + 8, 1) << " |\n";
   }
-  std::cout << "\nMedians of " << runs << " runs; ratio = zantor / cp -r of the same tree in the "
-            << "same run.\n";
+  std::cout << "\nMedians of " << runs
+            << " runs. Each run: zantor into a fresh menu directory, "
+               "cp -r of that tree into a fresh directory, cp -r of it over that copy, zantor over "
+               "the copy; each ratio is zantor's time over the cp -r before it in the same run "
+               "(the first over-existing ratio: over the fresh copy's). Peak RSS: fresh / over "
+               "existing.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {
