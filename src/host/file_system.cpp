@@ -39,6 +39,32 @@ std::string errorText(int error) { return std::strerror(error); }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool hasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::string upperCase(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// Whether the directory holds an entry of this exact name, as a listing would show it: a
+// dangling link counts.
+bool entryExists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+#if defined(_WIN32)
+// Windows folds the case of names itself, so its listings keep every name.
+constexpr bool listingsMayLeaveNamesOut = false;
+#else
+constexpr bool listingsMayLeaveNamesOut = true;
+#endif
+
 #if defined(_WIN32)
 
 // Names from the BBS world are bytes. Windows reads such bytes in the ANSI code page (as
@@ -156,6 +182,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     position_ = std::exchange(other.position_, 0);
     filled_ = std::exchange(other.filled_, 0);
+    ended_ = std::exchange(other.ended_, false);
   }
   return *this;
 }
@@ -168,12 +195,15 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size && file_ && error_.empty()) {
     if (position_ == filled_) {
+      if (ended_) break;
       if (fileSystem_->injectFault(IoOp::read)) {
         error_ = errorText(EIO);
         break;
       }
       filled_ = std::fread(buffer_.get(), 1, blockSize, file_);
       position_ = 0;
+      // fread stops short only at the end of the file or on an error: no need to ask again.
+      ended_ = filled_ < blockSize;
       if (filled_ == 0) {
         if (std::ferror(file_)) error_ = errorText(errno ? errno : EIO);
         break;
@@ -294,23 +324,31 @@ FileSystem FileSystem::forThisMachine() {
   return FileSystem(std::move(driveRoot), here.empty() ? fs::path(".") : here);
 }
 
-const FileSystem::Listing& FileSystem::listing(const fs::path& directory) {
-  NativeString key = directory.native();
-  auto found = listings_.find(key);
-  if (found != listings_.end()) return found->second;
+FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse use) {
+  auto found = listings_.find(directory.native());
+  if (found != listings_.end() && (found->second.complete || use == ListingUse::placement)) {
+    return found->second;
+  }
   Listing listing;
+  listing.complete = use == ListingUse::lookup || !listingsMayLeaveNamesOut;
   std::error_code failure;
-  for (fs::directory_iterator it(directory, failure), end; !failure && it != end;
-       it.increment(failure)) {
+  fs::directory_iterator it(directory, failure);
+  listing.exists = !failure;
+  for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
     std::optional<std::string> name = narrowName(it->path().filename());
-    if (name) listing.byFoldedName[folded(*name)].push_back(std::move(*name));
+    if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
+    listing.byFoldedName[folded(*name)].push_back(std::move(*name));
   }
   for (auto& [name, names] : listing.byFoldedName) std::sort(names.begin(), names.end());
-  return listings_.emplace(std::move(key), std::move(listing)).first->second;
+  if (found != listings_.end()) {
+    found->second = std::move(listing);
+    return found->second;
+  }
+  return listings_.emplace(directory.native(), std::move(listing)).first->second;
 }
 
 std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name) {
-  const Listing& entries = listing(directory);
+  const Listing& entries = listing(directory, ListingUse::lookup);
   auto found = entries.byFoldedName.find(folded(name));
   if (found == entries.byFoldedName.end() || found->second.empty()) {
 #if defined(_WIN32)
@@ -326,12 +364,42 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
   return names.front();
 }
 
+// A directory that menus are written into may hold tens of thousands of them, all in upper
+// case, and nothing is ever looked up in it for reading: its listing keeps only the names
+// with a lower-case letter, and the rules of match() still give the same name. Of all the
+// spellings of a name, the one in upper case is the first in byte order; any other holds a
+// lower-case letter and so is in the listing. So a name in upper case with no other spelling
+// listed is the answer whether or not it exists, and the disk is asked only when the listing
+// holds another spelling: whether the exact one (or, for a name with a lower-case letter, the
+// upper-case one) exists.
+std::string FileSystem::placementName(const fs::path& directory, const std::string& name) {
+  const Listing& entries = listing(directory, ListingUse::placement);
+  if (entries.complete) return match(directory, name).value_or(name);
+  auto found = entries.byFoldedName.find(folded(name));
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& others =
+      found == entries.byFoldedName.end() ? none : found->second;
+  if (hasLowerCase(name)) {
+    if (std::find(others.begin(), others.end(), name) != others.end()) return name;
+    std::string upper = upperCase(name);
+    if (entryExists(directory / nativeName(upper))) return upper;
+  } else if (others.empty() || entryExists(directory / nativeName(name))) {
+    return name;
+  }
+  return others.empty() ? name : others.front();
+}
+
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
-  if (found == listings_.end()) return;  // listed afresh when first needed
+  if (found == listings_.end()) return;                        // listed afresh when first needed
+  if (!found->second.complete && !hasLowerCase(name)) return;  // see placementName
   std::vector<std::string>& names = found->second.byFoldedName[folded(name)];
   auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) names.insert(place, name);
+  if (place == names.end() || *place != name) {
+    names.insert(place, name);
+    // A new name may now be the one that a path's component leads to.
+    resolvedDirectories_.clear();
+  }
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
@@ -359,20 +427,22 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     at = workDirectory_;
   }
 
-  std::vector<std::string> components;
-  std::string current;
-  for (char c : rest) {
-    if (isSeparator(c)) {
-      if (!current.empty()) components.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  std::string last = std::move(current);  // empty when the path ends in a separator
+  // The last component: empty when the path ends in a separator.
+  std::size_t lastStart = rest.size();
+  while (lastStart > 0 && !isSeparator(rest[lastStart - 1])) --lastStart;
+  std::string last(rest.substr(lastStart));
+  // Every menu of a run lies in the same directory: the way there is found once.
+  std::string directoryPart(dosPath.substr(0, dosPath.size() - last.size()));
+  auto known = resolvedDirectories_.find(directoryPart);
+  if (known != resolvedDirectories_.end()) return std::make_pair(known->second, std::move(last));
 
-  for (const std::string& component : components) {
-    if (component == ".") continue;
+  std::string_view components = rest.substr(0, lastStart);
+  while (!components.empty()) {
+    std::size_t end = 0;
+    while (end < components.size() && !isSeparator(components[end])) ++end;
+    std::string component(components.substr(0, end));
+    components.remove_prefix(end < components.size() ? end + 1 : end);
+    if (component.empty() || component == ".") continue;
     if (component == "..") {
       at = at.parent_path();
       continue;
@@ -381,6 +451,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     if (!name) return std::nullopt;
     at /= nativeName(*name);
   }
+  resolvedDirectories_.emplace(std::move(directoryPart), at);
   return std::make_pair(std::move(at), std::move(last));
 }
 
@@ -400,10 +471,8 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  std::error_code failure;
-  if (!fs::is_directory(directory, failure)) return std::nullopt;
-  std::optional<std::string> name = match(directory, last);
-  if (name) last = std::move(*name);
+  if (!listing(directory, ListingUse::placement).exists) return std::nullopt;
+  last = placementName(directory, last);
   return parent;
 }
 
@@ -438,7 +507,7 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
     return file;
   }
   std::setvbuf(file.file_, nullptr, _IONBF, 0);
-  file.buffer_ = std::make_unique<char[]>(blockSize);
+  file.buffer_.reset(new char[blockSize]);  // filled by the reads; not worth clearing first
   return file;
 }
 

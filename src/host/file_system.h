@@ -49,6 +49,7 @@ class InputFile : public ByteSource {
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  bool ended_ = false;  // the last read reached the end of the file
 };
 
 /// A file written under a temporary name beside its target and moved over the target by
@@ -94,8 +95,8 @@ class ReplacementFile {
 /// `workDirectory`. With an empty `driveRoot` (Windows) a drive letter names the machine's
 /// own drive and a leading `\\server\share` a network share. Each component is found
 /// without regard to case: an exact match wins, otherwise the first of the matching names in
-/// byte order. Directory listings are kept for the whole run and updated with every file the
-/// run creates.
+/// byte order. Directory listings are kept for the whole run and updated with the files the
+/// run creates, and so are the directories that paths lead to.
 class FileSystem {
  public:
   FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
@@ -121,12 +122,18 @@ class FileSystem {
   struct Listing {
     // Lower-case name to the real names that match it, in byte order.
     std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
+    bool exists = false;  // the directory could be listed
+    // False for a directory that the run has only created files in: such a listing keeps only
+    // the names that hold a lower-case letter (see placementName).
+    bool complete = true;
   };
+  enum class ListingUse { lookup, placement };
   using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
-  const Listing& listing(const std::filesystem::path& directory);
+  Listing& listing(const std::filesystem::path& directory, ListingUse use);
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
+  std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
@@ -138,6 +145,8 @@ class FileSystem {
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
   std::unordered_map<NativeString, Listing> listings_;
+  // Everything of a DOS path before its last component, to the directory it leads to.
+  std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;
 };
