@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace zantor::host {
@@ -166,6 +170,36 @@ std::string replaceFile(const fs::path& from, const fs::path& to) {
 
 #endif
 
+#if defined(__linux__) && defined(O_TMPFILE)
+
+// A file without a name in `directory`, named by linkUnnamed once it is complete. A new menu
+// then costs the directory one entry instead of a temporary entry and a rename, and a run
+// that dies leaves nothing behind. Not every file system makes such files, and naming one
+// without privileges takes /proc: otherwise null, and a named temporary file does instead.
+std::FILE* createUnnamed(const fs::path& directory) {
+  static const bool procFds = ::access("/proc/self/fd", F_OK) == 0;
+  if (!procFds) return nullptr;
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+// Gives the unnamed file a name; fails with EEXIST when that name is taken.
+int linkUnnamed(std::FILE* file, const fs::path& name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", ::fileno(file));
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+#else
+
+std::FILE* createUnnamed(const fs::path&) { return nullptr; }
+int linkUnnamed(std::FILE*, const fs::path&) { return ENOTSUP; }
+
+#endif
+
 }  // namespace
 
 // ---- InputFile ------------------------------------------------------------------------------
@@ -229,7 +263,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     directory_ = std::move(other.directory_);
     targetName_ = std::move(other.targetName_);
     temporaryPath_ = std::move(other.temporaryPath_);
+    unnamed_ = other.unnamed_;
     buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
     error_ = std::move(other.error_);
   }
   return *this;
@@ -241,41 +277,82 @@ void ReplacementFile::discard() {
   if (!file_) return;
   std::fclose(file_);
   file_ = nullptr;
+  if (unnamed_) return;  // gone with its last descriptor
   std::error_code ignored;
   fs::remove(temporaryPath_, ignored);
 }
 
-void ReplacementFile::write(std::string_view bytes) {
+void ReplacementFile::writeLong(std::string_view bytes) {
   if (!file_ || !error_.empty()) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= blockSize) flush();
+  while (!bytes.empty()) {
+    if (used_ == bufferSize && !flush()) return;
+    std::size_t n = std::min(bytes.size(), bufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
-void ReplacementFile::writeText(std::string_view text) {
+void ReplacementFile::writeLongText(std::string_view text) {
   if (!file_ || !error_.empty()) return;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      buffer_.append(text.substr(start, i - start));
-      buffer_.append("\r\n");
-      start = i + 1;
+  const char* in = text.data();
+  const char* end = in + text.size();
+  while (in != end) {
+    if (bufferSize - used_ < 2 && !flush()) return;
+    // Room for every character, even if each is a line end.
+    const char* stop = in + std::min<std::size_t>((bufferSize - used_) / 2, end - in);
+    char* out = buffer_.get() + used_;
+    for (; in != stop; ++in) {
+      if (*in == '\n') *out++ = '\r';
+      *out++ = *in;
     }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
   }
-  buffer_.append(text.substr(start));
-  if (buffer_.size() >= blockSize) flush();
 }
 
 bool ReplacementFile::flush() {
-  if (buffer_.empty() || !error_.empty()) return error_.empty();
+  if (used_ == 0 || !error_.empty()) return error_.empty();
   if (fileSystem_->injectFault(IoOp::write)) {
     error_ = errorText(ENOSPC);
     return false;
   }
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
     error_ = errorText(errno ? errno : EIO);
     return false;
   }
-  buffer_.clear();
+  used_ = 0;
+  return true;
+}
+
+std::string ReplacementFile::nameUnnamed() {
+  fs::path target = directory_ / nativeName(targetName_);
+  int error = linkUnnamed(file_, target);
+  if (error != EEXIST) return error == 0 ? std::string() : errorText(error);
+  // The target exists: a temporary name beside it, then the move over it in one step.
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
+                                             std::to_string(++fileSystem_->temporaryCounter_));
+    error = linkUnnamed(file_, temporaryPath_);
+  }
+  if (error != 0) return errorText(error);
+  std::string failure = replaceFile(temporaryPath_, target);
+  if (!failure.empty()) {
+    std::error_code ignored;
+    fs::remove(temporaryPath_, ignored);
+  }
+  return failure;
+}
+
+bool ReplacementFile::commitUnnamed() {
+  // An unnamed file is named while it is still open; closing it first would drop it.
+  if (error_.empty() && fileSystem_->injectFault(IoOp::close)) error_ = errorText(EIO);
+  if (error_.empty()) {
+    error_ = fileSystem_->injectFault(IoOp::rename) ? errorText(EIO) : nameUnnamed();
+  }
+  std::FILE* file = std::exchange(file_, nullptr);
+  if (std::fclose(file) != 0 && error_.empty()) error_ = errorText(errno ? errno : EIO);
+  if (!error_.empty()) return false;
+  fileSystem_->noteCreated(directory_, targetName_);
   return true;
 }
 
@@ -285,6 +362,7 @@ bool ReplacementFile::commit() {
     return false;
   }
   flush();
+  if (unnamed_) return commitUnnamed();
   std::FILE* file = std::exchange(file_, nullptr);
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   if (std::fclose(file) != 0 && !closeFailed) {
@@ -525,6 +603,8 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   }
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
+  file.file_ = createUnnamed(file.directory_);
+  file.unnamed_ = file.file_ != nullptr;
   // A hidden name beside the target, so that the move over it stays on one file system.
   for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
     file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
@@ -537,7 +617,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
     return file;
   }
   std::setvbuf(file.file_, nullptr, _IONBF, 0);
-  file.buffer_.reserve(blockSize + 4096);
+  file.buffer_.reset(new char[ReplacementFile::bufferSize]);
   return file;
 }
 

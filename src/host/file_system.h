@@ -52,9 +52,10 @@ class InputFile : public ByteSource {
   bool ended_ = false;  // the last read reached the end of the file
 };
 
-/// A file written under a temporary name beside its target and moved over the target by
-/// commit(), so that the target is either the old file or the complete new one. Dropped
-/// without a successful commit, it removes the temporary file and leaves the target alone.
+/// A file written under a temporary name beside its target (on Linux, without a name) and
+/// moved over the target by commit(), so that the target is either the old file or the
+/// complete new one. Dropped without a successful commit, it removes the temporary file and
+/// leaves the target alone.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -67,16 +68,45 @@ class ReplacementFile {
   const std::string& error() const { return error_; }
 
   /// Writes the bytes as they are.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    if (bytes.size() <= shortText && bufferSize - used_ >= shortText && file_ && error_.empty()) {
+      char* out = buffer_.get() + used_;
+      for (char c : bytes) *out++ = c;
+      used_ += bytes.size();
+    } else {
+      writeLong(bytes);
+    }
+  }
   /// Writes text in DOS form: every '\n' becomes CR LF.
-  void writeText(std::string_view text);
+  void writeText(std::string_view text) {
+    // Menus are written a few characters at a time: such pieces go straight into the buffer.
+    if (text.size() <= shortText && bufferSize - used_ >= 2 * shortText && file_ &&
+        error_.empty()) {
+      char* out = buffer_.get() + used_;
+      for (char c : text) {
+        if (c == '\n') *out++ = '\r';
+        *out++ = c;
+      }
+      used_ = static_cast<std::size_t>(out - buffer_.get());
+    } else {
+      writeLongText(text);
+    }
+  }
   /// Completes the file and moves it over the target. False, with error(), when any step
   /// failed; the target is then unchanged.
   bool commit();
 
  private:
   friend class FileSystem;
+  static constexpr std::size_t bufferSize = 64 * 1024;
+  static constexpr std::size_t shortText = 64;
+
+  void writeLong(std::string_view bytes);
+  void writeLongText(std::string_view text);
   bool flush();
+  bool commitUnnamed();
+  // Names an unnamed file (see createUnnamed); the reason when that fails.
+  std::string nameUnnamed();
   void discard();
 
   std::FILE* file_ = nullptr;
@@ -84,7 +114,9 @@ class ReplacementFile {
   std::filesystem::path directory_;
   std::string targetName_;
   std::filesystem::path temporaryPath_;
-  std::string buffer_;
+  bool unnamed_ = false;  // created without a name, which the commit gives it
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::string error_;
 };
 
