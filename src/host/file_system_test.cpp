@@ -248,6 +248,7 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
 }
 
 TEST_F(FileSystemTest, TemporaryNameInUseIsLeftAlone) {
+  writeFile(root_ / "work/GRPS.ASC", "old");
   writeFile(root_ / "work/.GRPS.ASC.zt1", "another run's");
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");
