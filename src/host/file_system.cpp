@@ -47,6 +47,19 @@ bool hasLowerCase(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+// Orders names by their lower-case form, as memcmp orders bytes.
+int compareFolded(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 std::string upperCase(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
@@ -415,9 +428,14 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
     std::optional<std::string> name = narrowName(it->path().filename());
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
-    listing.byFoldedName[folded(*name)].push_back(std::move(*name));
+    listing.names.push_back(std::move(*name));
   }
-  for (auto& [name, names] : listing.byFoldedName) std::sort(names.begin(), names.end());
+  std::sort(listing.names.begin(), listing.names.end(),
+            [](const std::string& a, const std::string& b) {
+              int order = compareFolded(a, b);
+              return order != 0 ? order < 0 : a < b;
+            });
+  listing.names.shrink_to_fit();
   if (found != listings_.end()) {
     found->second = std::move(listing);
     return found->second;
@@ -425,10 +443,31 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   return listings_.emplace(directory.native(), std::move(listing)).first->second;
 }
 
+FileSystem::Spellings FileSystem::spellings(const Listing& listing, std::string_view name) {
+  Spellings out;
+  auto [from, to] = std::equal_range(
+      listing.names.begin(), listing.names.end(), name,
+      [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; });
+  if (from != to) {
+    out.first = *from;
+    out.exact = std::find(from, to, name) != to;
+  }
+  if (!listing.created.empty()) {
+    auto created = listing.created.find(folded(name));
+    if (created != listing.created.end() && !created->second.empty()) {
+      const std::string& front = created->second.front();
+      if (out.first.empty() || front < out.first) out.first = front;
+      out.exact = out.exact || std::find(created->second.begin(), created->second.end(), name) !=
+                                   created->second.end();
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name) {
-  const Listing& entries = listing(directory, ListingUse::lookup);
-  auto found = entries.byFoldedName.find(folded(name));
-  if (found == entries.byFoldedName.end() || found->second.empty()) {
+  Spellings found = spellings(listing(directory, ListingUse::lookup), name);
+  if (found.exact) return name;
+  if (found.first.empty()) {
 #if defined(_WIN32)
     // Windows itself finds what the listing cannot match: an 8.3 short name (PROGRA~1),
     // a name whose case differs outside A to Z.
@@ -437,9 +476,7 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
 #endif
     return std::nullopt;
   }
-  const std::vector<std::string>& names = found->second;
-  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
-  return names.front();
+  return std::string(found.first);
 }
 
 // A directory that menus are written into may hold tens of thousands of them, all in upper
@@ -453,31 +490,27 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
 std::string FileSystem::placementName(const fs::path& directory, const std::string& name) {
   const Listing& entries = listing(directory, ListingUse::placement);
   if (entries.complete) return match(directory, name).value_or(name);
-  auto found = entries.byFoldedName.find(folded(name));
-  static const std::vector<std::string> none;
-  const std::vector<std::string>& others =
-      found == entries.byFoldedName.end() ? none : found->second;
+  Spellings others = spellings(entries, name);
   if (hasLowerCase(name)) {
-    if (std::find(others.begin(), others.end(), name) != others.end()) return name;
+    if (others.exact) return name;
     std::string upper = upperCase(name);
     if (entryExists(directory / nativeName(upper))) return upper;
-  } else if (others.empty() || entryExists(directory / nativeName(name))) {
+  } else if (others.first.empty() || entryExists(directory / nativeName(name))) {
     return name;
   }
-  return others.empty() ? name : others.front();
+  return others.first.empty() ? name : std::string(others.first);
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
-  if (found == listings_.end()) return;                        // listed afresh when first needed
-  if (!found->second.complete && !hasLowerCase(name)) return;  // see placementName
-  std::vector<std::string>& names = found->second.byFoldedName[folded(name)];
-  auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) {
-    names.insert(place, name);
-    // A new name may now be the one that a path's component leads to.
-    resolvedDirectories_.clear();
-  }
+  if (found == listings_.end()) return;  // listed afresh when first needed
+  Listing& entries = found->second;
+  if (!entries.complete && !hasLowerCase(name)) return;  // see placementName
+  if (spellings(entries, name).exact) return;
+  std::vector<std::string>& names = entries.created[folded(name)];
+  names.insert(std::lower_bound(names.begin(), names.end(), name), name);
+  // A new name may now be the one that a path's component leads to.
+  resolvedDirectories_.clear();
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(

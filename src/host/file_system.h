@@ -152,18 +152,28 @@ class FileSystem {
   friend class ReplacementFile;
 
   struct Listing {
-    // Lower-case name to the real names that match it, in byte order.
-    std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
+    // The names the directory held when it was listed, in the order of their lower-case
+    // form and then in byte order, so that the spellings of one name stand together, the
+    // first in byte order first.
+    std::vector<std::string> names;
+    // The names created by the run since, by their lower-case form, each list in byte order.
+    std::unordered_map<std::string, std::vector<std::string>> created;
     bool exists = false;  // the directory could be listed
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
+  };
+  // What a listing holds of the spellings of a name.
+  struct Spellings {
+    bool exact = false;      // the name itself
+    std::string_view first;  // the first in byte order; empty when there is none
   };
   enum class ListingUse { lookup, placement };
   using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
+  static Spellings spellings(const Listing& listing, std::string_view name);
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
   std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
