@@ -3,8 +3,11 @@
 // copy the same menu tree on the same file system.
 //
 //     zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,NAME...] [--keep]
+//                  [--heads]
 //
-// Linux only: the child's peak memory comes from wait4(2).
+// --keep leaves each size's tree and its last menu tree in the work directory; --heads gives
+// every kind of menu a header and a background file of the sysop's. Linux only: the child's
+// peak memory comes from wait4(2).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -102,30 +105,38 @@ BbsDescription makeBbs(const TreeSize& size) {
 }
 
 // What the area lists hold at their largest: one area's groups and items, plus the text
-// sections, which stay for the rest of the run. A vector that grows one node at a time ends
-// with a capacity of the next power of two.
-std::size_t capacityFor(std::size_t n) {
-  std::size_t capacity = 1;
-  while (capacity < n) capacity *= 2;
-  return n == 0 ? 0 : capacity;
-}
-
+// sections, which stay for the rest of the run.
 std::size_t listsBytes(const TreeSize& size) {
-  std::size_t binaryAreas =
-      capacityFor(static_cast<std::size_t>(size.groups)) * sizeof(zantor::GroupNode) +
-      capacityFor(static_cast<std::size_t>(size.items)) * sizeof(zantor::ItemNode);
-  std::size_t textItems = static_cast<std::size_t>(size.sections) * size.entries;
+  auto bytes = [](std::size_t n, std::size_t each) { return n * each; };
+  std::size_t binaryArea =
+      bytes(size.groups, sizeof(zantor::GroupNode)) + bytes(size.items, sizeof(zantor::ItemNode));
   std::size_t textArea =
-      capacityFor(static_cast<std::size_t>(size.sections)) * sizeof(zantor::GroupNode) +
-      capacityFor(textItems) * sizeof(zantor::ItemNode);
-  return std::max(binaryAreas, textArea) +
-         capacityFor(static_cast<std::size_t>(size.sections)) * sizeof(zantor::TextSectionNode);
+      bytes(size.sections, sizeof(zantor::GroupNode)) +
+      bytes(static_cast<std::size_t>(size.sections) * size.entries, sizeof(zantor::ItemNode));
+  return std::max(binaryArea, textArea) + bytes(size.sections, sizeof(zantor::TextSectionNode));
 }
 
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   if (!out) fail("cannot write " + path.string());
+}
+
+// The sysop's own header and background files for every kind of menu.
+void writeHeads(const fs::path& directory) {
+  for (const char* stem : {"MSGGRP", "SUBLIST", "LIBLIST", "DIRLIST", "XTRNSECS", "XTRNLIST",
+                           "TEXTSECS", "TEXTLIST"}) {
+    std::string asc = "\1l\1h\1b+--------------------------------------------+\r\n";
+    asc += "\1h\1b|\1h\1w  The Lantern Room BBS  " + std::string(stem) + "\1h\1b\r\n";
+    asc += "\1h\1b+--------------------------------------------+\r\n";
+    writeText(directory / (std::string(stem) + ".ASC"), asc);
+    std::string rip = "!|*|w0513201310|c00|S0107\r\n";
+    for (int line = 0; line < 6; ++line) {
+      rip +=
+          "!|1B00000000LC0300000F080700000007000000|1U0I0HH711000" + std::to_string(line) + "\r\n";
+    }
+    writeText(directory / (std::string(stem) + ".RIP"), rip);
+  }
 }
 
 std::string configText(const fs::path& sbbs, const fs::path& menus) {
@@ -236,7 +247,7 @@ void buildTree(const TreeSize& size, const fs::path& sbbs) {
 }
 
 SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
-                     bool keep) {
+                     bool keep, bool heads) {
   SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   fs::path root = work / size.name;
   fs::remove_all(root);
@@ -251,6 +262,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::path menus = cwd / "menu";
     fs::create_directories(menus);
     writeText(cwd / "ZANTOR.CFG", configText(sbbs, menus));
+    if (heads) writeHeads(cwd);
 
     settle(root);
     Child fresh = runChild({zantor.string()}, cwd, at / "fresh.out");
@@ -277,6 +289,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::path again = at / "again";
     fs::create_directories(again);
     writeText(again / "ZANTOR.CFG", configText(sbbs, copy));
+    if (heads) writeHeads(again);
     settle(root);
     Child existing = runChild({zantor.string()}, again, at / "again.out");
     if (existing.status != 0) fail(size.name + ": zantor over an existing tree failed");
@@ -360,6 +373,7 @@ int main(int argc, char** argv) {
   fs::path work = fs::temp_directory_path() / "zantor-bench";
   int runs = 5;
   bool keep = false;
+  bool heads = false;
   std::vector<TreeSize> sizes = allSizes;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -375,6 +389,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--keep") {
       keep = true;
+    } else if (arg == "--heads") {
+      heads = true;
     } else if (arg == "--sizes") {
       std::stringstream names(value());
       sizes.clear();
@@ -387,7 +403,7 @@ int main(int argc, char** argv) {
     } else {
       fail(
           "usage: zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,...] "
-          "[--keep]");
+          "[--keep] [--heads]");
     }
   }
   if (zantor.empty() || !fs::exists(zantor)) fail("--zantor must name the zantor binary");
@@ -398,8 +414,10 @@ int main(int argc, char** argv) {
 
   std::string loadBefore = loadAverage();
   std::vector<SizeResult> results;
-  for (const TreeSize& size : sizes) results.push_back(benchSize(size, zantor, work, runs, keep));
-  std::cout << "\nzantor " << zantor.string() << ", trees in " << work.string() << "\n";
+  for (const TreeSize& size : sizes)
+    results.push_back(benchSize(size, zantor, work, runs, keep, heads));
+  std::cout << "\nzantor " << zantor.string() << ", trees in " << work.string()
+            << (heads ? ", every menu kind with a header and a background file" : "") << "\n";
   std::cout << "Load average before: " << loadBefore << "; after: " << loadAverage() << "; "
             << sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
   printTable(results, runs);

@@ -206,6 +206,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   const ItemsByGroup byGroup = bucketItems(lists.items, itemCount, groupCount);
 
   ColorLoads colorLoads(colors, host);
+  MenuHeads groupHeads(area.groupMenuHeadBase);
   std::string stemPath = config.menuDirectory.str() + area.topMenuFileBase.str();
   MenuPair top;
   openMenuPair(top, stemPath, host);
@@ -236,7 +237,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     openMenuPair(menu, stemPath, host);
     MenuText asc(menu.asc);
     MenuText rip(menu.rip);
-    writeMenuHead(area.groupMenuHeadBase, menu.asc, menu.rip, host);
+    groupHeads.write(menu.asc, menu.rip, host);
     colorLoads.load(area.groupMenuHeadBase);
     asc << "\1n" << colors.headingColorAsc << area.groupMenuTitlePrefixAsc << " \1n"
         << colors.namesColorAsc << groupName << "\n\n";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/run_stop.h"
+#include "menus/menu_head.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -458,6 +459,28 @@ TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
   EXPECT_TRUE(menu("SUBS1.RIP").starts_with("!|custom background!|1B00000000LC03"));
 }
 
+TEST_F(MenuWriter, EveryGroupMenuGetsTheWholeHeads) {
+  // A header that is kept after the first menu, with a Ctrl-Z, and a background one
+  // character too long to be kept, which is copied anew each time.
+  work("DIRLIST.ASC",
+       "\1h\1cOur Board\r\nline two\n\x1a"
+       "not copied");
+  work("DIRLIST.RIP", std::string(menuHeadKeptSize, 'R') + "\n");
+  const std::string names[] = {"One", "Two", "Three"};
+  for (const std::string& name : names) group(name);
+  write(AreaKind::files);
+  for (int g = 0; g < 3; ++g) {
+    std::string stem = "DIRS" + std::to_string(g + 1);
+    EXPECT_TRUE(
+        menu(stem + ".ASC")
+            .starts_with("\1h\1cOur Board\r\nline two\r\n\1n\1b\1h \1n\1c\1h" + names[g] + "\r\n"))
+        << stem;
+    EXPECT_TRUE(
+        menu(stem + ".RIP").starts_with(std::string(menuHeadKeptSize, 'R') + "\r\n!|1B0000"))
+        << stem;
+  }
+}
+
 TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   config.menuDirectory = "C:\\SBBS\\TEXT\\MENUS\\";
   group("Main");
@@ -526,9 +549,9 @@ TEST_F(FailedRun, RenameFaultHalfway) {
 }
 
 TEST_F(FailedRun, HeadFileReadFaultHalfway) {
-  // Once group 2's menus are in place, the next file read (the group menus' header, before
-  // group 3's heading) fails.
-  work("SUBLIST.ASC", "\1h\1wHeader\r\n");
+  // Once group 2's menus are in place, the next file read (the group menus' header, too long
+  // to be kept, before group 3's heading) fails.
+  work("SUBLIST.ASC", std::string(menuHeadKeptSize + 1, 'x'));
   fs::path second = menuDirectory() / "SUBS2.RIP";
   files.setFaultHook([&](host::IoOp op) {
     return op == host::IoOp::read && readFile(second).ends_with("1.0  \r\n");
