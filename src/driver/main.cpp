@@ -5,9 +5,11 @@
 
 #include "driver/run.h"
 #include "host/console.h"
+#include "host/memory.h"
 
 int main(int argc, char** argv) {
   zantor::host::prepareConsole();
+  zantor::host::prepareMemory();
   std::ios::sync_with_stdio(false);
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();

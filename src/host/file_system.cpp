@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -17,6 +18,9 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace zantor::host {
@@ -38,6 +42,45 @@ std::string folded(std::string_view name) {
 std::string errorText(int error) { return std::strerror(error); }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool hasLowerCase(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Orders names by their lower-case form, as memcmp orders bytes.
+int compareFolded(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string upperCase(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// Whether the directory holds an entry of this exact name, as a listing would show it: a
+// dangling link counts.
+bool entryExists(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+#if defined(_WIN32)
+// Windows folds the case of names itself, so its listings keep every name.
+constexpr bool listingsMayLeaveNamesOut = false;
+#else
+constexpr bool listingsMayLeaveNamesOut = true;
+#endif
 
 #if defined(_WIN32)
 
@@ -140,6 +183,36 @@ std::string replaceFile(const fs::path& from, const fs::path& to) {
 
 #endif
 
+#if defined(__linux__) && defined(O_TMPFILE)
+
+// A file without a name in `directory`, named by linkUnnamed once it is complete. A new menu
+// then costs the directory one entry instead of a temporary entry and a rename, and a run
+// that dies leaves nothing behind. Not every file system makes such files, and naming one
+// without privileges takes /proc: otherwise null, and a named temporary file does instead.
+std::FILE* createUnnamed(const fs::path& directory) {
+  static const bool procFds = ::access("/proc/self/fd", F_OK) == 0;
+  if (!procFds) return nullptr;
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+// Gives the unnamed file a name; fails with EEXIST when that name is taken.
+int linkUnnamed(std::FILE* file, const fs::path& name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", ::fileno(file));
+  return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+#else
+
+std::FILE* createUnnamed(const fs::path&) { return nullptr; }
+int linkUnnamed(std::FILE*, const fs::path&) { return ENOTSUP; }
+
+#endif
+
 }  // namespace
 
 // ---- InputFile ------------------------------------------------------------------------------
@@ -156,6 +229,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     position_ = std::exchange(other.position_, 0);
     filled_ = std::exchange(other.filled_, 0);
+    ended_ = std::exchange(other.ended_, false);
   }
   return *this;
 }
@@ -168,12 +242,15 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size && file_ && error_.empty()) {
     if (position_ == filled_) {
+      if (ended_) break;
       if (fileSystem_->injectFault(IoOp::read)) {
         error_ = errorText(EIO);
         break;
       }
       filled_ = std::fread(buffer_.get(), 1, blockSize, file_);
       position_ = 0;
+      // fread stops short only at the end of the file or on an error: no need to ask again.
+      ended_ = filled_ < blockSize;
       if (filled_ == 0) {
         if (std::ferror(file_)) error_ = errorText(errno ? errno : EIO);
         break;
@@ -199,7 +276,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     directory_ = std::move(other.directory_);
     targetName_ = std::move(other.targetName_);
     temporaryPath_ = std::move(other.temporaryPath_);
+    unnamed_ = other.unnamed_;
     buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
     error_ = std::move(other.error_);
   }
   return *this;
@@ -211,41 +290,82 @@ void ReplacementFile::discard() {
   if (!file_) return;
   std::fclose(file_);
   file_ = nullptr;
+  if (unnamed_) return;  // gone with its last descriptor
   std::error_code ignored;
   fs::remove(temporaryPath_, ignored);
 }
 
-void ReplacementFile::write(std::string_view bytes) {
+void ReplacementFile::writeLong(std::string_view bytes) {
   if (!file_ || !error_.empty()) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= blockSize) flush();
+  while (!bytes.empty()) {
+    if (used_ == bufferSize && !flush()) return;
+    std::size_t n = std::min(bytes.size(), bufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
-void ReplacementFile::writeText(std::string_view text) {
+void ReplacementFile::writeLongText(std::string_view text) {
   if (!file_ || !error_.empty()) return;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      buffer_.append(text.substr(start, i - start));
-      buffer_.append("\r\n");
-      start = i + 1;
+  const char* in = text.data();
+  const char* end = in + text.size();
+  while (in != end) {
+    if (bufferSize - used_ < 2 && !flush()) return;
+    // Room for every character, even if each is a line end.
+    const char* stop = in + std::min<std::size_t>((bufferSize - used_) / 2, end - in);
+    char* out = buffer_.get() + used_;
+    for (; in != stop; ++in) {
+      if (*in == '\n') *out++ = '\r';
+      *out++ = *in;
     }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
   }
-  buffer_.append(text.substr(start));
-  if (buffer_.size() >= blockSize) flush();
 }
 
 bool ReplacementFile::flush() {
-  if (buffer_.empty() || !error_.empty()) return error_.empty();
+  if (used_ == 0 || !error_.empty()) return error_.empty();
   if (fileSystem_->injectFault(IoOp::write)) {
     error_ = errorText(ENOSPC);
     return false;
   }
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
     error_ = errorText(errno ? errno : EIO);
     return false;
   }
-  buffer_.clear();
+  used_ = 0;
+  return true;
+}
+
+std::string ReplacementFile::nameUnnamed() {
+  fs::path target = directory_ / nativeName(targetName_);
+  int error = linkUnnamed(file_, target);
+  if (error != EEXIST) return error == 0 ? std::string() : errorText(error);
+  // The target exists: a temporary name beside it, then the move over it in one step.
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
+                                             std::to_string(++fileSystem_->temporaryCounter_));
+    error = linkUnnamed(file_, temporaryPath_);
+  }
+  if (error != 0) return errorText(error);
+  std::string failure = replaceFile(temporaryPath_, target);
+  if (!failure.empty()) {
+    std::error_code ignored;
+    fs::remove(temporaryPath_, ignored);
+  }
+  return failure;
+}
+
+bool ReplacementFile::commitUnnamed() {
+  // An unnamed file is named while it is still open; closing it first would drop it.
+  if (error_.empty() && fileSystem_->injectFault(IoOp::close)) error_ = errorText(EIO);
+  if (error_.empty()) {
+    error_ = fileSystem_->injectFault(IoOp::rename) ? errorText(EIO) : nameUnnamed();
+  }
+  std::FILE* file = std::exchange(file_, nullptr);
+  if (std::fclose(file) != 0 && error_.empty()) error_ = errorText(errno ? errno : EIO);
+  if (!error_.empty()) return false;
+  fileSystem_->noteCreated(directory_, targetName_);
   return true;
 }
 
@@ -255,6 +375,7 @@ bool ReplacementFile::commit() {
     return false;
   }
   flush();
+  if (unnamed_) return commitUnnamed();
   std::FILE* file = std::exchange(file_, nullptr);
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   if (std::fclose(file) != 0 && !closeFailed) {
@@ -294,25 +415,59 @@ FileSystem FileSystem::forThisMachine() {
   return FileSystem(std::move(driveRoot), here.empty() ? fs::path(".") : here);
 }
 
-const FileSystem::Listing& FileSystem::listing(const fs::path& directory) {
-  NativeString key = directory.native();
-  auto found = listings_.find(key);
-  if (found != listings_.end()) return found->second;
-  Listing listing;
-  std::error_code failure;
-  for (fs::directory_iterator it(directory, failure), end; !failure && it != end;
-       it.increment(failure)) {
-    std::optional<std::string> name = narrowName(it->path().filename());
-    if (name) listing.byFoldedName[folded(*name)].push_back(std::move(*name));
+FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse use) {
+  auto found = listings_.find(directory.native());
+  if (found != listings_.end() && (found->second.complete || use == ListingUse::placement)) {
+    return found->second;
   }
-  for (auto& [name, names] : listing.byFoldedName) std::sort(names.begin(), names.end());
-  return listings_.emplace(std::move(key), std::move(listing)).first->second;
+  Listing listing;
+  listing.complete = use == ListingUse::lookup || !listingsMayLeaveNamesOut;
+  std::error_code failure;
+  fs::directory_iterator it(directory, failure);
+  listing.exists = !failure;
+  for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+    std::optional<std::string> name = narrowName(it->path().filename());
+    if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
+    listing.names.push_back(std::move(*name));
+  }
+  std::sort(listing.names.begin(), listing.names.end(),
+            [](const std::string& a, const std::string& b) {
+              int order = compareFolded(a, b);
+              return order != 0 ? order < 0 : a < b;
+            });
+  listing.names.shrink_to_fit();
+  if (found != listings_.end()) {
+    found->second = std::move(listing);
+    return found->second;
+  }
+  return listings_.emplace(directory.native(), std::move(listing)).first->second;
+}
+
+FileSystem::Spellings FileSystem::spellings(const Listing& listing, std::string_view name) {
+  Spellings out;
+  auto [from, to] = std::equal_range(
+      listing.names.begin(), listing.names.end(), name,
+      [](std::string_view a, std::string_view b) { return compareFolded(a, b) < 0; });
+  if (from != to) {
+    out.first = *from;
+    out.exact = std::find(from, to, name) != to;
+  }
+  if (!listing.created.empty()) {
+    auto created = listing.created.find(folded(name));
+    if (created != listing.created.end() && !created->second.empty()) {
+      const std::string& front = created->second.front();
+      if (out.first.empty() || front < out.first) out.first = front;
+      out.exact = out.exact || std::find(created->second.begin(), created->second.end(), name) !=
+                                   created->second.end();
+    }
+  }
+  return out;
 }
 
 std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name) {
-  const Listing& entries = listing(directory);
-  auto found = entries.byFoldedName.find(folded(name));
-  if (found == entries.byFoldedName.end() || found->second.empty()) {
+  Spellings found = spellings(listing(directory, ListingUse::lookup), name);
+  if (found.exact) return name;
+  if (found.first.empty()) {
 #if defined(_WIN32)
     // Windows itself finds what the listing cannot match: an 8.3 short name (PROGRA~1),
     // a name whose case differs outside A to Z.
@@ -321,17 +476,41 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
 #endif
     return std::nullopt;
   }
-  const std::vector<std::string>& names = found->second;
-  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
-  return names.front();
+  return std::string(found.first);
+}
+
+// A directory that menus are written into may hold tens of thousands of them, all in upper
+// case, and nothing is ever looked up in it for reading: its listing keeps only the names
+// with a lower-case letter, and the rules of match() still give the same name. Of all the
+// spellings of a name, the one in upper case is the first in byte order; any other holds a
+// lower-case letter and so is in the listing. So a name in upper case with no other spelling
+// listed is the answer whether or not it exists, and the disk is asked only when the listing
+// holds another spelling: whether the exact one (or, for a name with a lower-case letter, the
+// upper-case one) exists.
+std::string FileSystem::placementName(const fs::path& directory, const std::string& name) {
+  const Listing& entries = listing(directory, ListingUse::placement);
+  if (entries.complete) return match(directory, name).value_or(name);
+  Spellings others = spellings(entries, name);
+  if (hasLowerCase(name)) {
+    if (others.exact) return name;
+    std::string upper = upperCase(name);
+    if (entryExists(directory / nativeName(upper))) return upper;
+  } else if (others.first.empty() || entryExists(directory / nativeName(name))) {
+    return name;
+  }
+  return others.first.empty() ? name : std::string(others.first);
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
-  std::vector<std::string>& names = found->second.byFoldedName[folded(name)];
-  auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) names.insert(place, name);
+  Listing& entries = found->second;
+  if (!entries.complete && !hasLowerCase(name)) return;  // see placementName
+  if (spellings(entries, name).exact) return;
+  std::vector<std::string>& names = entries.created[folded(name)];
+  names.insert(std::lower_bound(names.begin(), names.end(), name), name);
+  // A new name may now be the one that a path's component leads to.
+  resolvedDirectories_.clear();
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
@@ -359,20 +538,22 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     at = workDirectory_;
   }
 
-  std::vector<std::string> components;
-  std::string current;
-  for (char c : rest) {
-    if (isSeparator(c)) {
-      if (!current.empty()) components.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  std::string last = std::move(current);  // empty when the path ends in a separator
+  // The last component: empty when the path ends in a separator.
+  std::size_t lastStart = rest.size();
+  while (lastStart > 0 && !isSeparator(rest[lastStart - 1])) --lastStart;
+  std::string last(rest.substr(lastStart));
+  // Every menu of a run lies in the same directory: the way there is found once.
+  std::string directoryPart(dosPath.substr(0, dosPath.size() - last.size()));
+  auto known = resolvedDirectories_.find(directoryPart);
+  if (known != resolvedDirectories_.end()) return std::make_pair(known->second, std::move(last));
 
-  for (const std::string& component : components) {
-    if (component == ".") continue;
+  std::string_view components = rest.substr(0, lastStart);
+  while (!components.empty()) {
+    std::size_t end = 0;
+    while (end < components.size() && !isSeparator(components[end])) ++end;
+    std::string component(components.substr(0, end));
+    components.remove_prefix(end < components.size() ? end + 1 : end);
+    if (component.empty() || component == ".") continue;
     if (component == "..") {
       at = at.parent_path();
       continue;
@@ -381,6 +562,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     if (!name) return std::nullopt;
     at /= nativeName(*name);
   }
+  resolvedDirectories_.emplace(std::move(directoryPart), at);
   return std::make_pair(std::move(at), std::move(last));
 }
 
@@ -400,10 +582,8 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  std::error_code failure;
-  if (!fs::is_directory(directory, failure)) return std::nullopt;
-  std::optional<std::string> name = match(directory, last);
-  if (name) last = std::move(*name);
+  if (!listing(directory, ListingUse::placement).exists) return std::nullopt;
+  last = placementName(directory, last);
   return parent;
 }
 
@@ -438,7 +618,7 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
     return file;
   }
   std::setvbuf(file.file_, nullptr, _IONBF, 0);
-  file.buffer_ = std::make_unique<char[]>(blockSize);
+  file.buffer_.reset(new char[blockSize]);  // filled by the reads; not worth clearing first
   return file;
 }
 
@@ -456,6 +636,8 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   }
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
+  file.file_ = createUnnamed(file.directory_);
+  file.unnamed_ = file.file_ != nullptr;
   // A hidden name beside the target, so that the move over it stays on one file system.
   for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
     file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
@@ -468,7 +650,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
     return file;
   }
   std::setvbuf(file.file_, nullptr, _IONBF, 0);
-  file.buffer_.reserve(blockSize + 4096);
+  file.buffer_.reset(new char[ReplacementFile::bufferSize]);
   return file;
 }
 

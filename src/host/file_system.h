@@ -49,11 +49,13 @@ class InputFile : public ByteSource {
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  bool ended_ = false;  // the last read reached the end of the file
 };
 
-/// A file written under a temporary name beside its target and moved over the target by
-/// commit(), so that the target is either the old file or the complete new one. Dropped
-/// without a successful commit, it removes the temporary file and leaves the target alone.
+/// A file written under a temporary name beside its target (on Linux, without a name) and
+/// moved over the target by commit(), so that the target is either the old file or the
+/// complete new one. Dropped without a successful commit, it removes the temporary file and
+/// leaves the target alone.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -66,16 +68,45 @@ class ReplacementFile {
   const std::string& error() const { return error_; }
 
   /// Writes the bytes as they are.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    if (bytes.size() <= shortText && bufferSize - used_ >= shortText && file_ && error_.empty()) {
+      char* out = buffer_.get() + used_;
+      for (char c : bytes) *out++ = c;
+      used_ += bytes.size();
+    } else {
+      writeLong(bytes);
+    }
+  }
   /// Writes text in DOS form: every '\n' becomes CR LF.
-  void writeText(std::string_view text);
+  void writeText(std::string_view text) {
+    // Menus are written a few characters at a time: such pieces go straight into the buffer.
+    if (text.size() <= shortText && bufferSize - used_ >= 2 * shortText && file_ &&
+        error_.empty()) {
+      char* out = buffer_.get() + used_;
+      for (char c : text) {
+        if (c == '\n') *out++ = '\r';
+        *out++ = c;
+      }
+      used_ = static_cast<std::size_t>(out - buffer_.get());
+    } else {
+      writeLongText(text);
+    }
+  }
   /// Completes the file and moves it over the target. False, with error(), when any step
   /// failed; the target is then unchanged.
   bool commit();
 
  private:
   friend class FileSystem;
+  static constexpr std::size_t bufferSize = 64 * 1024;
+  static constexpr std::size_t shortText = 64;
+
+  void writeLong(std::string_view bytes);
+  void writeLongText(std::string_view text);
   bool flush();
+  bool commitUnnamed();
+  // Names an unnamed file (see createUnnamed); the reason when that fails.
+  std::string nameUnnamed();
   void discard();
 
   std::FILE* file_ = nullptr;
@@ -83,7 +114,9 @@ class ReplacementFile {
   std::filesystem::path directory_;
   std::string targetName_;
   std::filesystem::path temporaryPath_;
-  std::string buffer_;
+  bool unnamed_ = false;  // created without a name, which the commit gives it
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::string error_;
 };
 
@@ -94,8 +127,8 @@ class ReplacementFile {
 /// `workDirectory`. With an empty `driveRoot` (Windows) a drive letter names the machine's
 /// own drive and a leading `\\server\share` a network share. Each component is found
 /// without regard to case: an exact match wins, otherwise the first of the matching names in
-/// byte order. Directory listings are kept for the whole run and updated with every file the
-/// run creates.
+/// byte order. Directory listings are kept for the whole run and updated with the files the
+/// run creates, and so are the directories that paths lead to.
 class FileSystem {
  public:
   FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
@@ -119,14 +152,30 @@ class FileSystem {
   friend class ReplacementFile;
 
   struct Listing {
-    // Lower-case name to the real names that match it, in byte order.
-    std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
+    // The names the directory held when it was listed, in the order of their lower-case
+    // form and then in byte order, so that the spellings of one name stand together, the
+    // first in byte order first.
+    std::vector<std::string> names;
+    // The names created by the run since, by their lower-case form, each list in byte order.
+    std::unordered_map<std::string, std::vector<std::string>> created;
+    bool exists = false;  // the directory could be listed
+    // False for a directory that the run has only created files in: such a listing keeps only
+    // the names that hold a lower-case letter (see placementName).
+    bool complete = true;
   };
+  // What a listing holds of the spellings of a name.
+  struct Spellings {
+    bool exact = false;      // the name itself
+    std::string_view first;  // the first in byte order; empty when there is none
+  };
+  enum class ListingUse { lookup, placement };
   using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
-  const Listing& listing(const std::filesystem::path& directory);
+  Listing& listing(const std::filesystem::path& directory, ListingUse use);
+  static Spellings spellings(const Listing& listing, std::string_view name);
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
+  std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
@@ -138,6 +187,8 @@ class FileSystem {
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
   std::unordered_map<NativeString, Listing> listings_;
+  // Everything of a DOS path before its last component, to the directory it leads to.
+  std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;
 };

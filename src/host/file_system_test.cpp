@@ -183,6 +183,60 @@ TEST_F(FileSystemTest, NewFileTakesTheNameAsGivenAndIsFoundAfterwards) {
   EXPECT_EQ(files_.findExisting("c:\\menu\\subs1.asc"), root_ / "menu/SUBS1.ASC");
 }
 
+// A directory that is only written to keeps a shorter listing; the name a new file takes
+// there must be the one that a full listing gives.
+TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
+#else
+  struct Case {
+    std::vector<const char*> present;
+    const char* asked;
+    const char* placed;
+  };
+  const Case cases[] = {
+      {{}, "GRPS.ASC", "GRPS.ASC"},
+      {{}, "grps.asc", "grps.asc"},
+      {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "GRPS.ASC", "grps.asc"},
+      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc"},
+      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc"},
+      {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "Grps.asc", "grps.asc"},
+      {{"GRPS.RIP"}, "grps.asc", "grps.asc"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path directory = root_ / ("menu" + std::to_string(++n));
+    fs::create_directories(directory);
+    for (const char* name : c.present) writeFile(directory / name, name);
+    std::string asked = "C:\\" + directory.filename().string() + "\\" + c.asked;
+    FileSystem writeOnly(root_.path(), root_ / "work");
+    FileSystem readFirst(root_.path(), root_ / "work");
+    readFirst.findExisting(asked);  // lists the directory in full
+    EXPECT_EQ(writeOnly.placeFor(asked), directory / c.placed) << n;
+    EXPECT_EQ(readFirst.placeFor(asked), directory / c.placed) << n;
+  }
+#endif
+}
+
+TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
+  fs::create_directories(root_ / "menu");
+  for (const char* name : {"SUBS1.ASC", "subs2.asc"}) {
+    ReplacementFile file = files_.createReplacing(std::string("C:\\MENU\\") + name);
+    file.write(name);
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_EQ(files_.placeFor("C:\\MENU\\subs1.asc"), root_ / "menu/SUBS1.ASC");
+  EXPECT_EQ(files_.placeFor("C:\\MENU\\SUBS2.ASC"), root_ / "menu/subs2.asc");
+  EXPECT_EQ(files_.findExisting("C:\\MENU\\Subs1.Asc"), root_ / "menu/SUBS1.ASC");
+  EXPECT_EQ(files_.findExisting("C:\\MENU\\SUBS2.ASC"), root_ / "menu/subs2.asc");
+  EXPECT_FALSE(files_.findExisting("C:\\MENU\\SUBS3.ASC"));
+  EXPECT_EQ(listDirectory(root_ / "menu"), "SUBS1.ASC\nsubs2.asc\n");
+}
+
 TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
   writeFile(root_ / "work/LIBS.RIP", "old");
   {
@@ -194,6 +248,7 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
 }
 
 TEST_F(FileSystemTest, TemporaryNameInUseIsLeftAlone) {
+  writeFile(root_ / "work/GRPS.ASC", "old");
   writeFile(root_ / "work/.GRPS.ASC.zt1", "another run's");
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");

@@ -10,17 +10,27 @@ namespace zantor {
 
 namespace {
 
-// Copies <headBase><extension> into `menu`; false when there is no such file.
+// Copies <headBase><extension> into `menu`; false when there is no such file. While what is
+// copied fits in menuHeadKeptSize it is also put in `kept`, if given; `whole` tells whether it
+// all did.
 bool copyHead(std::string_view headBase, std::string_view extension, host::ReplacementFile& menu,
-              Host& host) {
+              Host& host, std::string* kept, bool& whole) {
   std::string name = std::string(headBase) + std::string(extension);
   host::InputFile file = host.files.openForReading(name);
   if (file.missing()) return false;
+  whole = kept != nullptr;
   if (file.isOpen()) {
     host::DosTextReader text(file);
     std::array<char, menuHeadBlockSize> block;
     while (std::size_t n = text.readBlock(block.data(), block.size())) {
-      menu.writeText(std::string_view(block.data(), n));
+      std::string_view copied(block.data(), n);
+      menu.writeText(copied);
+      if (whole && kept->size() + n <= menuHeadKeptSize) {
+        kept->append(copied);
+      } else if (whole) {
+        whole = false;
+        kept->clear();
+      }
     }
   }
   // A head cut short by a read error would make a menu that only looks complete.
@@ -41,8 +51,34 @@ std::string_view defaultRipScene() {
 
 void writeMenuHead(std::string_view headBase, host::ReplacementFile& ascFile,
                    host::ReplacementFile& ripFile, Host& host) {
-  if (!copyHead(headBase, ".ASC", ascFile, host)) ascFile.writeText("\1l");
-  if (!copyHead(headBase, ".RIP", ripFile, host)) ripFile.writeText(defaultRipScene());
+  MenuHeads(headBase).write(ascFile, ripFile, host);
+}
+
+void MenuHeads::write(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile, Host& host) {
+  writeOne(asc_, ".ASC", "\1l", ascFile, host);
+  writeOne(rip_, ".RIP", defaultRipScene(), ripFile, host);
+}
+
+void MenuHeads::writeOne(Head& head, std::string_view extension, std::string_view fallback,
+                         host::ReplacementFile& menu, Host& host) {
+  switch (head.state) {
+    case Head::State::missing:
+      menu.writeText(fallback);
+      return;
+    case Head::State::kept:
+      menu.writeText(head.text);
+      return;
+    case Head::State::unread:
+    case Head::State::copied:
+      break;
+  }
+  bool first = head.state == Head::State::unread;
+  bool whole = false;
+  bool found = copyHead(headBase_, extension, menu, host, first ? &head.text : nullptr, whole);
+  if (!found) menu.writeText(fallback);
+  if (first) {
+    head.state = !found ? Head::State::missing : whole ? Head::State::kept : Head::State::copied;
+  }
 }
 
 }  // namespace zantor

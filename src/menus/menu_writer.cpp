@@ -170,6 +170,32 @@ ItemsByGroup bucketItems(const std::vector<ItemNode>& items, int itemCount, int 
   return byGroup;
 }
 
+// The loads of one area's two colour files. Each file is read at its first load and its
+// values are put in force again at the later ones, as a new read would give them: between two
+// loads nothing writes a colour file. The run writes a colour file only when it is missing,
+// at that first load, and otherwise only menus, whose names end in .ASC and .RIP.
+class ColorLoads {
+ public:
+  ColorLoads(ColorSet& colors, Host& host) : colors_(colors), host_(host) {}
+
+  void load(std::string_view headBase) {
+    for (const auto& [stem, values] : kept_) {
+      if (stem == headBase) {
+        applyColorFile(colors_, values);
+        return;
+      }
+    }
+    ColorFileValues values = readColorFile(headBase, host_);
+    applyColorFile(colors_, values);
+    if (values.stored) kept_.emplace_back(std::string(headBase), values);
+  }
+
+ private:
+  ColorSet& colors_;
+  Host& host_;
+  std::vector<std::pair<std::string, ColorFileValues>> kept_;
+};
+
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
@@ -182,13 +208,15 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   const bool leftAligned = equalsIgnoringCase(area.groupMenuHeadBase, "TEXTLIST");
   const ItemsByGroup byGroup = bucketItems(lists.items, itemCount, groupCount);
 
+  ColorLoads colorLoads(colors, host);
+  MenuHeads groupHeads(area.groupMenuHeadBase);
   std::string stemPath = config.menuDirectory.str() + area.topMenuFileBase.str();
   MenuPair top;
   openMenuPair(top, stemPath, host);
   MenuText topAsc(top.asc);
   MenuText topRip(top.rip);
   writeMenuHead(area.topMenuHeadBase, top.asc, top.rip, host);
-  loadColorSet(colors, area.topMenuHeadBase, host);
+  colorLoads.load(area.topMenuHeadBase);
   topAsc << "\1n" << colors.headingColorAsc << area.topMenuTitleAsc << "\n\n";
   topRip << ripTitleStyle;
   topRip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << area.topMenuTitleRip << "\n";
@@ -200,7 +228,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     const int n = g + 1;
     std::string_view groupName = shownName(lists.groups[static_cast<std::size_t>(g)].name);
 
-    loadColorSet(colors, area.topMenuHeadBase, host);
+    colorLoads.load(area.topMenuHeadBase);
     writeAscEntry(topAsc, n, groupName, colors);
     host.console << "\x1b[u\x1b[K";
     writeEntry(topRip, topLayout, n, groupName, false, colors);
@@ -212,8 +240,8 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     openMenuPair(menu, stemPath, host);
     MenuText asc(menu.asc);
     MenuText rip(menu.rip);
-    writeMenuHead(area.groupMenuHeadBase, menu.asc, menu.rip, host);
-    loadColorSet(colors, area.groupMenuHeadBase, host);
+    groupHeads.write(menu.asc, menu.rip, host);
+    colorLoads.load(area.groupMenuHeadBase);
     asc << "\1n" << colors.headingColorAsc << area.groupMenuTitlePrefixAsc << " \1n"
         << colors.namesColorAsc << groupName << "\n\n";
     rip << ripTitleStyle;
@@ -241,7 +269,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     commitMenuPair(menu, host);
   }
 
-  loadColorSet(colors, area.topMenuHeadBase, host);
+  colorLoads.load(area.topMenuHeadBase);
   writeQuit(topRip, topLayout, colors);
   topAsc << ascCredit;
   topRip << ripCredit << ripSceneEnd;

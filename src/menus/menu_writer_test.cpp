@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/run_stop.h"
+#include "menus/menu_head.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -180,6 +181,31 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
                                   "!|#|#|#\r\n");
   EXPECT_NE(menu("SUBS2.RIP").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K.\x1b[u\x1b[K...");
+}
+
+TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
+  // MSGGRP.CLR gives two values: from the second top entry on, the others are those that the
+  // group menus' colour file left, at every reload of MSGGRP.CLR alike.
+  work("MSGGRP.CLR", "\1r\r\n\1g\r\n");
+  work("SUBLIST.CLR", exampleColors);
+  group("Main");
+  group("Local");
+  group("Far");
+  write(AreaKind::messages);
+  EXPECT_EQ(menu("GRPS.ASC"),
+            "\1l"
+            "\1n\1gMessage Groups\r\n"
+            "\r\n"
+            "   \1n\1n 1\1n Main\r\n"
+            "   \1n\1b\1h[\1n\1h\1w 2\1n\1b\1h] Local\r\n"
+            "   \1n\1b\1h[\1n\1h\1w 3\1n\1b\1h] Far\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c0E|@4V1NLocal\r\n"), std::string::npos);
+  EXPECT_NE(menu("GRPS.RIP").find("!|1B00000213BQ010C0F0F080704000107000000\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(menu("SUBS3.ASC").starts_with("\1l\1n\1h\1cSub-Boards of \1n\1h\1yFar\r\n"));
 }
 
 // A group menu of five items named One to Five, as RIP lines after the title.
@@ -441,6 +467,28 @@ TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
   EXPECT_TRUE(menu("SUBS1.RIP").starts_with("!|custom background!|1B00000000LC03"));
 }
 
+TEST_F(MenuWriter, EveryGroupMenuGetsTheWholeHeads) {
+  // A header that is kept after the first menu, with a Ctrl-Z, and a background one
+  // character too long to be kept, which is copied anew each time.
+  work("DIRLIST.ASC",
+       "\1h\1cOur Board\r\nline two\n\x1a"
+       "not copied");
+  work("DIRLIST.RIP", std::string(menuHeadKeptSize, 'R') + "\n");
+  const std::string names[] = {"One", "Two", "Three"};
+  for (const std::string& name : names) group(name);
+  write(AreaKind::files);
+  for (int g = 0; g < 3; ++g) {
+    std::string stem = "DIRS" + std::to_string(g + 1);
+    EXPECT_TRUE(
+        menu(stem + ".ASC")
+            .starts_with("\1h\1cOur Board\r\nline two\r\n\1n\1b\1h \1n\1c\1h" + names[g] + "\r\n"))
+        << stem;
+    EXPECT_TRUE(
+        menu(stem + ".RIP").starts_with(std::string(menuHeadKeptSize, 'R') + "\r\n!|1B0000"))
+        << stem;
+  }
+}
+
 TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   config.menuDirectory = "C:\\SBBS\\TEXT\\MENUS\\";
   group("Main");
@@ -522,16 +570,17 @@ TEST_F(FailedRun, RenameFaultHalfway) {
   expectNoTemporaryFiles();
 }
 
-TEST_F(FailedRun, ColourFileReadFaultHalfway) {
-  // Once group 2's menus are in place, the next colour file (MSGGRP.CLR before the top
-  // menu's third entry) cannot be read.
+TEST_F(FailedRun, HeadFileReadFaultHalfway) {
+  // Once group 2's menus are in place, the next file read (the group menus' header, too long
+  // to be kept, before group 3's heading) fails.
+  work("SUBLIST.ASC", std::string(menuHeadKeptSize + 1, 'x'));
   fs::path second = menuDirectory() / "SUBS2.RIP";
   files.setFaultHook([&](host::IoOp op) {
     return op == host::IoOp::read && readFile(second).ends_with("1.0  \r\n");
   });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to read MSGGRP.CLR file: Input/output error.\n"
+      "\n\x1b[0;1;5;31mFailed to read SUBLIST.ASC file: Input/output error.\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"));
   expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
   expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});

@@ -68,15 +68,45 @@ ColorSet defaultColorSet() {
   return colors;
 }
 
-void readColorSet(ColorSet& colors, host::DosTextReader& text) {
-  readValue(colors.namesColorAsc, text) && readValue(colors.headingColorAsc, text) &&
-      readValue(colors.numbersColorAsc, text) && readValue(colors.menuitemsColorAsc, text) &&
-      readValue(colors.inputPromptColorAsc, text) && readValue(colors.namesColorRip, text) &&
-      readValue(colors.headingColorRip, text) && readValue(colors.numbersColorRip, text) &&
-      readValue(colors.menuitemsColorRip, text) && readValue(colors.quitColorRip, text) &&
-      readValue(colors.leftBracket, text) && readValue(colors.rightBracket, text);
+ColorFileValues readColorValues(host::DosTextReader& text) {
+  ColorFileValues file;
+  ColorSet& v = file.values;
+  auto next = [&](auto& field) {
+    if (!readValue(field, text)) return false;
+    ++file.count;
+    return true;
+  };
+  next(v.namesColorAsc) && next(v.headingColorAsc) && next(v.numbersColorAsc) &&
+      next(v.menuitemsColorAsc) && next(v.inputPromptColorAsc) && next(v.namesColorRip) &&
+      next(v.headingColorRip) && next(v.numbersColorRip) && next(v.menuitemsColorRip) &&
+      next(v.quitColorRip) && next(v.leftBracket) && next(v.rightBracket);
+  return file;
+}
+
+void applyColorFile(ColorSet& colors, const ColorFileValues& file) {
+  int left = file.count;
+  auto take = [&](auto field) {
+    if (left-- > 0) colors.*field = file.values.*field;
+  };
+  take(&ColorSet::namesColorAsc);
+  take(&ColorSet::headingColorAsc);
+  take(&ColorSet::numbersColorAsc);
+  take(&ColorSet::menuitemsColorAsc);
+  take(&ColorSet::inputPromptColorAsc);
+  take(&ColorSet::namesColorRip);
+  take(&ColorSet::headingColorRip);
+  take(&ColorSet::numbersColorRip);
+  take(&ColorSet::menuitemsColorRip);
+  take(&ColorSet::quitColorRip);
+  take(&ColorSet::leftBracket);
+  take(&ColorSet::rightBracket);
+  // The brackets in force, whichever load they come from.
   if (isNone(colors.leftBracket)) colors.leftBracket.clear();
   if (isNone(colors.rightBracket)) colors.rightBracket.clear();
+}
+
+void readColorSet(ColorSet& colors, host::DosTextReader& text) {
+  applyColorFile(colors, readColorValues(text));
 }
 
 std::string colorFileText(const ColorSet& colors) {
@@ -103,25 +133,32 @@ std::string colorFileText(const ColorSet& colors) {
   return out;
 }
 
-void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host) {
+ColorFileValues readColorFile(std::string_view headBase, Host& host) {
   std::string name = std::string(headBase) + ".CLR";
   host::InputFile file = host.files.openForReading(name);
   if (file.missing()) {
     // The defaults apply whether or not the file can be created; a colour file that cannot be
-    // written (a read-only directory) is tried again at the next load.
-    colors = defaultColorSet();
+    // written (a read-only directory) is tried again at the next load. The file written reads
+    // back as exactly these twelve values.
+    ColorFileValues defaults{12, defaultColorSet()};
     host::ReplacementFile created = host.files.createReplacing(name);
-    created.writeText(colorFileText(colors));
-    created.commit();
-    return;
+    created.writeText(colorFileText(defaults.values));
+    defaults.stored = created.commit();
+    return defaults;
   }
+  ColorFileValues values;
   if (file.isOpen()) {
     host::DosTextReader text(file);
-    readColorSet(colors, text);
+    values = readColorValues(text);
   }
   if (file.failed()) {
     stopOnReadFailure(host, name, file.error());
   }
+  return values;
+}
+
+void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host) {
+  applyColorFile(colors, readColorFile(headBase, host));
 }
 
 }  // namespace zantor

@@ -30,9 +30,29 @@ struct ColorSet {
   Bracket rightBracket;
 };
 
+/// What one colour file supplies: its first `count` values (0 to 12), in the order of the
+/// fields of `values`; the later fields of `values` are unused.
+struct ColorFileValues {
+  int count = 0;
+  ColorSet values;
+  /// False when the file was missing and could not be created: a later load tries again.
+  bool stored = true;
+};
+
 /// Loads `colors` from <headBase>.CLR in the current directory, or creates that file with
 /// the defaults and sets the defaults. A file that exists but cannot be read ends the run.
 void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host);
+
+/// What loadColorSet reads from <headBase>.CLR: the file's values, or, when it is missing, all
+/// twelve defaults after creating it with them.
+ColorFileValues readColorFile(std::string_view headBase, Host& host);
+
+/// Puts the values that a colour file supplies into `colors`, then applies the NONE rule to the
+/// brackets: the rest of a load.
+void applyColorFile(ColorSet& colors, const ColorFileValues& file);
+
+/// Reads the values of a colour file, stopping at the first line that yields none.
+ColorFileValues readColorValues(host::DosTextReader& text);
 
 /// Reads the values of a colour file into `colors`, stopping at the first line that yields
 /// none, then applies the NONE rule to the brackets.

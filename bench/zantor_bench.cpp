@@ -1,0 +1,425 @@
+// zantor_bench: runs the zantor binary on synthetic BBS trees of several sizes and prints a
+// Markdown table of its wall time, peak memory and output against the time `cp -r` takes to
+// copy the same menu tree on the same file system.
+//
+//     zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,NAME...] [--keep]
+//                  [--heads]
+//
+// --keep leaves each size's tree and its last menu tree in the work directory; --heads gives
+// every kind of menu a header and a background file of the sysop's. Linux only: the child's
+// peak memory comes from wait4(2).
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bbs_builder/bbs_description.h"
+#include "bbsdata/area_lists.h"
+
+namespace fs = std::filesystem;
+using zantor::bbs_builder::Area;
+using zantor::bbs_builder::BbsDescription;
+using zantor::bbs_builder::TextSection;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "zantor_bench: " << message << "\n";
+  std::exit(1);
+}
+
+// One synthetic tree: every area of the three .CNF files gets `groups` groups sharing
+// `items` items, and FILE.CNF gets `sections` text sections of `entries` text files each.
+struct TreeSize {
+  std::string name;
+  int groups;
+  int items;
+  int sections;
+  int entries;
+};
+
+const std::vector<TreeSize> allSizes = {{"stock", 2, 26, 2, 13},
+                                        {"half", 500, 15000, 50, 100},
+                                        {"large", 1000, 30000, 100, 100},
+                                        {"many-groups", 32767, 32767, 32767, 1},
+                                        {"huge-group", 1, 30000, 1, 30000}};
+
+// Names of the lengths a real board has, 20 to 40 characters, each different.
+std::string groupName(const char* kind, int n) {
+  std::string name = std::string(kind) + " " + std::to_string(n + 1);
+  static const char* const tails[] = {" Network", " of the Lantern Room", " Area",
+                                      " and Friends of the Board"};
+  name += tails[n % 4];
+  return name.substr(0, 40);
+}
+
+std::string itemName(const char* kind, int n) {
+  static const char* const tails[] = {" General Discussion", " Uploads", " for Sysops Only",
+                                      " Retro Computing and Games"};
+  std::string name = std::string(kind) + " " + std::to_string(n + 1) + tails[n % 4];
+  return name.substr(0, 40);
+}
+
+// Items are spread evenly, in group order, as SCFG keeps them.
+Area makeArea(const TreeSize& size, const char* groupKind, const char* itemKind) {
+  Area area;
+  for (int g = 0; g < size.groups; ++g) area.groups.push_back(groupName(groupKind, g));
+  for (int i = 0; i < size.items; ++i) {
+    auto group = static_cast<std::int16_t>(static_cast<long long>(i) * size.groups / size.items);
+    area.items.push_back({group, itemName(itemKind, i)});
+  }
+  return area;
+}
+
+BbsDescription makeBbs(const TreeSize& size) {
+  BbsDescription bbs;
+  bbs.messages = makeArea(size, "Message Group", "Sub-Board");
+  bbs.files = makeArea(size, "File Library", "Directory");
+  bbs.programs = makeArea(size, "Door Section", "Program");
+  bbs.fileTableCounts = {2, 1, 3, 2, 0, 4, 1};
+  bbs.programTableCounts = {5, 2};
+  for (int s = 0; s < size.sections; ++s) {
+    TextSection section;
+    section.code = "T" + std::to_string(s + 1);
+    section.name = groupName("Text Section", s);
+    for (int e = 0; e < size.entries; ++e) {
+      section.entries.push_back({"FILE" + std::to_string(e + 1) + ".TXT", itemName("Bulletin", e)});
+    }
+    bbs.textSections.push_back(std::move(section));
+  }
+  return bbs;
+}
+
+// What the area lists hold at their largest: one area's groups and items, plus the text
+// sections, which stay for the rest of the run.
+std::size_t listsBytes(const TreeSize& size) {
+  auto bytes = [](std::size_t n, std::size_t each) { return n * each; };
+  std::size_t binaryArea =
+      bytes(size.groups, sizeof(zantor::GroupNode)) + bytes(size.items, sizeof(zantor::ItemNode));
+  std::size_t textArea =
+      bytes(size.sections, sizeof(zantor::GroupNode)) +
+      bytes(static_cast<std::size_t>(size.sections) * size.entries, sizeof(zantor::ItemNode));
+  return std::max(binaryArea, textArea) + bytes(size.sections, sizeof(zantor::TextSectionNode));
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) fail("cannot write " + path.string());
+}
+
+// The sysop's own header and background files for every kind of menu.
+void writeHeads(const fs::path& directory) {
+  for (const char* stem : {"MSGGRP", "SUBLIST", "LIBLIST", "DIRLIST", "XTRNSECS", "XTRNLIST",
+                           "TEXTSECS", "TEXTLIST"}) {
+    std::string asc = "\1l\1h\1b+--------------------------------------------+\r\n";
+    asc += "\1h\1b|\1h\1w  The Lantern Room BBS  " + std::string(stem) + "\1h\1b\r\n";
+    asc += "\1h\1b+--------------------------------------------+\r\n";
+    writeText(directory / (std::string(stem) + ".ASC"), asc);
+    std::string rip = "!|*|w0513201310|c00|S0107\r\n";
+    for (int line = 0; line < 6; ++line) {
+      rip +=
+          "!|1B00000000LC0300000F080700000007000000|1U0I0HH711000" + std::to_string(line) + "\r\n";
+    }
+    writeText(directory / (std::string(stem) + ".RIP"), rip);
+  }
+}
+
+std::string configText(const fs::path& sbbs, const fs::path& menus) {
+  std::string text = sbbs.string() + "/\r\n" + menus.string() + "/\r\n1\r\n";
+  const char* titles[] = {"Message Groups",   "Sub-Boards of", "File Libraries", "Directories of",
+                          "Program Sections", "Programs of",   "Text Sections",  "Text Files of"};
+  for (const char* title : titles) {
+    for (int form = 0; form < 2; ++form) text += std::string(title) + "\r\n";
+  }
+  text += "\1gEnter Choice or \1wQ\1guit :\r\n";
+  return text;
+}
+
+struct Child {
+  double seconds = 0;
+  long maxRssKiB = 0;
+  int status = -1;
+};
+
+// Runs `argv` in `directory` with its standard output in `output`, and waits for it.
+Child runChild(const std::vector<std::string>& argv, const fs::path& directory,
+               const fs::path& output) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid < 0) fail("fork: " + std::string(std::strerror(errno)));
+  if (pid == 0) {
+    int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0) fail("wait4: " + std::string(std::strerror(errno)));
+  auto end = std::chrono::steady_clock::now();
+  Child child;
+  child.seconds = std::chrono::duration<double>(end - start).count();
+  child.maxRssKiB = usage.ru_maxrss;
+  child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return child;
+}
+
+// Writes back what earlier steps left dirty, so that no step pays for the one before it.
+void settle(const fs::path& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) fail("cannot open " + directory.string());
+  syncfs(fd);
+  close(fd);
+}
+
+struct TreeCount {
+  long files = 0;
+  long long bytes = 0;
+  long strays = 0;  // temporary files left behind
+};
+
+TreeCount countTree(const fs::path& directory) {
+  TreeCount count;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    ++count.files;
+    count.bytes += static_cast<long long>(entry.file_size());
+    if (entry.path().filename().string().front() == '.') ++count.strays;
+  }
+  return count;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct SizeResult {
+  TreeSize size;
+  TreeCount output;
+  std::vector<double> fresh, floor, ratio, existing, existingRatio, overFloor, overRatio;
+  std::vector<double> freshRssMiB, existingRssMiB;
+};
+
+const std::string cpPath = "/bin/cp";
+
+// The tree is built in a child process. A child forked later inherits the high-water mark of
+// this process's resident set, and wait4 reports it as the child's own when it is larger: so
+// this process stays as small as it started.
+void buildTree(const TreeSize& size, const fs::path& sbbs) {
+  std::cout.flush();
+  pid_t pid = fork();
+  if (pid < 0) fail("fork: " + std::string(std::strerror(errno)));
+  if (pid == 0) {
+    try {
+      zantor::bbs_builder::writeBbsTree(makeBbs(size), sbbs);
+    } catch (const std::exception& error) {
+      std::cerr << "zantor_bench: " << error.what() << "\n";
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fail("cannot build the " + size.name + " tree in " + sbbs.string());
+  }
+}
+
+SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
+                     bool keep, bool heads) {
+  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  fs::path root = work / size.name;
+  fs::remove_all(root);
+  fs::path sbbs = root / "sbbs";
+  std::cerr << size.name << ": building the tree..." << std::flush;
+  buildTree(size, sbbs);
+  std::cerr << " runs:";
+  for (int run = 0; run < runs; ++run) {
+    fs::path at = root / "run";
+    fs::remove_all(at);
+    fs::path cwd = at / "fresh";
+    fs::path menus = cwd / "menu";
+    fs::create_directories(menus);
+    writeText(cwd / "ZANTOR.CFG", configText(sbbs, menus));
+    if (heads) writeHeads(cwd);
+
+    settle(root);
+    Child fresh = runChild({zantor.string()}, cwd, at / "fresh.out");
+    if (fresh.status != 0)
+      fail(size.name + ": zantor ended with status " + std::to_string(fresh.status) + ", see " +
+           (at / "fresh.out").string());
+    TreeCount output = countTree(menus);
+    if (output.strays != 0) fail(size.name + ": temporary files left in " + menus.string());
+    if (run > 0 && (output.files != result.output.files || output.bytes != result.output.bytes)) {
+      fail(size.name + ": the runs wrote different trees");
+    }
+    result.output = output;
+
+    settle(root);
+    fs::path copy = at / "copy";
+    Child floor = runChild({cpPath, "-r", menus.string(), copy.string()}, at, "/dev/null");
+    if (floor.status != 0) fail(size.name + ": cp failed");
+
+    // Over an existing tree: every menu is replaced. Its second floor is cp -r over the
+    // same tree, which rewrites every file in place.
+    settle(root);
+    Child over = runChild({cpPath, "-r", menus.string() + "/.", copy.string()}, at, "/dev/null");
+    if (over.status != 0) fail(size.name + ": cp over the copy failed");
+    fs::path again = at / "again";
+    fs::create_directories(again);
+    writeText(again / "ZANTOR.CFG", configText(sbbs, copy));
+    if (heads) writeHeads(again);
+    settle(root);
+    Child existing = runChild({zantor.string()}, again, at / "again.out");
+    if (existing.status != 0) fail(size.name + ": zantor over an existing tree failed");
+    if (countTree(copy).files != output.files) fail(size.name + ": the tree changed its files");
+
+    result.fresh.push_back(fresh.seconds);
+    result.floor.push_back(floor.seconds);
+    result.ratio.push_back(fresh.seconds / floor.seconds);
+    result.existing.push_back(existing.seconds);
+    result.existingRatio.push_back(existing.seconds / floor.seconds);
+    result.overFloor.push_back(over.seconds);
+    result.overRatio.push_back(existing.seconds / over.seconds);
+    result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
+    result.existingRssMiB.push_back(static_cast<double>(existing.maxRssKiB) / 1024.0);
+    std::cerr << " " << run + 1 << std::flush;
+    if (keep && run + 1 == runs) {
+      fs::remove_all(root / "menu");
+      fs::rename(menus, root / "menu");
+    }
+    settle(root);
+    fs::remove_all(at);
+  }
+  std::cerr << "\n";
+  if (!keep) fs::remove_all(root);
+  return result;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+void printTable(const std::vector<SizeResult>& results, int runs) {
+  std::cout << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
+               "zantor s | cp -r s | ratio | over existing s | ratio | cp -r over it s | ratio | "
+               "peak RSS MiB | lists MiB | lists + 8 MiB |\n"
+               "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  for (const SizeResult& r : results) {
+    double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
+    std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
+              << r.size.sections << " × " << r.size.entries << " | " << r.output.files << " | "
+              << fixed(static_cast<double>(r.output.bytes) / 1024.0, 0) << " | "
+              << fixed(median(r.fresh), 3) << " | " << fixed(median(r.floor), 3) << " | "
+              << fixed(median(r.ratio), 2) << " | " << fixed(median(r.existing), 3) << " | "
+              << fixed(median(r.existingRatio), 2) << " | " << fixed(median(r.overFloor), 3)
+              << " | " << fixed(median(r.overRatio), 2) << " | " << fixed(median(r.freshRssMiB), 1)
+              << " / " << fixed(median(r.existingRssMiB), 1) << " | " << fixed(lists, 1) << " | "
+              << fixed(lists + 8, 1) << " |\n";
+  }
+  std::cout << "\nMedians of " << runs
+            << " runs. Each run: zantor into a fresh menu directory, "
+               "cp -r of that tree into a fresh directory, cp -r of it over that copy, zantor over "
+               "the copy; each ratio is zantor's time over the cp -r before it in the same run "
+               "(the first over-existing ratio: over the fresh copy's). Peak RSS: fresh / over "
+               "existing.\n";
+  const SizeResult* half = nullptr;
+  const SizeResult* large = nullptr;
+  for (const SizeResult& r : results) {
+    if (r.size.name == "half") half = &r;
+    if (r.size.name == "large") large = &r;
+  }
+  if (half && large) {
+    std::cout << "Doubling (large / half): zantor " +
+                     fixed(median(large->fresh) / median(half->fresh), 2) + "×, cp -r " +
+                     fixed(median(large->floor) / median(half->floor), 2) + "×.\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path zantor;
+  fs::path work = fs::temp_directory_path() / "zantor-bench";
+  int runs = 5;
+  bool keep = false;
+  bool heads = false;
+  std::vector<TreeSize> sizes = allSizes;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) fail(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--zantor") {
+      zantor = fs::absolute(value());
+    } else if (arg == "--work") {
+      work = fs::absolute(value());
+    } else if (arg == "--runs") {
+      runs = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--keep") {
+      keep = true;
+    } else if (arg == "--heads") {
+      heads = true;
+    } else if (arg == "--sizes") {
+      std::stringstream names(value());
+      sizes.clear();
+      for (std::string name; std::getline(names, name, ',');) {
+        auto found = std::find_if(allSizes.begin(), allSizes.end(),
+                                  [&](const TreeSize& s) { return s.name == name; });
+        if (found == allSizes.end()) fail("no size named " + name);
+        sizes.push_back(*found);
+      }
+    } else {
+      fail(
+          "usage: zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,...] "
+          "[--keep] [--heads]");
+    }
+  }
+  if (zantor.empty() || !fs::exists(zantor)) fail("--zantor must name the zantor binary");
+  if ((work / "many-groups" / "run" / "again" / "menu").string().size() > 100) {
+    fail("the work directory's path is too long for ZANTOR.CFG's 127-character paths");
+  }
+  fs::create_directories(work);
+
+  std::string loadBefore = loadAverage();
+  std::vector<SizeResult> results;
+  for (const TreeSize& size : sizes)
+    results.push_back(benchSize(size, zantor, work, runs, keep, heads));
+  std::cout << "\nzantor " << zantor.string() << ", trees in " << work.string()
+            << (heads ? ", every menu kind with a header and a background file" : "") << "\n";
+  std::cout << "Load average before: " << loadBefore << "; after: " << loadAverage() << "; "
+            << sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
+  printTable(results, runs);
+  return 0;
+}

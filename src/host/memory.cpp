@@ -1,0 +1,21 @@
+#include "host/memory.h"
+
+#include <cstdlib>  // defines __GLIBC__ with glibc
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace zantor::host {
+
+void prepareMemory() {
+#if defined(__GLIBC__)
+  // glibc raises its threshold for mapping a block of its own to the largest block released so
+  // far, and then keeps up to twice that in its heap: after the first area the lists of the
+  // next came from the heap and stayed with the process when released. A fixed threshold (the
+  // usual one) gives each list of some size its own mapping, returned when it is released.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace zantor::host

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace zantor::host {
+
+/// Readies the allocator for the run's pattern: each area's lists are allocated, written from
+/// and released in turn, and released memory should go back to the system, not stay with the
+/// process.
+void prepareMemory();
+
+}  // namespace zantor::host
