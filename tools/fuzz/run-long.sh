@@ -21,7 +21,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON 
   -DZANTOR_TESTS=OFF >/dev/null
 cmake --build build-fuzz
 # Every target that the build made, unless TARGETS names some.
-targets=${TARGETS:-$(cd build-fuzz/fuzz && ls fuzz_* | sed 's/^fuzz_//')}
+read -r -a targets <<<"${TARGETS:-$(find build-fuzz/fuzz -maxdepth 1 -type f -name 'fuzz_*' \
+  -printf '%f\n' | sed 's/^fuzz_//' | sort | tr '\n' ' ')}"
 
 build=$(realpath build-fuzz)
 corpora=$(realpath -m "${CORPUS:-$build/corpus}")
@@ -32,6 +33,7 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
+# shellcheck disable=SC2317 # run by xargs, through bash -c
 run_target() {
   local target=$1 findings="$build/findings/$1"
   local corpus=("$corpora/$target" "$build/fuzz-seeds/$target")
@@ -57,19 +59,19 @@ run_target() {
 
 export -f run_target
 export build corpora source_dir stock seconds RUNS
-printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {}'
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target {}'
 
 status=0
 failed=()
 printf '%-18s %12s %8s %8s %s\n' target executions corpus seconds findings
-for target in $targets; do
+for target in "${targets[@]}"; do
   findings="$build/findings/$target"
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log" | tail -1)
   time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$findings/log" | tail -1 | awk '{print $5}')
   found=$(find "$findings" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
     -o -name 'leak-*' \) | wc -l)
-  corpus=$(find "$corpora/$target" -type f | wc -l)
-  printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$corpus" "${time:-?}" "$found"
+  units=$(find "$corpora/$target" -type f | wc -l)
+  printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$units" "${time:-?}" "$found"
   if [ "$found" -ne 0 ] || [ -z "$executions" ]; then
     status=1
     failed+=("$target")
