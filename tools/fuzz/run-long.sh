@@ -4,13 +4,13 @@
 #   tools/fuzz/run-long.sh [SECONDS] [JOBS]
 #
 # SECONDS per target (default 600), JOBS targets at a time (default: the number of cores).
-# RUNS=N in the environment also ends a target after N executions; TARGETS="ini config"
-# picks targets. Builds build-fuzz with clang first. Corpora grow in build-fuzz/corpus/<target>/,
-# seeded from the fixture builder's seeds, fuzz/regressions/<target>/ and, when it is there,
-# ../shared/sbbs-stock/. The log of each target and any input that crashed it, hung it or ran
-# it out of memory are in build-fuzz/findings/<target>/ (cleared when the target starts
-# again). A summary line per target ends the output; the exit status is 1 when any target
-# found something.
+# In the environment, RUNS=N also ends a target after N executions, TARGETS="ini config" picks
+# targets, CORPUS=DIR keeps the corpora in DIR/<target>/. Builds build-fuzz with clang first.
+# Corpora grow in build-fuzz/corpus/<target>/, seeded from the fixture builder's seeds,
+# fuzz/regressions/<target>/ and, when it is there, ../shared/sbbs-stock/. The log of each
+# target and any input that crashed it, hung it or ran it out of memory are in
+# build-fuzz/findings/<target>/ (cleared when the target starts again). A summary line per
+# target ends the output; the exit status is 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -21,9 +21,11 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZANTOR_FUZZ=ON 
   -DZANTOR_TESTS=OFF >/dev/null
 cmake --build build-fuzz
 # Every target that the build made, unless TARGETS names some.
-targets=${TARGETS:-$(cd build-fuzz/fuzz && ls fuzz_* | sed 's/^fuzz_//')}
+read -r -a targets <<<"${TARGETS:-$(find build-fuzz/fuzz -maxdepth 1 -type f -name 'fuzz_*' \
+  -printf '%f\n' | sed 's/^fuzz_//' | sort | tr '\n' ' ')}"
 
 build=$(realpath build-fuzz)
+corpora=$(realpath -m "${CORPUS:-$build/corpus}")
 source_dir=$(pwd)
 stock=$(realpath -q ../shared/sbbs-stock || true)
 # The whole-run target writes a small tree for every input: in memory where there is a tmpfs.
@@ -31,13 +33,14 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 
+# shellcheck disable=SC2317 # run by xargs, through bash -c
 run_target() {
   local target=$1 findings="$build/findings/$1"
-  local corpus=("$build/corpus/$target" "$build/fuzz-seeds/$target")
+  local corpus=("$corpora/$target" "$build/fuzz-seeds/$target")
   [ -d "$source_dir/fuzz/regressions/$target" ] && corpus+=("$source_dir/fuzz/regressions/$target")
   local options=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$findings/")
-  mkdir -p "$build/corpus/$target" "$findings"
+  mkdir -p "$corpora/$target" "$findings"
   rm -f "$findings"/crash-* "$findings"/timeout-* "$findings"/oom-* "$findings"/leak-*
   [ -n "${RUNS:-}" ] && options+=(-runs="$RUNS")
   [ -f "$source_dir/fuzz/$target.dict" ] && options+=(-dict="$source_dir/fuzz/$target.dict")
@@ -55,20 +58,20 @@ run_target() {
 }
 
 export -f run_target
-export build source_dir stock seconds RUNS
-printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {}'
+export build corpora source_dir stock seconds RUNS
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target {}'
 
 status=0
 failed=()
 printf '%-18s %12s %8s %8s %s\n' target executions corpus seconds findings
-for target in $targets; do
+for target in "${targets[@]}"; do
   findings="$build/findings/$target"
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log" | tail -1)
   time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$findings/log" | tail -1 | awk '{print $5}')
   found=$(find "$findings" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
     -o -name 'leak-*' \) | wc -l)
-  corpus=$(find "$build/corpus/$target" -type f | wc -l)
-  printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$corpus" "${time:-?}" "$found"
+  units=$(find "$corpora/$target" -type f | wc -l)
+  printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$units" "${time:-?}" "$found"
   if [ "$found" -ne 0 ] || [ -z "$executions" ]; then
     status=1
     failed+=("$target")
