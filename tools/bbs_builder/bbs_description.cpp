@@ -251,19 +251,6 @@ std::string ixtFile(const TextSection& section) {
   return text;
 }
 
-void writeBbsTree(const BbsDescription& bbs, const fs::path& root) {
-  fs::create_directories(root / "ctrl");
-  fs::create_directories(root / "data" / "text");
-  fs::create_directories(root / "text" / "menu");
-  writeBytes(root / "ctrl" / "msgs.cnf", msgsCnf(bbs));
-  writeBytes(root / "ctrl" / "file.cnf", fileCnf(bbs));
-  writeBytes(root / "ctrl" / "xtrn.cnf", xtrnCnf(bbs));
-  for (const TextSection& section : bbs.textSections) {
-    if (section.entries.empty()) continue;
-    writeBytes(root / "data" / "text" / (lowerCase(section.code) + ".ixt"), ixtFile(section));
-  }
-}
-
 std::string msgsIni(const BbsDescription& bbs) {
   return "[mail]\n\tmax_crcs=1000\n" + areaIni(bbs.messages, "grp", "G", "sub", "description") +
          "[FidoNet]\n\tdefault_zone=1\n";
@@ -301,18 +288,43 @@ std::string textIndexIni(const TextSection& textSection) {
   return text;
 }
 
-void writeBbsIniTree(const BbsDescription& bbs, const fs::path& root) {
+namespace {
+
+// One form of a Synchronet tree: the three area files and a section's index file, with
+// lower-case names as on Linux.
+struct TreeForm {
+  std::string_view extension;       // of the area files, with its dot
+  std::string_view indexExtension;  // of the index files, with its dot
+  std::string (*msgs)(const BbsDescription&);
+  std::string (*file)(const BbsDescription&);
+  std::string (*xtrn)(const BbsDescription&);
+  std::string (*index)(const TextSection&);
+};
+
+void writeTree(const BbsDescription& bbs, const fs::path& root, const TreeForm& form) {
   fs::create_directories(root / "ctrl");
   fs::create_directories(root / "data" / "text");
   fs::create_directories(root / "text" / "menu");
-  writeBytes(root / "ctrl" / "msgs.ini", msgsIni(bbs));
-  writeBytes(root / "ctrl" / "file.ini", fileIni(bbs));
-  writeBytes(root / "ctrl" / "xtrn.ini", xtrnIni(bbs));
-  for (const TextSection& textSection : bbs.textSections) {
-    if (textSection.entries.empty()) continue;
-    writeBytes(root / "data" / "text" / (lowerCase(textSection.code) + ".ini"),
-               textIndexIni(textSection));
+  std::string extension(form.extension);
+  writeBytes(root / "ctrl" / ("msgs" + extension), form.msgs(bbs));
+  writeBytes(root / "ctrl" / ("file" + extension), form.file(bbs));
+  writeBytes(root / "ctrl" / ("xtrn" + extension), form.xtrn(bbs));
+  for (const TextSection& section : bbs.textSections) {
+    if (section.entries.empty()) continue;
+    writeBytes(
+        root / "data" / "text" / (lowerCase(section.code) + std::string(form.indexExtension)),
+        form.index(section));
   }
+}
+
+}  // namespace
+
+void writeBbsTree(const BbsDescription& bbs, const fs::path& root) {
+  writeTree(bbs, root, {".cnf", ".ixt", msgsCnf, fileCnf, xtrnCnf, ixtFile});
+}
+
+void writeBbsIniTree(const BbsDescription& bbs, const fs::path& root) {
+  writeTree(bbs, root, {".ini", ".ini", msgsIni, fileIni, xtrnIni, textIndexIni});
 }
 
 }  // namespace zantor::bbs_builder
