@@ -1,6 +1,8 @@
 // zantor_bench: runs the zantor binary on synthetic BBS trees of several sizes and prints a
 // Markdown table of its wall time, peak memory and output against the time `cp -r` takes to
-// copy the same menu tree on the same file system.
+// copy the same menu tree on the same file system: a fresh run against a copy of its tree, an
+// unchanged re-run against the same copy, and a re-run after one message group was renamed
+// against `cp -r` of the tree over an existing copy of it.
 //
 //     zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,NAME...] [--keep]
 //                  [--heads]
@@ -85,9 +87,11 @@ Area makeArea(const TreeSize& size, const char* groupKind, const char* itemKind)
   return area;
 }
 
-BbsDescription makeBbs(const TreeSize& size) {
+// `renamed`: the first message group under another name, as after a sysop's edit in SCFG.
+BbsDescription makeBbs(const TreeSize& size, bool renamed) {
   BbsDescription bbs;
   bbs.messages = makeArea(size, "Message Group", "Sub-Board");
+  if (renamed && !bbs.messages.groups.empty()) bbs.messages.groups.front() = "Renamed Group";
   bbs.files = makeArea(size, "File Library", "Directory");
   bbs.programs = makeArea(size, "Door Section", "Program");
   bbs.fileTableCounts = {2, 1, 3, 2, 0, 4, 1};
@@ -218,8 +222,10 @@ double median(std::vector<double> values) {
 struct SizeResult {
   TreeSize size;
   TreeCount output;
-  std::vector<double> fresh, floor, ratio, existing, existingRatio, overFloor, overRatio;
-  std::vector<double> freshRssMiB, existingRssMiB;
+  std::vector<double> fresh, floor, ratio, unchanged, unchangedRatio, overFloor, renamed,
+      renamedRatio;
+  std::vector<double> freshRssMiB, rerunRssMiB;
+  long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
 };
 
 const std::string cpPath = "/bin/cp";
@@ -227,13 +233,13 @@ const std::string cpPath = "/bin/cp";
 // The tree is built in a child process. A child forked later inherits the high-water mark of
 // this process's resident set, and wait4 reports it as the child's own when it is larger: so
 // this process stays as small as it started.
-void buildTree(const TreeSize& size, const fs::path& sbbs) {
+void buildTree(const TreeSize& size, const fs::path& sbbs, bool renamed) {
   std::cout.flush();
   pid_t pid = fork();
   if (pid < 0) fail("fork: " + std::string(std::strerror(errno)));
   if (pid == 0) {
     try {
-      zantor::bbs_builder::writeBbsTree(makeBbs(size), sbbs);
+      zantor::bbs_builder::writeBbsTree(makeBbs(size, renamed), sbbs);
     } catch (const std::exception& error) {
       std::cerr << "zantor_bench: " << error.what() << "\n";
       _exit(1);
@@ -246,14 +252,25 @@ void buildTree(const TreeSize& size, const fs::path& sbbs) {
   }
 }
 
+// Menus in `directory` whose modification time is later than `since`.
+long filesNewerThan(const fs::path& directory, fs::file_time_type since) {
+  long count = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    if (entry.is_regular_file() && entry.last_write_time() > since) ++count;
+  }
+  return count;
+}
+
 SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
                      bool keep, bool heads) {
-  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   fs::path root = work / size.name;
   fs::remove_all(root);
   fs::path sbbs = root / "sbbs";
-  std::cerr << size.name << ": building the tree..." << std::flush;
-  buildTree(size, sbbs);
+  fs::path renamedSbbs = root / "sbbs-renamed";
+  std::cerr << size.name << ": building the trees..." << std::flush;
+  buildTree(size, sbbs, false);
+  buildTree(size, renamedSbbs, true);
   std::cerr << " runs:";
   for (int run = 0; run < runs; ++run) {
     fs::path at = root / "run";
@@ -281,29 +298,37 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     Child floor = runChild({cpPath, "-r", menus.string(), copy.string()}, at, "/dev/null");
     if (floor.status != 0) fail(size.name + ": cp failed");
 
-    // Over an existing tree: every menu is replaced. Its second floor is cp -r over the
-    // same tree, which rewrites every file in place.
+    // The same run again over its own menus: nothing changed.
+    settle(root);
+    Child unchanged = runChild({zantor.string()}, cwd, at / "unchanged.out");
+    if (unchanged.status != 0) fail(size.name + ": the unchanged re-run failed");
+
+    // One group renamed, over an existing tree. Its floor is cp -r over the same tree, which
+    // rewrites every file in place.
     settle(root);
     Child over = runChild({cpPath, "-r", menus.string() + "/.", copy.string()}, at, "/dev/null");
     if (over.status != 0) fail(size.name + ": cp over the copy failed");
     fs::path again = at / "again";
     fs::create_directories(again);
-    writeText(again / "ZANTOR.CFG", configText(sbbs, copy));
+    writeText(again / "ZANTOR.CFG", configText(renamedSbbs, copy));
     if (heads) writeHeads(again);
     settle(root);
-    Child existing = runChild({zantor.string()}, again, at / "again.out");
-    if (existing.status != 0) fail(size.name + ": zantor over an existing tree failed");
+    fs::file_time_type before = fs::file_time_type::clock::now();
+    Child renamed = runChild({zantor.string()}, again, at / "renamed.out");
+    if (renamed.status != 0) fail(size.name + ": the re-run after the rename failed");
     if (countTree(copy).files != output.files) fail(size.name + ": the tree changed its files");
+    result.renamedFiles = filesNewerThan(copy, before);
 
     result.fresh.push_back(fresh.seconds);
     result.floor.push_back(floor.seconds);
     result.ratio.push_back(fresh.seconds / floor.seconds);
-    result.existing.push_back(existing.seconds);
-    result.existingRatio.push_back(existing.seconds / floor.seconds);
+    result.unchanged.push_back(unchanged.seconds);
+    result.unchangedRatio.push_back(unchanged.seconds / floor.seconds);
     result.overFloor.push_back(over.seconds);
-    result.overRatio.push_back(existing.seconds / over.seconds);
+    result.renamed.push_back(renamed.seconds);
+    result.renamedRatio.push_back(renamed.seconds / over.seconds);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
-    result.existingRssMiB.push_back(static_cast<double>(existing.maxRssKiB) / 1024.0);
+    result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
     if (keep && run + 1 == runs) {
       fs::remove_all(root / "menu");
@@ -331,28 +356,31 @@ std::string loadAverage() {
 }
 
 void printTable(const std::vector<SizeResult>& results, int runs) {
-  std::cout << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
-               "zantor s | cp -r s | ratio | over existing s | ratio | cp -r over it s | ratio | "
-               "peak RSS MiB | lists MiB | lists + 8 MiB |\n"
-               "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+  std::cout
+      << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
+         "fresh s | cp -r s | ratio | unchanged re-run s | ratio | cp -r over it s | "
+         "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
+         "lists + 8 MiB |\n"
+         "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
               << r.size.sections << " × " << r.size.entries << " | " << r.output.files << " | "
               << fixed(static_cast<double>(r.output.bytes) / 1024.0, 0) << " | "
               << fixed(median(r.fresh), 3) << " | " << fixed(median(r.floor), 3) << " | "
-              << fixed(median(r.ratio), 2) << " | " << fixed(median(r.existing), 3) << " | "
-              << fixed(median(r.existingRatio), 2) << " | " << fixed(median(r.overFloor), 3)
-              << " | " << fixed(median(r.overRatio), 2) << " | " << fixed(median(r.freshRssMiB), 1)
-              << " / " << fixed(median(r.existingRssMiB), 1) << " | " << fixed(lists, 1) << " | "
+              << fixed(median(r.ratio), 2) << " | " << fixed(median(r.unchanged), 3) << " | "
+              << fixed(median(r.unchangedRatio), 2) << " | " << fixed(median(r.overFloor), 3)
+              << " | " << fixed(median(r.renamed), 3) << " | " << fixed(median(r.renamedRatio), 2)
+              << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
+              << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
               << fixed(lists + 8, 1) << " |\n";
   }
   std::cout << "\nMedians of " << runs
-            << " runs. Each run: zantor into a fresh menu directory, "
-               "cp -r of that tree into a fresh directory, cp -r of it over that copy, zantor over "
-               "the copy; each ratio is zantor's time over the cp -r before it in the same run "
-               "(the first over-existing ratio: over the fresh copy's). Peak RSS: fresh / over "
-               "existing.\n";
+            << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
+               "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
+               "re-run); zantor again over its own tree, nothing changed; cp -r of the tree over "
+               "the copy; zantor over the copy after one message group was renamed (its ratio: "
+               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {
