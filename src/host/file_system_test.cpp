@@ -237,6 +237,29 @@ TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
   EXPECT_EQ(listDirectory(root_ / "menu"), "SUBS1.ASC\nsubs2.asc\n");
 }
 
+TEST_F(FileSystemTest, PathSettingThatNamesADirectoryIsThatDirectory) {
+  writeFile(root_ / "sbbs/text/menu/grps.asc", "menu");
+  fs::create_directories(root_ / "work/menus");
+  struct Case {
+    const char* setting;
+    const char* prefix;
+  } cases[] = {
+      {"C:\\SBBS\\TEXT\\MENU", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:/sbbs/text/menu", "C:/sbbs/text/menu/"},
+      {"C:\\SBBS\\TEXT\\MENU\\", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:\\SBBS\\TEXT\\MENU\\ ", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:\\SBBS\\TEXT\\MENU \t ", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"menus", "menus\\"},
+      {"C:", "C:\\"},
+      // A prefix of names, a file, a directory that is not there: kept as they stand.
+      {"C:\\SBBS\\TEXT\\MENU\\NEW_", "C:\\SBBS\\TEXT\\MENU\\NEW_"},
+      {"C:\\SBBS\\TEXT\\MENU\\GRPS.ASC", "C:\\SBBS\\TEXT\\MENU\\GRPS.ASC"},
+      {"C:\\SBBS\\NOWHERE", "C:\\SBBS\\NOWHERE"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_.directoryPrefix(c.setting), c.prefix) << c.setting;
+}
+
 TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
   writeFile(root_ / "work/LIBS.RIP", "old");
   {
