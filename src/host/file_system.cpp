@@ -196,6 +196,14 @@ std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath) {
   return place->first / nativeName(place->second);
 }
 
+std::optional<fs::path> FileSystem::identityOf(std::string_view dosPath) {
+  std::optional<fs::path> found = findExisting(dosPath);
+  if (!found) return std::nullopt;
+  std::error_code failure;
+  fs::path canonical = fs::canonical(*found, failure);
+  return failure ? found : canonical;
+}
+
 std::string FileSystem::directoryPrefix(std::string_view setting) {
   std::string prefix(trimPathSetting(setting));
   if (prefix.empty() || parseDosPath(prefix, kind_).endsWithSeparator) return prefix;

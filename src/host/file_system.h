@@ -146,6 +146,10 @@ class FileSystem {
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
 
+  /// One name for an existing file whichever path leads to it (links followed, "." and ".."
+  /// gone), to tell whether two paths name the same file; empty when it does not exist.
+  std::optional<std::filesystem::path> identityOf(std::string_view dosPath);
+
   /// A path setting (Synchronet's directory, the menu directory) as the prefix that file
   /// names are put after: without the blanks and tabs at its end, and with a separator
   /// added when it names an existing directory without one (the separator it already uses,
