@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool hasLowerCase(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return std::any_of(name.begin(), name.end(), [](char c) { return asciiUpper(c) != c; });
 }
 
 }  // namespace

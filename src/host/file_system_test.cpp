@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/text.h"
 #include "support/temp_dir.h"
 
 #if defined(_WIN32)
@@ -30,10 +31,7 @@ using testing::writeFile;
 // A native path as a sysop would write it in ZANTOR.CFG: upper case, backslashes.
 std::string asWritten(const fs::path& path) {
   std::string out = path.string();
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
+  for (char& c : out) c = c == '/' ? '\\' : asciiUpper(c);
   return out;
 }
 
