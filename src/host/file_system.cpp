@@ -150,8 +150,8 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
     std::string_view dosPath) {
   DosPath path = parseDosPath(dosPath, kind_);
   // Every menu of a run lies in the same directory: the way there is found once.
-  std::string key = path.root;
-  key += static_cast<char>(path.start);
+  std::string key(1, static_cast<char>(path.start));
+  key += path.root;
   for (const std::string& step : path.directories) (key += '\\') += step;
   auto known = resolvedDirectories_.find(key);
   if (known != resolvedDirectories_.end()) return std::make_pair(known->second, path.name);
