@@ -156,8 +156,6 @@ class FileSystem {
   /// otherwise a backslash). Any other setting is a prefix as it stands.
   std::string directoryPrefix(std::string_view setting);
 
-  HostKind kind() const { return kind_; }
-
   InputFile openForReading(std::string_view dosPath);
   ReplacementFile createReplacing(std::string_view dosPath);
 

@@ -59,6 +59,9 @@ TEST_F(FileSystemTest, DosPathFindsLowerCaseNamesUnderTheDriveRoot) {
   EXPECT_EQ(readThrough("C:\\SBBS\\CTRL\\MSGS.CNF"), "stock");
   // Any drive letter, either separator, a doubled separator.
   EXPECT_EQ(files_.findExisting("d:/Sbbs//Ctrl\\msgs.CNF"), root_ / "sbbs/ctrl/msgs.cnf");
+  // No root after the drive letter: still from the drive's root.
+  EXPECT_EQ(files_.findExisting("C:SBBS\\CTRL\\MSGS.CNF"), root_ / "sbbs/ctrl/msgs.cnf");
+  EXPECT_EQ(files_.findExisting("C:SBBS\\CTRL\\.."), root_ / "sbbs");
   EXPECT_FALSE(files_.findExisting("C:\\SBBS\\CTRL\\FILE.CNF"));
   EXPECT_FALSE(files_.findExisting("C:\\SBBS\\DATA\\MSGS.CNF"));
 }
