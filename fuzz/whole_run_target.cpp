@@ -234,7 +234,11 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
     std::optional<fs::path> configFile = lookUp.findExisting("ZANTOR.CFG");
     if (configFile) {
       result.configFile = configFile->lexically_relative(root).generic_string();
-      std::string setting = configFrom(result.before.at(result.configFile)).menuDirectory.str();
+      // As the run keeps it: a setting of its own width.
+      std::string setting =
+          PathSetting(
+              lookUp.directoryPrefix(configFrom(result.before.at(result.configFile)).menuDirectory))
+              .str();
       std::optional<fs::path> place = lookUp.placeFor(setting + "GRPS.ASC");
       if (place) {
         std::string relative = place->parent_path().lexically_relative(root).generic_string();

@@ -19,10 +19,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 
+#include "host/dos_path.h"
 #include "host/dos_text.h"
 #include "host/failures.h"
+#include "host/text.h"
 
 namespace zantor {
 
@@ -34,17 +35,13 @@ namespace {
 constexpr std::size_t maxIncludeDepth = 16;
 constexpr int maxIncludedFiles = 256;
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 std::string_view trimLeft(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && host::isCSpace(text.front())) text.remove_prefix(1);
   return text;
 }
 
 std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && host::isCSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -167,7 +164,7 @@ class IniParser {
       if (iniNamesEqual(trimRight(text), "!eof")) return Line::endOfFile;
       constexpr std::string_view include = "!include";
       if (text.size() > include.size() && iniNamesEqual(text.substr(0, include.size()), include) &&
-          isBlank(text[include.size()])) {
+          host::isCSpace(text[include.size()])) {
         includeName = trim(text.substr(include.size()));
         return includeName.empty() ? Line::plain : Line::include;
       }
@@ -198,34 +195,20 @@ class IniParser {
   std::size_t target_ = root;
 };
 
-bool isAbsolute(std::string_view path) {
-  if (!path.empty() && (path.front() == '\\' || path.front() == '/')) return true;
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-std::string resolveInclude(std::string_view includingPath, std::string_view name) {
-  if (isAbsolute(name)) return std::string(name);
-  std::size_t separator = includingPath.find_last_of("\\/");
-  std::string path(separator == std::string_view::npos ? std::string_view()
-                                                       : includingPath.substr(0, separator + 1));
-  return path + std::string(name);
-}
-
 class IniLoader {
  public:
   explicit IniLoader(Host& host) : host_(host) {}
 
   /// Reads one file into the parser; false when it does not exist.
   bool read(const std::string& dosPath) {
-    std::optional<std::filesystem::path> native = host_.files.findExisting(dosPath);
-    if (!native) return false;
+    std::optional<std::filesystem::path> id = host_.files.identityOf(dosPath);
+    if (!id) return false;
     host::InputFile input = host_.files.openForReading(dosPath);
     if (!input.isOpen()) {
       if (input.missing()) return false;
       stopOnReadFailure(host_, dosPath, input.error());
     }
-    open_.push_back(identity(*native));
+    open_.push_back(std::move(*id));
     host::DosTextReader text(input);
     std::string line;
     std::string includeName;
@@ -244,21 +227,14 @@ class IniLoader {
  private:
   void include(const std::string& includingPath, const std::string& name) {
     if (open_.size() > maxIncludeDepth || included_ >= maxIncludedFiles) return;
-    std::string path = resolveInclude(includingPath, name);
-    std::optional<std::filesystem::path> native = host_.files.findExisting(path);
-    if (!native) return;
-    std::filesystem::path id = identity(*native);
+    std::string path = host::dosPathBeside(includingPath, name);
+    std::optional<std::filesystem::path> id = host_.files.identityOf(path);
+    if (!id) return;
     for (const std::filesystem::path& reading : open_) {
-      if (reading == id) return;  // a cycle: the file is already being read
+      if (reading == *id) return;  // a cycle: the file is already being read
     }
     ++included_;
     read(path);
-  }
-
-  static std::filesystem::path identity(const std::filesystem::path& native) {
-    std::error_code failure;
-    std::filesystem::path canonical = std::filesystem::canonical(native, failure);
-    return failure ? native : canonical;
   }
 
   Host& host_;
@@ -294,24 +270,10 @@ std::optional<IniFile> loadIniFile(Host& host, std::string_view dosPath) {
   return loader.finish();
 }
 
-std::string foldIniName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string foldIniName(std::string_view name) { return host::asciiLowerCase(name); }
 
 bool iniNamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+  return host::equalsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace zantor

@@ -173,20 +173,17 @@ TEST_F(LoadIniFileTest, IncludesStandInPlaceOfTheirLineRelativeToTheIncludingFil
 
 TEST_F(LoadIniFileTest, AbsoluteIncludePath) {
   writeFile(dir_ / "elsewhere/common.ini", "[common]\nk=v\n");
-  writeFile(dir_ / "ctrl/file.ini", "!include " + (dir_ / "elsewhere/common.ini").string() +
-                                        "\n!include C:\\ELSEWHERE\\COMMON.INI\n");
-#if defined(_WIN32)
-  // A native Windows path begins with a drive letter, which this view gives to the test's
-  // root: here it finds the second include alone, and the machine's own drives the first.
-  EXPECT_EQ(load("ctrl\\file.ini"), "[common]k=v;");
+  // A drive letter stands for the view's drive root.
+  writeFile(dir_ / "ctrl/drive.ini", "!include C:\\ELSEWHERE\\COMMON.INI\n");
+  EXPECT_EQ(load("ctrl\\drive.ini"), "[common]k=v;");
+  // The machine's own full path, in the view where it means what it means to the machine.
+  writeFile(dir_ / "ctrl/native.ini",
+            "!include " + (dir_ / "elsewhere/common.ini").string() + "\n");
   host::FileSystem machine(testing::nativeDriveRoot(), dir_.path());
   Host host{machine, console_};
-  std::optional<IniFile> file = loadIniFile(host, "ctrl\\file.ini");
+  std::optional<IniFile> file = loadIniFile(host, "ctrl\\native.ini");
   ASSERT_TRUE(file);
   EXPECT_EQ(dump(*file), "[common]k=v;");
-#else
-  EXPECT_EQ(load("ctrl\\file.ini"), "[common]k=v;[common]k=v;");
-#endif
 }
 
 // The file system keeps its directory listings for the run: each test writes its files first.
@@ -241,6 +238,21 @@ TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
   EXPECT_EQ(console_.str(),
             "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Progs file: Is a directory.\n"
             "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+}
+
+TEST_F(LoadIniFileTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
+  writeFile(dir_ / "ctrl/msgs.ini", "[grp:Main]\n!include Subs.ini\n");
+  writeFile(dir_ / "ctrl/subs.ini", "[sub:Main:A]\n");
+  for (host::IoOp failing : {host::IoOp::open, host::IoOp::read}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    console_.str("");
+    int seen = 0;  // the including file's goes through; the included file's fails
+    files_.setFaultHook([&](host::IoOp op) { return op == failing && ++seen == 2; });
+    EXPECT_EQ(load("C:\\CTRL\\MSGS.INI"), "stop");
+    EXPECT_EQ(console_.str().rfind("\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Subs.ini file: ", 0),
+              0u)
+        << console_.str();
+  }
 }
 
 TEST_F(LoadIniFileTest, ReadErrorEndsTheRun) {

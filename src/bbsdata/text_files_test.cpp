@@ -6,6 +6,7 @@
 
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
+#include "host/dos_path.h"
 #include "support/bbs_fixture.h"
 
 namespace zantor {
@@ -131,11 +132,9 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
     std::vector<const char*> baits = {
         "ctrl.ixt", "data/ctrl.ixt",  "data/text/a/b.ixt", "data/text/info/x.ixt",
         "x.ixt",    "data/text/.ixt", "data/text/.ini"};
-#if !defined(_WIN32)
     // Not a name on Windows: there the ':' makes it a stream of the file "c" (under Wine, a
     // file that Windows can neither reach nor remove).
-    baits.push_back("data/text/c:info.ixt");
-#endif
+    if (host::thisHostKind == host::HostKind::linuxLike) baits.push_back("data/text/c:info.ixt");
     for (const char* file : baits) bbs.write(file, "A.TXT\r\nFirst\r\n");
     int opens = 0;
     bbs.files.setFaultHook([&](host::IoOp op) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/byte_source.h"
+#include "host/dos_path.h"
+#include "host/native_file.h"
 
 namespace zantor::host {
 
@@ -27,9 +29,9 @@ class FileSystem;
 class InputFile : public ByteSource {
  public:
   InputFile() = default;
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  ~InputFile() override;
+  InputFile(InputFile&& other) noexcept = default;
+  InputFile& operator=(InputFile&& other) noexcept = default;
+  ~InputFile() override = default;
 
   bool isOpen() const { return file_ != nullptr; }
   /// True when the file does not exist (as opposed to existing and failing to open).
@@ -42,7 +44,9 @@ class InputFile : public ByteSource {
 
  private:
   friend class FileSystem;
-  std::FILE* file_ = nullptr;
+  static constexpr std::size_t blockSize = 64 * 1024;
+
+  FileHandle file_;
   FileSystem* fileSystem_ = nullptr;
   bool missing_ = false;
   std::string error_;
@@ -59,7 +63,7 @@ class InputFile : public ByteSource {
 class ReplacementFile {
  public:
   ReplacementFile() = default;
-  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile(ReplacementFile&& other) noexcept = default;
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
   ~ReplacementFile();
 
@@ -109,7 +113,7 @@ class ReplacementFile {
   std::string nameUnnamed();
   void discard();
 
-  std::FILE* file_ = nullptr;
+  FileHandle file_;
   FileSystem* fileSystem_ = nullptr;
   std::filesystem::path directory_;
   std::string targetName_;
@@ -122,11 +126,11 @@ class ReplacementFile {
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
 ///
-/// `\` and `/` both separate components. A leading drive letter ("C:") stands for
+/// A path is taken apart by parseDosPath. A leading drive letter ("C:") stands for
 /// `driveRoot`, a leading separator for the machine's root, anything else is relative to
-/// `workDirectory`. With an empty `driveRoot` (Windows) a drive letter names the machine's
-/// own drive and a leading `\\server\share` a network share. Each component is found
-/// without regard to case: an exact match wins, otherwise the first of the matching names in
+/// `workDirectory`. An empty `driveRoot` makes the view a Windows host's: a drive letter
+/// names the machine's own drive and a leading `\\server\share` a network share. Each component is
+/// found without regard to case: an exact match wins, otherwise the first of the matching names in
 /// byte order. Directory listings are kept for the whole run and updated with the files the
 /// run creates, and so are the directories that paths lead to.
 class FileSystem {
@@ -141,6 +145,16 @@ class FileSystem {
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
+
+  /// One name for an existing file whichever path leads to it (links followed, "." and ".."
+  /// gone), to tell whether two paths name the same file; empty when it does not exist.
+  std::optional<std::filesystem::path> identityOf(std::string_view dosPath);
+
+  /// A path setting (Synchronet's directory, the menu directory) as the prefix that file
+  /// names are put after: without the blanks and tabs at its end, and with a separator
+  /// added when it names an existing directory without one (the separator it already uses,
+  /// otherwise a backslash). Any other setting is a prefix as it stands.
+  std::string directoryPrefix(std::string_view setting);
 
   InputFile openForReading(std::string_view dosPath);
   ReplacementFile createReplacing(std::string_view dosPath);
@@ -177,17 +191,19 @@ class FileSystem {
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
   std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
-  // The directory that holds the last component, and that component.
+  // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
       std::string_view dosPath);
+  std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
+  HostKind kind_;
   std::unordered_map<NativeString, Listing> listings_;
-  // Everything of a DOS path before its last component, to the directory it leads to.
+  // The start and directories of a DOS path, to the directory they lead to.
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/text.h"
 #include "support/temp_dir.h"
 
 #if defined(_WIN32)
@@ -30,10 +31,7 @@ using testing::writeFile;
 // A native path as a sysop would write it in ZANTOR.CFG: upper case, backslashes.
 std::string asWritten(const fs::path& path) {
   std::string out = path.string();
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
+  for (char& c : out) c = c == '/' ? '\\' : asciiUpper(c);
   return out;
 }
 
@@ -61,6 +59,9 @@ TEST_F(FileSystemTest, DosPathFindsLowerCaseNamesUnderTheDriveRoot) {
   EXPECT_EQ(readThrough("C:\\SBBS\\CTRL\\MSGS.CNF"), "stock");
   // Any drive letter, either separator, a doubled separator.
   EXPECT_EQ(files_.findExisting("d:/Sbbs//Ctrl\\msgs.CNF"), root_ / "sbbs/ctrl/msgs.cnf");
+  // No root after the drive letter: still from the drive's root.
+  EXPECT_EQ(files_.findExisting("C:SBBS\\CTRL\\MSGS.CNF"), root_ / "sbbs/ctrl/msgs.cnf");
+  EXPECT_EQ(files_.findExisting("C:SBBS\\CTRL\\.."), root_ / "sbbs");
   EXPECT_FALSE(files_.findExisting("C:\\SBBS\\CTRL\\FILE.CNF"));
   EXPECT_FALSE(files_.findExisting("C:\\SBBS\\DATA\\MSGS.CNF"));
 }
@@ -235,6 +236,29 @@ TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
   EXPECT_EQ(files_.findExisting("C:\\MENU\\SUBS2.ASC"), root_ / "menu/subs2.asc");
   EXPECT_FALSE(files_.findExisting("C:\\MENU\\SUBS3.ASC"));
   EXPECT_EQ(listDirectory(root_ / "menu"), "SUBS1.ASC\nsubs2.asc\n");
+}
+
+TEST_F(FileSystemTest, PathSettingThatNamesADirectoryIsThatDirectory) {
+  writeFile(root_ / "sbbs/text/menu/grps.asc", "menu");
+  fs::create_directories(root_ / "work/menus");
+  struct Case {
+    const char* setting;
+    const char* prefix;
+  } cases[] = {
+      {"C:\\SBBS\\TEXT\\MENU", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:/sbbs/text/menu", "C:/sbbs/text/menu/"},
+      {"C:\\SBBS\\TEXT\\MENU\\", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:\\SBBS\\TEXT\\MENU\\ ", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"C:\\SBBS\\TEXT\\MENU \t ", "C:\\SBBS\\TEXT\\MENU\\"},
+      {"menus", "menus\\"},
+      {"C:", "C:\\"},
+      // A prefix of names, a file, a directory that is not there: kept as they stand.
+      {"C:\\SBBS\\TEXT\\MENU\\NEW_", "C:\\SBBS\\TEXT\\MENU\\NEW_"},
+      {"C:\\SBBS\\TEXT\\MENU\\GRPS.ASC", "C:\\SBBS\\TEXT\\MENU\\GRPS.ASC"},
+      {"C:\\SBBS\\NOWHERE", "C:\\SBBS\\NOWHERE"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_.directoryPrefix(c.setting), c.prefix) << c.setting;
 }
 
 TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {

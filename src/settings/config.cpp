@@ -185,6 +185,10 @@ void loadConfig(Config& config, Host& host) {
                  << ".\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m";
     stopRun(1);
   }
+  // A path setting that names a directory means that directory, with or without a separator.
+  for (PathSetting* path : {&config.synchronetPath, &config.menuDirectory}) {
+    *path = host.files.directoryPrefix(*path);
+  }
 }
 
 }  // namespace zantor

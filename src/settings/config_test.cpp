@@ -190,5 +190,14 @@ TEST_F(LoadConfigTest, ExistingFileIsReadFromTheCurrentDirectoryInAnyCase) {
   EXPECT_EQ(console_.str(), "");
 }
 
+TEST_F(LoadConfigTest, PathSettingsNamingADirectoryAreThatDirectory) {
+  std::filesystem::create_directories(dir_ / "sbbs/text/menu");
+  writeFile(dir_ / "zantor.cfg", "C:\\SBBS \t\r\nC:/sbbs/text/menu\r\n4\r\n");
+  Config config;
+  EXPECT_EQ(load(config), 0);
+  EXPECT_EQ(config.synchronetPath, "C:\\SBBS\\");
+  EXPECT_EQ(config.menuDirectory, "C:/sbbs/text/menu/");
+}
+
 }  // namespace
 }  // namespace zantor

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "host/dos_path.h"
+
 #if defined(_WIN32)
 #if !defined(WIN32_LEAN_AND_MEAN)
 #define WIN32_LEAN_AND_MEAN
@@ -132,11 +134,7 @@ int runCommand(const std::string& command) {
 }
 
 fs::path nativeDriveRoot() {
-#if defined(_WIN32)
-  return fs::path();
-#else
-  return fs::path("/");
-#endif
+  return host::thisHostKind == host::HostKind::windows ? fs::path() : fs::path("/");
 }
 
 ProgramResult runProgram(const fs::path& directory, std::string_view arguments) {

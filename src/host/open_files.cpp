@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "host/file_system.h"
+
+namespace zantor::host {
+
+namespace fs = std::filesystem;
+
+// ---- InputFile ------------------------------------------------------------------------------
+
+std::size_t InputFile::read(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size && file_ && error_.empty()) {
+    if (position_ == filled_) {
+      if (ended_) break;
+      if (fileSystem_->injectFault(IoOp::read)) {
+        error_ = errorText(EIO);
+        break;
+      }
+      filled_ = std::fread(buffer_.get(), 1, blockSize, file_.get());
+      position_ = 0;
+      // fread stops short only at the end of the file or on an error: no need to ask again.
+      ended_ = filled_ < blockSize;
+      if (filled_ == 0) {
+        if (std::ferror(file_.get())) error_ = errorText(errno ? errno : EIO);
+        break;
+      }
+    }
+    std::size_t n = std::min(size - done, filled_ - position_);
+    std::memcpy(buffer + done, buffer_.get() + position_, n);
+    position_ += n;
+    done += n;
+  }
+  return done;
+}
+
+// ---- ReplacementFile --------------------------------------------------------------------------
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    file_ = std::move(other.file_);
+    fileSystem_ = other.fileSystem_;
+    directory_ = std::move(other.directory_);
+    targetName_ = std::move(other.targetName_);
+    temporaryPath_ = std::move(other.temporaryPath_);
+    unnamed_ = other.unnamed_;
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() {
+  if (!file_) return;
+  file_.reset();
+  if (unnamed_) return;  // gone with its last descriptor
+  std::error_code ignored;
+  fs::remove(temporaryPath_, ignored);
+}
+
+void ReplacementFile::writeLong(std::string_view bytes) {
+  if (!file_ || !error_.empty()) return;
+  while (!bytes.empty()) {
+    if (used_ == bufferSize && !flush()) return;
+    std::size_t n = std::min(bytes.size(), bufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void ReplacementFile::writeLongText(std::string_view text) {
+  if (!file_ || !error_.empty()) return;
+  const char* in = text.data();
+  const char* end = in + text.size();
+  while (in != end) {
+    if (bufferSize - used_ < 2 && !flush()) return;
+    // Room for every character, even if each is a line end.
+    const char* stop = in + std::min<std::size_t>((bufferSize - used_) / 2, end - in);
+    char* out = buffer_.get() + used_;
+    for (; in != stop; ++in) {
+      if (*in == '\n') *out++ = '\r';
+      *out++ = *in;
+    }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
+  }
+}
+
+bool ReplacementFile::flush() {
+  if (used_ == 0 || !error_.empty()) return error_.empty();
+  if (fileSystem_->injectFault(IoOp::write)) {
+    error_ = errorText(ENOSPC);
+    return false;
+  }
+  if (std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_) {
+    error_ = errorText(errno ? errno : EIO);
+    return false;
+  }
+  used_ = 0;
+  return true;
+}
+
+std::string ReplacementFile::nameUnnamed() {
+  fs::path target = directory_ / nativeName(targetName_);
+  int error = linkUnnamed(file_.get(), target);
+  if (error != EEXIST) return error == 0 ? std::string() : errorText(error);
+  // The target exists: a temporary name beside it, then the move over it in one step.
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
+                                             std::to_string(++fileSystem_->temporaryCounter_));
+    error = linkUnnamed(file_.get(), temporaryPath_);
+  }
+  if (error != 0) return errorText(error);
+  std::string failure = replaceFile(temporaryPath_, target);
+  if (!failure.empty()) {
+    std::error_code ignored;
+    fs::remove(temporaryPath_, ignored);
+  }
+  return failure;
+}
+
+bool ReplacementFile::commitUnnamed() {
+  // An unnamed file is named while it is still open; closing it first would drop it.
+  if (error_.empty() && fileSystem_->injectFault(IoOp::close)) error_ = errorText(EIO);
+  if (error_.empty()) {
+    error_ = fileSystem_->injectFault(IoOp::rename) ? errorText(EIO) : nameUnnamed();
+  }
+  if (!closeFile(file_) && error_.empty()) error_ = errorText(errno ? errno : EIO);
+  if (!error_.empty()) return false;
+  fileSystem_->noteCreated(directory_, targetName_);
+  return true;
+}
+
+bool ReplacementFile::commit() {
+  if (!file_) {
+    if (error_.empty()) error_ = "not open";
+    return false;
+  }
+  flush();
+  if (unnamed_) return commitUnnamed();
+  bool closeFailed = fileSystem_->injectFault(IoOp::close);
+  if (!closeFile(file_) && !closeFailed) {
+    closeFailed = true;
+    if (error_.empty()) error_ = errorText(errno ? errno : EIO);
+  }
+  if (closeFailed && error_.empty()) error_ = errorText(EIO);
+  if (error_.empty()) {
+    if (fileSystem_->injectFault(IoOp::rename)) {
+      error_ = errorText(EIO);
+    } else {
+      error_ = replaceFile(temporaryPath_, directory_ / nativeName(targetName_));
+    }
+  }
+  if (!error_.empty()) {
+    std::error_code ignored;
+    fs::remove(temporaryPath_, ignored);
+    return false;
+  }
+  fileSystem_->noteCreated(directory_, targetName_);
+  return true;
+}
+
+}  // namespace zantor::host
