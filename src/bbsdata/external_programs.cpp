@@ -26,23 +26,22 @@ void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
 
 }  // namespace
 
-void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
+void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   skipTable(cursor, 64);
   skipTable(cursor, 239);
-  readGroupTable(cursor, lists, console, 66);
-  readItemTable(cursor, lists, console, 309);
+  readGroupTable(cursor, lists, host, 66);
+  readItemTable(cursor, lists, host, 309);
 }
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
   std::string path = config.synchronetPath.str() + "CTRL\\XTRN.CNF";
   if (std::optional<IniFile> xtrn =
           loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\XTRN.INI")) {
-    appendIniArea(lists, externalProgramsFromIni(*xtrn), host.console);
+    appendIniArea(lists, externalProgramsFromIni(*xtrn), host);
     return;
   }
-  parseConfigurationFile(host, path, [&](BinaryCursor& cursor) {
-    parseExternalPrograms(cursor, lists, host.console);
-  });
+  parseConfigurationFile(host, path,
+                         [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
 }
 
 }  // namespace zantor

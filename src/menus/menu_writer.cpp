@@ -147,7 +147,8 @@ struct ItemsByGroup {
   std::vector<int> indexes;
 };
 
-ItemsByGroup bucketItems(const std::vector<ItemNode>& items, int itemCount, int groupCount) {
+ItemsByGroup bucketItems(const NodeList<ItemNode>& items, int groupCount) {
+  const int itemCount = static_cast<int>(items.size());
   ItemsByGroup byGroup;
   byGroup.first.assign(static_cast<std::size_t>(groupCount) + 1, 0);
   auto groupOf = [&](int item) { return static_cast<int>(items[item].groupIndex); };
@@ -200,13 +201,10 @@ struct AreaMenus {
         area(area),
         colors(colors),
         host(host),
-        // A count of 0 or less goes with an empty list; never walk past the list either.
-        groupCount(std::clamp<int>(lists.groupCount, 0, static_cast<int>(lists.groups.size()))),
+        groupCount(static_cast<int>(lists.groups.size())),
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
         leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
-        byGroup(bucketItems(
-            lists.items, std::clamp<int>(lists.itemCount, 0, static_cast<int>(lists.items.size())),
-            groupCount)),
+        byGroup(bucketItems(lists.items, groupCount)),
         colorLoads(colors, host),
         groupHeads(area.groupMenuHeadBase) {}
 
