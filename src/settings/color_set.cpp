@@ -105,10 +105,6 @@ void applyColorFile(ColorSet& colors, const ColorFileValues& file) {
   if (isNone(colors.rightBracket)) colors.rightBracket.clear();
 }
 
-void readColorSet(ColorSet& colors, host::DosTextReader& text) {
-  applyColorFile(colors, readColorValues(text));
-}
-
 std::string colorFileText(const ColorSet& colors) {
   std::string out;
   appendLine(out, colors.namesColorAsc, "BBS, Sub-Board names, etc...     (ASC)");
@@ -155,10 +151,6 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
     stopOnReadFailure(host, name, file.error());
   }
   return values;
-}
-
-void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host) {
-  applyColorFile(colors, readColorFile(headBase, host));
 }
 
 }  // namespace zantor
