@@ -45,15 +45,20 @@ void appendOrStop(NodeList<Node>& list, const Node& node, Host& host,
   stopRun(1);
 }
 
-/// Appends a table of `count` groups, each one `next()` gives: a dot for every group after
-/// the first.
-template <typename Next>
-void appendGroupTable(AreaLists& lists, int count, Host& host, Next next) {
-  lists.groups.announce(count);
+/// Appends a table of `count` groups or text sections to `list`, each one `next()` gives: a
+/// dot for every node after the first, and no clear of the row.
+template <typename Node, typename Next>
+void appendDottedTable(NodeList<Node>& list, int count, Host& host, Next next) {
+  list.announce(count);
   for (int i = 0; i < count; ++i) {
-    appendOrStop(lists.groups, GroupNode(next()), host, noMemoryForLaterGroup);
+    appendOrStop(list, Node(next()), host, noMemoryForLaterGroup);
     if (i > 0) host.console << '.';
   }
+}
+
+template <typename Next>
+void appendGroupTable(AreaLists& lists, int count, Host& host, Next next) {
+  appendDottedTable(lists.groups, count, host, next);
 }
 
 /// Appends a table of `count` items, each one `next()` gives. The row is cleared after the
@@ -74,15 +79,9 @@ void appendItemTable(AreaLists& lists, int count, Host& host, Next next) {
   }
 }
 
-/// Appends a table of `count` text sections, each one `next()` gives: a dot for every section
-/// after the first, and no clear of the row.
 template <typename Next>
 void appendTextSectionTable(AreaLists& lists, int count, Host& host, Next next) {
-  lists.textSections.announce(count);
-  for (int i = 0; i < count; ++i) {
-    appendOrStop(lists.textSections, TextSectionNode(next()), host, noMemoryForLaterGroup);
-    if (i > 0) host.console << '.';
-  }
+  appendDottedTable(lists.textSections, count, host, next);
 }
 
 /// A table of `count` records that are only stepped over, `step()` for each: a dot per

@@ -92,14 +92,14 @@ bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
 }
 
 void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
-  lists.groups.announce(lists.textSections.count());
-  const int sections = static_cast<int>(lists.textSections.size());
-  for (int s = 0; s < sections; ++s) {
+  // One group per text section, counted as the sections are.
+  std::size_t next = 0;
+  appendGroupTable(lists, lists.textSections.count(), host, [&] {
     GroupNode group;
-    group.name = lists.textSections[s].name.view();
-    appendOrStop(lists.groups, group, host, noMemoryForLaterGroup);
-    if (s > 0) host.console << '.';
-  }
+    group.name = lists.textSections[next++].name;
+    return group;
+  });
+  const int sections = static_cast<int>(lists.textSections.size());
   for (int s = 0; s < sections; ++s) {
     host.console << clearProgressRow;
     std::string_view code = lists.textSections[s].code.view();
