@@ -1,8 +1,5 @@
 #include "bbsdata/external_programs.h"
 
-#include <optional>
-#include <string>
-
 #include "bbsdata/reader_support.h"
 
 namespace zantor {
@@ -34,14 +31,10 @@ void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\XTRN.CNF";
-  if (std::optional<IniFile> xtrn =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\XTRN.INI")) {
-    appendIniArea(lists, externalProgramsFromIni(*xtrn), host);
-    return;
-  }
-  parseConfigurationFile(host, path,
-                         [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
+  readConfiguration(
+      config, host, "XTRN",
+      [&](const IniFile& xtrn) { appendIniArea(lists, externalProgramsFromIni(xtrn), host); },
+      [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
 }
 
 }  // namespace zantor

@@ -1,8 +1,6 @@
 #include "bbsdata/file_areas.h"
 
 #include <array>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "bbsdata/reader_support.h"
@@ -66,14 +64,9 @@ void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readFileAreas(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\FILE.CNF";
-  if (std::optional<IniFile> file =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\FILE.INI")) {
-    appendIniFileAreas(lists, *file, host);
-    return;
-  }
-  parseConfigurationFile(host, path,
-                         [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host); });
+  readConfiguration(
+      config, host, "FILE", [&](const IniFile& file) { appendIniFileAreas(lists, file, host); },
+      [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host); });
 }
 
 }  // namespace zantor

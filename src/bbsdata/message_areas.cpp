@@ -1,8 +1,5 @@
 #include "bbsdata/message_areas.h"
 
-#include <optional>
-#include <string>
-
 #include "bbsdata/reader_support.h"
 
 namespace zantor {
@@ -22,14 +19,10 @@ void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\MSGS.CNF";
-  if (std::optional<IniFile> msgs =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\MSGS.INI")) {
-    appendIniArea(lists, messageAreasFromIni(*msgs), host);
-    return;
-  }
-  parseConfigurationFile(host, path,
-                         [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });
+  readConfiguration(
+      config, host, "MSGS",
+      [&](const IniFile& msgs) { appendIniArea(lists, messageAreasFromIni(msgs), host); },
+      [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });
 }
 
 }  // namespace zantor

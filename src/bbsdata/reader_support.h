@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/run_stop.h"
+#include "settings/config.h"
 
 namespace zantor {
 
@@ -130,6 +132,22 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
 /// it (see loadIniOrStop).
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath);
+
+/// Reads the configuration file `synchronetPath` + "CTRL\<name>.CNF" with `parse` (see
+/// parseConfigurationFile), or, where it does not exist but "CTRL\<name>.INI" does, gives
+/// that file to `appendIni` (see loadIniInPlaceOf).
+template <typename AppendIni, typename Parse>
+void readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
+                       Parse parse) {
+  std::string stem = config.synchronetPath.str() + "CTRL\\";
+  stem += name;
+  const std::string path = stem + ".CNF";
+  if (std::optional<IniFile> ini = loadIniInPlaceOf(host, path, stem + ".INI")) {
+    appendIni(*ini);
+    return;
+  }
+  parseConfigurationFile(host, path, parse);
+}
 
 /// Appends an area read from an .ini file, with the progress row of its binary form.
 void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
