@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "host/fixed_string.h"
@@ -89,6 +90,21 @@ struct AreaLists {
   NodeList<GroupNode> groups;
   NodeList<ItemNode> items;
   NodeList<TextSectionNode> textSections;
+};
+
+/// The items of every group of `lists`, each group's in list order, found in one pass over
+/// the items. Items whose group index names no group are in none.
+class ItemsByGroup {
+ public:
+  explicit ItemsByGroup(const AreaLists& lists);
+  /// The items of the group at 0-based position `group`.
+  std::span<const ItemNode* const> of(std::size_t group) const {
+    return std::span(items_).subspan(first_[group], first_[group + 1] - first_[group]);
+  }
+
+ private:
+  std::vector<std::size_t> first_;  // group g's items are items_[first_[g]] to before first_[g + 1]
+  std::vector<const ItemNode*> items_;
 };
 
 /// Empties the group and item lists and sets both counts to 0; the text sections stay.

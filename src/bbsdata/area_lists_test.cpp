@@ -34,5 +34,23 @@ TEST(NodeList, AFullListTakesNoMoreNodes) {
   EXPECT_EQ(list.back().name, "I");
 }
 
+// Each group's items in list order; an item whose index names no group is in none.
+TEST(ItemsByGroup, GroupsTheirItemsInListOrder) {
+  AreaLists lists;
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(lists.groups.append({name}));
+  const ItemNode items[] = {{2, "c1"}, {0, "a1"}, {-1, "none"}, {2, "c2"}, {3, "past"}, {0, "a2"}};
+  for (const ItemNode& item : items) ASSERT_TRUE(lists.items.append(item));
+  ItemsByGroup byGroup(lists);
+  auto names = [&](std::size_t g) {
+    std::string text;
+    for (const ItemNode* item : byGroup.of(g)) text += item->name.str() + " ";
+    return text;
+  };
+  EXPECT_EQ(names(0), "a1 a2 ");
+  EXPECT_EQ(names(1), "");
+  EXPECT_EQ(names(2), "c1 c2 ");
+  EXPECT_EQ(lists.items.count(), 6);
+}
+
 }  // namespace
 }  // namespace zantor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,32 +141,6 @@ void writeAscEntry(MenuText& asc, int number, std::string_view name, const Color
       << colors.rightBracket << " " << name << "\n";
 }
 
-// The item indexes of every group, in item-list order, found in one pass over the items.
-// Items whose group index names no group are in none.
-struct ItemsByGroup {
-  std::vector<int> first;  // group g's items are indexes[first[g]] to indexes[first[g + 1] - 1]
-  std::vector<int> indexes;
-};
-
-ItemsByGroup bucketItems(const NodeList<ItemNode>& items, int groupCount) {
-  const int itemCount = static_cast<int>(items.size());
-  ItemsByGroup byGroup;
-  byGroup.first.assign(static_cast<std::size_t>(groupCount) + 1, 0);
-  auto groupOf = [&](int item) { return static_cast<int>(items[item].groupIndex); };
-  for (int i = 0; i < itemCount; ++i) {
-    int g = groupOf(i);
-    if (g >= 0 && g < groupCount) ++byGroup.first[static_cast<std::size_t>(g) + 1];
-  }
-  for (std::size_t g = 1; g < byGroup.first.size(); ++g) byGroup.first[g] += byGroup.first[g - 1];
-  byGroup.indexes.resize(static_cast<std::size_t>(byGroup.first.back()));
-  std::vector<int> next(byGroup.first.begin(), byGroup.first.end() - 1);
-  for (int i = 0; i < itemCount; ++i) {
-    int g = groupOf(i);
-    if (g >= 0 && g < groupCount) byGroup.indexes[static_cast<std::size_t>(next[g]++)] = i;
-  }
-  return byGroup;
-}
-
 // The loads of one area's two colour files. Each file is read at its first load and its
 // values are put in force again at the later ones, as a new read would give them: between two
 // loads nothing writes a colour file. The run writes a colour file only when it is missing,
@@ -204,7 +179,7 @@ struct AreaMenus {
         groupCount(static_cast<int>(lists.groups.size())),
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
         leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
-        byGroup(bucketItems(lists.items, groupCount)),
+        byGroup(lists),
         colorLoads(colors, host),
         groupHeads(area.groupMenuHeadBase) {}
 
@@ -285,16 +260,16 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   rip << " |c" << menus.colors.namesColorRip << "|T" << RipName{groupName} << "\n";
   writeEntryStyle(rip, menus.colors.numbersColorRip);
 
-  const int first = menus.byGroup.first[static_cast<std::size_t>(g)];
-  const int end = menus.byGroup.first[static_cast<std::size_t>(g) + 1];
+  const std::span<const ItemNode* const> items = menus.byGroup.of(static_cast<std::size_t>(g));
   ButtonLayout layout;
-  startLayout(layout, end - first, menus.config.minimumColumns, menus.leftAligned);
-  for (int at = first; at < end; ++at) {
-    const int k = at - first + 1;
-    const ItemNode& item = menus.lists.items[static_cast<std::size_t>(menus.byGroup.indexes[at])];
-    writeAscEntry(asc, k, shownName(item.name, 70), menus.colors);
+  startLayout(layout, static_cast<int>(items.size()), menus.config.minimumColumns,
+              menus.leftAligned);
+  int k = 0;
+  for (const ItemNode* item : items) {
+    ++k;
+    writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
     menus.host.console << '.';
-    writeEntry(rip, layout, k, item.name, true, menus.colors);
+    writeEntry(rip, layout, k, item->name, true, menus.colors);
     advanceLayout(layout);
   }
   writeMenuEnd(asc, rip, layout, menus);
