@@ -149,12 +149,12 @@ void checkReader(std::string_view input, Parse parse, const FileLayout& layout) 
 
   if (model.complete) {
     // Each count is the size of its list, or, for a list without nodes, the count as read.
-    check(lists.groups.count() == model.groupCount, "group count ", lists.groups.count(),
-          ", expected ", model.groupCount);
-    check(lists.items.count() == model.itemCount, "item count ", lists.items.count(), ", expected ",
+    check(lists.groupCount() == model.groupCount, "group count ", lists.groupCount(), ", expected ",
+          model.groupCount);
+    check(lists.itemCount() == model.itemCount, "item count ", lists.itemCount(), ", expected ",
           model.itemCount);
-    check(lists.textSections.count() == model.sectionCount, "text-section count ",
-          lists.textSections.count(), ", expected ", model.sectionCount);
+    check(lists.textSectionCount() == model.sectionCount, "text-section count ",
+          lists.textSectionCount(), ", expected ", model.sectionCount);
   }
 
   check(lists.groups.size() == model.groups.size(), lists.groups.size(), " groups, expected ",

@@ -90,6 +90,10 @@ struct AreaLists {
   NodeList<GroupNode> groups;
   NodeList<ItemNode> items;
   NodeList<TextSectionNode> textSections;
+
+  std::int16_t groupCount() const { return groups.count(); }
+  std::int16_t itemCount() const { return items.count(); }
+  std::int16_t textSectionCount() const { return textSections.count(); }
 };
 
 /// The items of every group of `lists`, each group's in list order, found in one pass over

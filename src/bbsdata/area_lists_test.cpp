@@ -49,7 +49,7 @@ TEST(ItemsByGroup, GroupsTheirItemsInListOrder) {
   EXPECT_EQ(names(0), "a1 a2 ");
   EXPECT_EQ(names(1), "");
   EXPECT_EQ(names(2), "c1 c2 ");
-  EXPECT_EQ(lists.items.count(), 6);
+  EXPECT_EQ(lists.itemCount(), 6);
 }
 
 }  // namespace

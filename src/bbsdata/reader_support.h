@@ -73,7 +73,7 @@ void appendItemTable(AreaLists& lists, int count, Host& host, Next next) {
   host.console << clearProgressRow;
   // The row holds one run of dots per group's worth of items. Without groups there is no such
   // period: every item then starts the row over, as with a single group.
-  int period = lists.groups.count() != 0 ? lists.groups.count() : 1;
+  int period = lists.groupCount() != 0 ? lists.groupCount() : 1;
   for (int k = 1; k < count; ++k) {
     appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
     if (k % period == 0) host.console << clearProgressRow;

@@ -245,8 +245,8 @@ Outcome runOn(const IniReader& reader, const char* file, const std::string& byte
   bbs.write(file, bytes);
   bbs.allocationCheck = std::move(allocationCheck);
   SbbsFixture::Result result = bbs.run(reader.read);
-  return {result.console,          testing::describe(bbs.lists),   bbs.lists.groups.count(),
-          bbs.lists.items.count(), bbs.lists.textSections.count(), result.stopStatus};
+  return {result.console,        testing::describe(bbs.lists), bbs.lists.groupCount(),
+          bbs.lists.itemCount(), bbs.lists.textSectionCount(), result.stopStatus};
 }
 
 void expectSame(const Outcome& ini, const Outcome& cnf) {
@@ -307,7 +307,7 @@ TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
     bbs.write(reader.cnfFile, reader.cnfBytes(binary));
     bbs.write(reader.iniFile, reader.iniBytes(text));
     EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groups.count(), 1);
+    EXPECT_EQ(bbs.lists.groupCount(), 1);
     // Even a .cnf that cannot be opened is the one the run stops on.
     SbbsFixture broken;
     std::filesystem::create_directories(broken.sbbs() / reader.cnfFile);
@@ -327,8 +327,8 @@ TEST(IniReaders, FoundWithoutRegardToCase) {
     SbbsFixture bbs;
     bbs.write("CTRL/" + upperDos(reader.iniFile).substr(5), reader.iniBytes(text));
     EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groups.count(), 2);
-    EXPECT_EQ(bbs.lists.items.count(), 3);
+    EXPECT_EQ(bbs.lists.groupCount(), 2);
+    EXPECT_EQ(bbs.lists.itemCount(), 3);
   }
 }
 
@@ -409,11 +409,11 @@ TEST(IniReaders, EveryTruncationReadsCleanly) {
       SbbsFixture bbs;
       bbs.write(reader.iniFile, bytes.substr(0, length));
       ASSERT_FALSE(bbs.run(reader.read).stopStatus);
-      ASSERT_EQ(bbs.lists.groups.count(), static_cast<int>(bbs.lists.groups.size()));
-      ASSERT_EQ(bbs.lists.items.count(), static_cast<int>(bbs.lists.items.size()));
+      ASSERT_EQ(bbs.lists.groupCount(), static_cast<int>(bbs.lists.groups.size()));
+      ASSERT_EQ(bbs.lists.itemCount(), static_cast<int>(bbs.lists.items.size()));
       for (const ItemNode& item : bbs.lists.items) {
         ASSERT_GE(item.groupIndex, 0);
-        ASSERT_LT(item.groupIndex, bbs.lists.groups.count());
+        ASSERT_LT(item.groupIndex, bbs.lists.groupCount());
       }
     }
   }

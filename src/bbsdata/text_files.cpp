@@ -94,7 +94,7 @@ bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
 void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   // One group per text section, counted as the sections are.
   std::size_t next = 0;
-  appendGroupTable(lists, lists.textSections.count(), host, [&] {
+  appendGroupTable(lists, lists.textSectionCount(), host, [&] {
     GroupNode group;
     group.name = lists.textSections[next++].name;
     return group;

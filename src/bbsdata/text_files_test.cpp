@@ -36,7 +36,7 @@ std::string descriptionsOf(const std::string& bytes) {
     EXPECT_EQ(item.groupIndex, 0);
     text += item.name.str() + "|";
   }
-  EXPECT_EQ(bbs.lists.items.count(), static_cast<int>(bbs.lists.items.size()));
+  EXPECT_EQ(bbs.lists.itemCount(), static_cast<int>(bbs.lists.items.size()));
   EXPECT_EQ(result.console, std::string(clear) + std::string(bbs.lists.items.size(), '.'));
   return text;
 }
@@ -94,14 +94,14 @@ TEST(ReadTextFiles, GroupsFromTheSectionsItemsFromTheirIndexFiles) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K\x1b[u\x1b[K.");
-  EXPECT_EQ(bbs.lists.groups.count(), 3);
-  EXPECT_EQ(bbs.lists.items.count(), 4);
+  EXPECT_EQ(bbs.lists.groupCount(), 3);
+  EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup How-To Guides\n"
             "item 0 First\nitem 0 Second\nitem 0 Third\nitem 2 Using RIP\n"
             "section INFO Information\nsection OPERATOR Operator\nsection Guides How-To Guides\n");
   EXPECT_EQ(describe(AreaLists{{}, {}, bbs.lists.textSections}), sectionsBefore);
-  EXPECT_EQ(bbs.lists.textSections.count(), 3);
+  EXPECT_EQ(bbs.lists.textSectionCount(), 3);
 }
 
 TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
@@ -115,8 +115,8 @@ TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "");
   EXPECT_EQ(opens, 0);
-  EXPECT_EQ(bbs.lists.groups.count(), 0);
-  EXPECT_EQ(bbs.lists.items.count(), 0);
+  EXPECT_EQ(bbs.lists.groupCount(), 0);
+  EXPECT_EQ(bbs.lists.itemCount(), 0);
 }
 
 TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
@@ -145,8 +145,8 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
     EXPECT_FALSE(result.stopStatus);
     EXPECT_EQ(result.console, clear);
     EXPECT_EQ(opens, 0);
-    EXPECT_EQ(bbs.lists.groups.count(), 1);
-    EXPECT_EQ(bbs.lists.items.count(), 0);
+    EXPECT_EQ(bbs.lists.groupCount(), 1);
+    EXPECT_EQ(bbs.lists.itemCount(), 0);
   }
   EXPECT_TRUE(isSafeTextSectionCode("INFO"));
   EXPECT_TRUE(isSafeTextSectionCode("A.B"));
@@ -229,7 +229,7 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValue) {
   bbs.write("data/text/big.ixt", index);
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_EQ(result.stopStatus, 1);
-  EXPECT_EQ(bbs.lists.items.count(), INT16_MAX);
+  EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
   EXPECT_TRUE(result.console.ends_with("document to that General Text Section.\n"));
 }
 
@@ -242,7 +242,7 @@ TEST(ReadTextFiles, PathsLongerThan127Characters) {
                      "A.TXT\r\nFirst\r\n");
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
-  EXPECT_EQ(bbs.lists.items.count(), 1);
+  EXPECT_EQ(bbs.lists.itemCount(), 1);
 }
 
 TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
@@ -260,8 +260,8 @@ TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
-  EXPECT_EQ(bbs.lists.groups.count(), 3);
-  EXPECT_EQ(bbs.lists.items.count(), 4);
+  EXPECT_EQ(bbs.lists.groupCount(), 3);
+  EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup Guides\n"
             "item 0 Welcome to the board\nitem 0 rules.msg\nitem 0   Spaced out  \n"
