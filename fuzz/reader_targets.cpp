@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
+#include "host/host.h"
 #include "host/run_stop.h"
 
 namespace zantor::fuzz {
@@ -118,16 +119,18 @@ Model modelOf(std::string_view bytes, const FileLayout& layout) {
   return model;
 }
 
-using Parse = void (*)(BinaryCursor&, AreaLists&, std::ostream&);
+using Parse = void (*)(BinaryCursor&, AreaLists&, Host&);
 
 void checkReader(std::string_view input, Parse parse, const FileLayout& layout) {
   host::StringSource source{std::string(input)};
   BinaryCursor cursor(source);
   AreaLists lists;
   std::ostringstream console;
+  host::FileSystem files({}, {});  // the readers open nothing themselves
+  Host host{files, console};
   bool truncated = false;
   try {
-    parse(cursor, lists, console);
+    parse(cursor, lists, host);
   } catch (const TruncatedInput&) {
     truncated = true;
   } catch (const RunStop& stop) {
@@ -144,21 +147,14 @@ void checkReader(std::string_view input, Parse parse, const FileLayout& layout) 
     check(cursor.offset() == model.end, "stopped at ", cursor.offset(), ", not at ", model.end);
   }
 
-  check(lists.groupCount == model.groupCount, "group count ", lists.groupCount, ", expected ",
-        model.groupCount);
-  check(lists.itemCount == model.itemCount, "item count ", lists.itemCount, ", expected ",
-        model.itemCount);
-  check(lists.textSectionCount == model.sectionCount, "text-section count ", lists.textSectionCount,
-        ", expected ", model.sectionCount);
   if (model.complete) {
-    // A count of 1 or more is the size of its list; 0 or less goes with an empty list.
-    check(lists.groups.size() == static_cast<std::size_t>(std::max<int>(lists.groupCount, 0)),
-          lists.groups.size(), " groups for the count ", lists.groupCount);
-    check(lists.items.size() == static_cast<std::size_t>(std::max<int>(lists.itemCount, 0)),
-          lists.items.size(), " items for the count ", lists.itemCount);
-    check(lists.textSections.size() ==
-              static_cast<std::size_t>(std::max<int>(lists.textSectionCount, 0)),
-          lists.textSections.size(), " text sections for the count ", lists.textSectionCount);
+    // Each count is the size of its list, or, for a list without nodes, the count as read.
+    check(lists.groupCount() == model.groupCount, "group count ", lists.groupCount(), ", expected ",
+          model.groupCount);
+    check(lists.itemCount() == model.itemCount, "item count ", lists.itemCount(), ", expected ",
+          model.itemCount);
+    check(lists.textSectionCount() == model.sectionCount, "text-section count ",
+          lists.textSectionCount(), ", expected ", model.sectionCount);
   }
 
   check(lists.groups.size() == model.groups.size(), lists.groups.size(), " groups, expected ",

@@ -125,7 +125,7 @@ void fuzzColorSet(std::string_view input) {
   {
     host::StringSource source{std::string(input)};
     host::DosTextReader reader(source);
-    readColorSet(colors, reader);
+    applyColorFile(colors, readColorValues(reader));
   }
   checkColor(colors.namesColorAsc, before.namesColorAsc, text, "namesColorAsc");
   checkColor(colors.headingColorAsc, before.headingColorAsc, text, "headingColorAsc");
@@ -154,7 +154,7 @@ void fuzzColorSet(std::string_view input) {
     ColorSet reread;
     host::StringSource source(crLf(colorFileText(colors)));
     host::DosTextReader reader(source);
-    readColorSet(reread, reader);
+    applyColorFile(reread, readColorValues(reader));
     check(sameColors(reread, colors), "the colour file written from the colours reads back as ",
           quoted(colorFileText(reread), 400));
   }

@@ -11,7 +11,7 @@ namespace zantor::fuzz {
 
 /// ZANTOR.CFG: readConfig.
 void fuzzConfig(std::string_view input);
-/// A colour file: readColorSet.
+/// A colour file: readColorValues, then applyColorFile.
 void fuzzColorSet(std::string_view input);
 /// MSGS.CNF: parseMessageAreas.
 void fuzzMessageAreas(std::string_view input);

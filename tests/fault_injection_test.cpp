@@ -131,7 +131,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     testing::writeFile(root_ / "sbbs" / "ctrl" / "subs.ini", msgs.substr(subBoards));
   }
 
-  Outcome run(const std::function<bool(IoOp)>& fail) {
+  Outcome run(const std::function<bool(IoOp)>& fail, host::AllocationCheck allocationCheck = {}) {
     host::FileSystem files(root_.path(), root_ / "work");
     Outcome outcome;
     files.setFaultHook([&](IoOp op) {
@@ -139,7 +139,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       return fail && fail(op);
     });
     std::ostringstream console;
-    Host host{files, console};
+    Host host{files, console, std::move(allocationCheck)};
     outcome.exitStatus = runZantor({}, host);
     outcome.console = console.str();
     return outcome;
@@ -152,6 +152,30 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
   }
 
   static bool isMenu(const std::string& path) { return path.starts_with("sbbs/text/menu/"); }
+
+  // What is wrong with `tree` after a failed run, one line each, given the tree a complete
+  // run leaves: a temporary file, a menu that is neither old nor complete, another file that
+  // changed, appeared or is gone. Each menu renewed goes into `renewed`.
+  std::string wrongIn(const TreeSnapshot& tree, const TreeSnapshot& complete,
+                      std::set<std::string>& renewed) const {
+    std::string wrong;
+    for (const auto& [path, bytes] : tree) {
+      if (path.find(".zt") != std::string::npos) wrong += "temporary file left: " + path + "\n";
+      auto old = start_.find(path);
+      if (isMenu(path)) {
+        bool isOld = old != start_.end() && old->second == bytes;
+        bool isNew = complete.count(path) && complete.at(path) == bytes;
+        if (!isOld && !isNew) wrong += path + " is neither the old menu nor the new one\n";
+        if (isNew && !isOld) renewed.insert(path);
+      } else if (old == start_.end() || old->second != bytes) {
+        wrong += path + " changed or appeared\n";
+      }
+    }
+    for (const auto& [path, bytes] : start_) {
+      if (!tree.count(path)) wrong += path + " is gone\n";
+    }
+    return wrong;
+  }
 
   testing::TempDir root_;
   TreeSnapshot previous_;
@@ -255,19 +279,8 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       }
 
       std::set<std::string> renewed;
-      for (const auto& [path, bytes] : tree) {
-        expect(path.find(".zt") == std::string::npos, "temporary file left: " + path);
-        auto old = start_.find(path);
-        if (isMenu(path)) {
-          bool isOld = old != start_.end() && old->second == bytes;
-          bool isNew = complete.count(path) && complete.at(path) == bytes;
-          expect(isOld || isNew, path + " is neither the old menu nor the new one");
-          if (isNew && !isOld) renewed.insert(path);
-        } else {
-          expect(old != start_.end() && old->second == bytes, path + " changed or appeared");
-        }
-      }
-      for (const auto& [path, bytes] : start_) expect(tree.count(path), path + " is gone");
+      const std::string wrong = wrongIn(tree, complete, renewed);
+      expect(wrong.empty(), wrong);
       // Menus are completed in one order: a later failure has renewed every menu that an
       // earlier one had.
       for (const std::string& path : renewedBefore) {
@@ -284,6 +297,29 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   restore();
   std::size_t count = 0;
   EXPECT_EQ(run([&](IoOp) { return ++count > points; }).exitStatus, 0);
+}
+
+// Memory runs short at each node of the lists in turn: the run stops with status 1 and the
+// message for it, leaving every menu old or complete.
+TEST_P(FaultInjection, RunningShortOfMemoryAtAnyNodeLeavesOldOrCompleteMenus) {
+  long nodes = 0;
+  const Outcome clean = run({}, [&] { return ++nodes > 0; });
+  ASSERT_EQ(clean.exitStatus, 0) << clean.console;
+  const TreeSnapshot complete = fuzz::snapshotTree(root_.path());
+  // Every node is asked about: the message area's 5, the file area's 5 and its 2 text
+  // sections, the program area's 4 and the text area's 4.
+  ASSERT_EQ(nodes, 20);
+  for (long n = 0; n < nodes; ++n) {
+    SCOPED_TRACE(::testing::Message() << "node " << n << " of " << nodes << " fails");
+    restore();
+    long allowed = n;
+    const Outcome outcome = run({}, [&] { return allowed-- > 0; });
+    EXPECT_EQ(outcome.exitStatus, 1);
+    EXPECT_NE(outcome.console.find("Insufficient memory available to load file"), std::string::npos)
+        << outcome.console;
+    std::set<std::string> renewed;
+    EXPECT_EQ(wrongIn(fuzz::snapshotTree(root_.path()), complete, renewed), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, FaultInjection, ::testing::Bool(),

@@ -21,7 +21,7 @@ using testing::describe;
 
 struct StockFile {
   const char* file;  // under the stock set's directory
-  void (*parse)(BinaryCursor&, AreaLists&, std::ostream&);
+  void (*parse)(BinaryCursor&, AreaLists&, Host&);
   std::size_t readableLength;  // where the records that zantor reads end
   std::string nodes;           // as testing::describe gives them
   int groupCount;
@@ -102,9 +102,9 @@ TEST_P(StockConfiguration, ReadsTheAreasItHolds) {
   testing::Parsed parsed = testing::parseBytes(stock.parse, bytes);
   EXPECT_FALSE(parsed.truncated);
   EXPECT_EQ(describe(parsed.lists), stock.nodes);
-  EXPECT_EQ(parsed.lists.groupCount, stock.groupCount);
-  EXPECT_EQ(parsed.lists.itemCount, stock.itemCount);
-  EXPECT_EQ(parsed.lists.textSectionCount, stock.textSectionCount);
+  EXPECT_EQ(parsed.lists.groupCount(), stock.groupCount);
+  EXPECT_EQ(parsed.lists.itemCount(), stock.itemCount);
+  EXPECT_EQ(parsed.lists.textSectionCount(), stock.textSectionCount);
 }
 
 TEST_P(StockConfiguration, EveryTruncationStopsCleanly) {
@@ -144,23 +144,23 @@ TEST(StockInstallation, ReadsAsARunWould) {
   config.synchronetPath = (directory / "v3.19c-2022").string() + "\\";
   AreaLists lists;
   readMessageAreas(lists, config, host);
-  EXPECT_EQ(lists.groupCount, 2);
-  EXPECT_EQ(lists.itemCount, 26);
+  EXPECT_EQ(lists.groupCount(), 2);
+  EXPECT_EQ(lists.itemCount(), 26);
   releaseAreaLists(lists);
   readFileAreas(lists, config, host);
-  EXPECT_EQ(lists.groupCount, 1);
-  EXPECT_EQ(lists.itemCount, 13);
+  EXPECT_EQ(lists.groupCount(), 1);
+  EXPECT_EQ(lists.itemCount(), 13);
   releaseAreaLists(lists);
   readExternalPrograms(lists, config, host);
-  EXPECT_EQ(lists.groupCount, 3);
-  EXPECT_EQ(lists.itemCount, 11);
+  EXPECT_EQ(lists.groupCount(), 3);
+  EXPECT_EQ(lists.itemCount(), 11);
   releaseAreaLists(lists);
   // The stock set has no index files: two sections without items.
   readTextFiles(lists, config, host);
   EXPECT_EQ(describe(lists),
             "group Information\ngroup Operator\n"
             "section INFO Information\nsection OPERATOR Operator\n");
-  EXPECT_EQ(lists.itemCount, 0);
+  EXPECT_EQ(lists.itemCount(), 0);
 }
 
 TEST(StockInstallation, TheVersion2FileAreaProgressRow) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "host/fixed_string.h"
@@ -33,45 +34,84 @@ struct TextSectionNode {
   SectionCode code;
 };
 
-/// Lets a test make the Nth node allocation of a run fail, as running out of memory would.
-struct NodeBudget {
-  long remaining = -1;  ///< nodes that may still be allocated; negative: no limit
+/// The most nodes a list holds: its count is a signed 16-bit number.
+constexpr std::size_t maxListSize = INT16_MAX;
+
+/// One table of a configuration: its nodes in file order, and its count. Once the list holds
+/// a node its count is its size; while it holds none, the count is what the table announced
+/// when that was 0 or less (Synchronet's counts are signed, and the progress row and the
+/// summary show them as read). So the count cannot disagree with the list.
+template <typename Node>
+class NodeList {
+ public:
+  /// The list's size, or, while it is empty, the count of 0 or less that the table announced.
+  std::int16_t count() const {
+    return nodes_.empty() ? emptyCount_ : static_cast<std::int16_t>(nodes_.size());
+  }
+  /// Takes the count that the table about to be read announces. A count above 0 is counted as
+  /// its nodes arrive.
+  void announce(int count) { emptyCount_ = static_cast<std::int16_t>(count < 0 ? count : 0); }
+
+  /// Appends a node. False when no memory is left for it or the list is full; the list is
+  /// then unchanged.
+  bool append(const Node& node) {
+    if (nodes_.size() >= maxListSize) return false;
+    try {
+      nodes_.push_back(node);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  /// Empties the list, returning its memory, and sets its count to 0.
+  void release() {
+    nodes_.clear();
+    nodes_.shrink_to_fit();
+    emptyCount_ = 0;
+  }
+
+  bool empty() const { return nodes_.empty(); }
+  std::size_t size() const { return nodes_.size(); }
+  const Node& operator[](std::size_t i) const { return nodes_[i]; }
+  const Node& back() const { return nodes_.back(); }
+  auto begin() const { return nodes_.begin(); }
+  auto end() const { return nodes_.end(); }
+
+ private:
+  std::vector<Node> nodes_;
+  std::int16_t emptyCount_ = 0;
 };
 
 /// What the readers take out of Synchronet's files for the area being generated, plus the
-/// text sections, which live from the file area to the end of the run.
-///
-/// The lists hold their nodes in file order. A count of 1 or more equals the size of its
-/// list; a count of 0 or less goes with an empty list. The group at 1-based position i owns
-/// the items whose `groupIndex` + 1 is i; other items belong to no group but still count.
+/// text sections, which live from the file area to the end of the run. The group at 0-based
+/// position g owns the items whose `groupIndex` is g; other items belong to no group but still
+/// count. A field of a group or an item is added to GroupNode or ItemNode alone.
 struct AreaLists {
-  std::vector<GroupNode> groups;
-  std::vector<ItemNode> items;
-  std::int16_t groupCount = 0;
-  std::int16_t itemCount = 0;
-  std::vector<TextSectionNode> textSections;
-  std::int16_t textSectionCount = 0;
-  NodeBudget budget;
+  NodeList<GroupNode> groups;
+  NodeList<ItemNode> items;
+  NodeList<TextSectionNode> textSections;
+
+  std::int16_t groupCount() const { return groups.count(); }
+  std::int16_t itemCount() const { return items.count(); }
+  std::int16_t textSectionCount() const { return textSections.count(); }
+};
+
+/// The items of every group of `lists`, each group's in list order, found in one pass over
+/// the items. Items whose group index names no group are in none.
+class ItemsByGroup {
+ public:
+  explicit ItemsByGroup(const AreaLists& lists);
+  /// The items of the group at 0-based position `group`.
+  std::span<const ItemNode* const> of(std::size_t group) const {
+    return std::span(items_).subspan(first_[group], first_[group + 1] - first_[group]);
+  }
+
+ private:
+  std::vector<std::size_t> first_;  // group g's items are items_[first_[g]] to before first_[g + 1]
+  std::vector<const ItemNode*> items_;
 };
 
 /// Empties the group and item lists and sets both counts to 0; the text sections stay.
 void releaseAreaLists(AreaLists& lists);
-
-/// The most nodes a list holds: its count is a signed 16-bit number.
-constexpr std::size_t maxListSize = INT16_MAX;
-
-/// Appends a node to one of the lists of `lists`. False when no memory is left for it (or
-/// the test budget is spent, or the list is full); the list is then unchanged.
-template <typename Node>
-bool appendNode(AreaLists& lists, std::vector<Node>& list, const Node& node) {
-  if (lists.budget.remaining == 0 || list.size() >= maxListSize) return false;
-  try {
-    list.push_back(node);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (lists.budget.remaining > 0) --lists.budget.remaining;
-  return true;
-}
 
 }  // namespace zantor

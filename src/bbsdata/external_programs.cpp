@@ -1,8 +1,5 @@
 #include "bbsdata/external_programs.h"
 
-#include <optional>
-#include <string>
-
 #include "bbsdata/reader_support.h"
 
 namespace zantor {
@@ -26,23 +23,18 @@ void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
 
 }  // namespace
 
-void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
+void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   skipTable(cursor, 64);
   skipTable(cursor, 239);
-  readGroupTable(cursor, lists, console, 66);
-  readItemTable(cursor, lists, console, 309);
+  readGroupTable(cursor, lists, host, 66);
+  readItemTable(cursor, lists, host, 309);
 }
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\XTRN.CNF";
-  if (std::optional<IniFile> xtrn =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\XTRN.INI")) {
-    appendIniArea(lists, externalProgramsFromIni(*xtrn), host.console);
-    return;
-  }
-  parseConfigurationFile(host, path, [&](BinaryCursor& cursor) {
-    parseExternalPrograms(cursor, lists, host.console);
-  });
+  readConfiguration(
+      config, host, "XTRN",
+      [&](const IniFile& xtrn) { appendIniArea(lists, externalProgramsFromIni(xtrn), host); },
+      [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
 }
 
 }  // namespace zantor

@@ -55,8 +55,8 @@ TEST(ReadExternalPrograms, RecordsAtTheirOffsets) {
     testing::Parsed parsed = parseBytes(parseExternalPrograms, c.bytes);
     EXPECT_FALSE(parsed.truncated);
     EXPECT_EQ(describe(parsed.lists), c.nodes);
-    EXPECT_EQ(parsed.lists.groupCount, c.groupCount);
-    EXPECT_EQ(parsed.lists.itemCount, c.itemCount);
+    EXPECT_EQ(parsed.lists.groupCount(), c.groupCount);
+    EXPECT_EQ(parsed.lists.itemCount(), c.itemCount);
     EXPECT_EQ(parsed.console, c.console);
   }
 }

@@ -1,8 +1,6 @@
 #include "bbsdata/file_areas.h"
 
 #include <array>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "bbsdata/reader_support.h"
@@ -29,8 +27,8 @@ namespace {
 
 constexpr std::array<std::size_t, 7> skippedRecordSizes = {125, 125, 125, 166, 166, 472, 80};
 
-void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
-  appendTextSectionTable(lists, cursor.readInt16(), console, [&] {
+void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
+  appendTextSectionTable(lists, cursor.readInt16(), host, [&] {
     TextSectionNode section;
     RecordName name;
     cursor.readField(41, name);
@@ -43,37 +41,32 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& 
 
 // FILE.INI in the order of the binary form: the seven tables (as sections), the libraries,
 // the directories, the text sections.
-void appendIniFileAreas(AreaLists& lists, const IniFile& file, std::ostream& console) {
-  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, console, [] {});
-  appendIniArea(lists, fileAreasFromIni(file), console);
+void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
+  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host.console, [] {});
+  appendIniArea(lists, fileAreasFromIni(file), host);
   std::vector<TextSectionNode> sections = textSectionsFromIni(file);
   std::size_t next = 0;
-  appendTextSectionTable(lists, static_cast<int>(sections.size()), console,
+  appendTextSectionTable(lists, static_cast<int>(sections.size()), host,
                          [&] { return sections[next++]; });
 }
 
 }  // namespace
 
-void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
+void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   cursor.skip(152);
   for (std::size_t recordSize : skippedRecordSizes) {
-    showSteppedTable(cursor.readInt16(), console, [&] { cursor.skip(recordSize); });
+    showSteppedTable(cursor.readInt16(), host.console, [&] { cursor.skip(recordSize); });
   }
-  readGroupTable(cursor, lists, console, 153);
-  readItemTable(cursor, lists, console, 536);
+  readGroupTable(cursor, lists, host, 153);
+  readItemTable(cursor, lists, host, 536);
   // The text sections' dots follow the last directory dots on the same row.
-  readTextSectionTable(cursor, lists, console);
+  readTextSectionTable(cursor, lists, host);
 }
 
 void readFileAreas(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\FILE.CNF";
-  if (std::optional<IniFile> file =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\FILE.INI")) {
-    appendIniFileAreas(lists, *file, host.console);
-    return;
-  }
-  parseConfigurationFile(
-      host, path, [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host.console); });
+  readConfiguration(
+      config, host, "FILE", [&](const IniFile& file) { appendIniFileAreas(lists, file, host); },
+      [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host); });
 }
 
 }  // namespace zantor

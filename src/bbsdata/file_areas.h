@@ -18,6 +18,6 @@ void readFileAreas(AreaLists& lists, const Config& config, Host& host);
 
 /// The reading itself, from the file's first byte. Throws TruncatedInput when the data ends
 /// before the records that the counts announce.
-void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console);
+void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host);
 
 }  // namespace zantor

@@ -78,9 +78,9 @@ TEST(ReadFileAreas, RecordsAtTheirOffsets) {
     testing::Parsed parsed = parseBytes(parseFileAreas, c.bytes);
     EXPECT_FALSE(parsed.truncated);
     EXPECT_EQ(describe(parsed.lists), c.nodes);
-    EXPECT_EQ(parsed.lists.groupCount, c.groupCount);
-    EXPECT_EQ(parsed.lists.itemCount, c.itemCount);
-    EXPECT_EQ(parsed.lists.textSectionCount, c.textSectionCount);
+    EXPECT_EQ(parsed.lists.groupCount(), c.groupCount);
+    EXPECT_EQ(parsed.lists.itemCount(), c.itemCount);
+    EXPECT_EQ(parsed.lists.textSectionCount(), c.textSectionCount);
     EXPECT_EQ(parsed.console, c.console);
   }
 }

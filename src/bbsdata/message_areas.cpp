@@ -1,8 +1,5 @@
 #include "bbsdata/message_areas.h"
 
-#include <optional>
-#include <string>
-
 #include "bbsdata/reader_support.h"
 
 namespace zantor {
@@ -15,21 +12,17 @@ namespace zantor {
 //            0 group index; 2 name, 41 bytes zero-terminated; 43 further settings, 654 bytes
 //   then   further settings to the end of the file (not read)
 
-void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, std::ostream& console) {
+void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   cursor.skip(1034);
-  readGroupTable(cursor, lists, console, 153);
-  readItemTable(cursor, lists, console, 654);
+  readGroupTable(cursor, lists, host, 153);
+  readItemTable(cursor, lists, host, 654);
 }
 
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
-  std::string path = config.synchronetPath.str() + "CTRL\\MSGS.CNF";
-  if (std::optional<IniFile> msgs =
-          loadIniInPlaceOf(host, path, config.synchronetPath.str() + "CTRL\\MSGS.INI")) {
-    appendIniArea(lists, messageAreasFromIni(*msgs), host.console);
-    return;
-  }
-  parseConfigurationFile(
-      host, path, [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host.console); });
+  readConfiguration(
+      config, host, "MSGS",
+      [&](const IniFile& msgs) { appendIniArea(lists, messageAreasFromIni(msgs), host); },
+      [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });
 }
 
 }  // namespace zantor

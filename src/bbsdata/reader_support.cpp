@@ -4,11 +4,10 @@
 
 namespace zantor {
 
-void appendTextFile(AreaLists& lists, const ItemNode& item, std::ostream& console,
+void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage) {
-  appendOrStop(lists, lists.items, item, console, laterMessage);
-  ++lists.itemCount;
-  console << '.';
+  appendOrStop(lists.items, item, host, laterMessage);
+  host.console << '.';
 }
 
 host::InputFile openConfigurationFile(Host& host, std::string_view path) {
@@ -45,18 +44,17 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
   }
 }
 
-void appendIniArea(AreaLists& lists, const IniArea& area, std::ostream& console) {
+void appendIniArea(AreaLists& lists, const IniArea& area, Host& host) {
   std::size_t group = 0;
-  appendGroupTable(lists, static_cast<int>(area.groups.size()), console,
+  appendGroupTable(lists, static_cast<int>(area.groups.size()), host,
                    [&] { return area.groups[group++]; });
   std::size_t item = 0;
-  appendItemTable(lists, static_cast<int>(area.items.size()), console,
+  appendItemTable(lists, static_cast<int>(area.items.size()), host,
                   [&] { return area.items[item++]; });
 }
 
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
-                    std::size_t restSize) {
-  appendGroupTable(lists, cursor.readInt16(), console, [&] {
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+  appendGroupTable(lists, cursor.readInt16(), host, [&] {
     GroupNode group;
     RecordName name;
     cursor.readField(41, name);
@@ -66,9 +64,8 @@ void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& consol
   });
 }
 
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
-                   std::size_t restSize) {
-  appendItemTable(lists, cursor.readInt16(), console, [&] {
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+  appendItemTable(lists, cursor.readInt16(), host, [&] {
     ItemNode item;
     item.groupIndex = cursor.readInt16();
     // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.

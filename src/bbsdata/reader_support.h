@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/run_stop.h"
+#include "settings/config.h"
 
 namespace zantor {
 
@@ -38,54 +40,50 @@ inline constexpr std::string_view noMemoryForLaterItem =
 /// Appends `node` to `list`. When it cannot be allocated, prints noMemoryForFirstNode (for
 /// an empty list) or `laterMessage` and ends the run.
 template <typename Node>
-void appendOrStop(AreaLists& lists, std::vector<Node>& list, const Node& node,
-                  std::ostream& console, std::string_view laterMessage) {
-  bool first = list.empty();
-  if (appendNode(lists, list, node)) return;
-  console << (first ? noMemoryForFirstNode : laterMessage);
+void appendOrStop(NodeList<Node>& list, const Node& node, Host& host,
+                  std::string_view laterMessage) {
+  if (host.mayAllocate() && list.append(node)) return;
+  host.console << (list.empty() ? noMemoryForFirstNode : laterMessage);
   stopRun(1);
 }
 
-/// Appends a table of `count` groups, each one `next()` gives, and sets `groupCount`: a dot
-/// for every group after the first.
-template <typename Next>
-void appendGroupTable(AreaLists& lists, int count, std::ostream& console, Next next) {
-  lists.groupCount = static_cast<std::int16_t>(count);
+/// Appends a table of `count` groups or text sections to `list`, each one `next()` gives: a
+/// dot for every node after the first, and no clear of the row.
+template <typename Node, typename Next>
+void appendDottedTable(NodeList<Node>& list, int count, Host& host, Next next) {
+  list.announce(count);
   for (int i = 0; i < count; ++i) {
-    appendOrStop(lists, lists.groups, GroupNode(next()), console, noMemoryForLaterGroup);
-    if (i > 0) console << '.';
+    appendOrStop(list, Node(next()), host, noMemoryForLaterGroup);
+    if (i > 0) host.console << '.';
   }
 }
 
-/// Appends a table of `count` items, each one `next()` gives, and sets `itemCount`. The row
-/// is cleared after the first item (also when there is none), and again before the dot of
-/// every later item whose 0-based position is a multiple of `groupCount` (of 1 when there
-/// are no groups).
 template <typename Next>
-void appendItemTable(AreaLists& lists, int count, std::ostream& console, Next next) {
-  lists.itemCount = static_cast<std::int16_t>(count);
-  if (count >= 1) appendOrStop(lists, lists.items, ItemNode(next()), console, noMemoryForLaterItem);
-  console << clearProgressRow;
+void appendGroupTable(AreaLists& lists, int count, Host& host, Next next) {
+  appendDottedTable(lists.groups, count, host, next);
+}
+
+/// Appends a table of `count` items, each one `next()` gives. The row is cleared after the
+/// first item (also when there is none), and again before the dot of every later item whose
+/// 0-based position is a multiple of the group count (of 1 when it is 0).
+template <typename Next>
+void appendItemTable(AreaLists& lists, int count, Host& host, Next next) {
+  lists.items.announce(count);
+  if (count >= 1) appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
+  host.console << clearProgressRow;
   // The row holds one run of dots per group's worth of items. Without groups there is no such
   // period: every item then starts the row over, as with a single group.
-  int period = lists.groupCount != 0 ? lists.groupCount : 1;
+  int period = lists.groupCount() != 0 ? lists.groupCount() : 1;
   for (int k = 1; k < count; ++k) {
-    appendOrStop(lists, lists.items, ItemNode(next()), console, noMemoryForLaterItem);
-    if (k % period == 0) console << clearProgressRow;
-    console << '.';
+    appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
+    if (k % period == 0) host.console << clearProgressRow;
+    host.console << '.';
   }
 }
 
-/// Appends a table of `count` text sections, each one `next()` gives, and sets
-/// `textSectionCount`: a dot for every section after the first, and no clear of the row.
 template <typename Next>
-void appendTextSectionTable(AreaLists& lists, int count, std::ostream& console, Next next) {
-  lists.textSectionCount = static_cast<std::int16_t>(count);
-  for (int i = 0; i < count; ++i) {
-    appendOrStop(lists, lists.textSections, TextSectionNode(next()), console,
-                 noMemoryForLaterGroup);
-    if (i > 0) console << '.';
-  }
+void appendTextSectionTable(AreaLists& lists, int count, Host& host, Next next) {
+  appendDottedTable(lists.textSections, count, host, next);
 }
 
 /// A table of `count` records that are only stepped over, `step()` for each: a dot per
@@ -99,9 +97,9 @@ void showSteppedTable(int count, std::ostream& console, Step step) {
   console << clearProgressRow;
 }
 
-/// Appends one text file of a text section's index and counts it, with its dot. `laterMessage`
-/// is printed when it is not the first item and cannot be allocated.
-void appendTextFile(AreaLists& lists, const ItemNode& item, std::ostream& console,
+/// Appends one text file of a text section's index, with its dot. `laterMessage` is printed
+/// when it is not the first item and cannot be allocated.
+void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage);
 
 /// Opens one of Synchronet's .CNF files for reading; when it cannot be opened, prints
@@ -135,17 +133,31 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath);
 
+/// Reads the configuration file `synchronetPath` + "CTRL\<name>.CNF" with `parse` (see
+/// parseConfigurationFile), or, where it does not exist but "CTRL\<name>.INI" does, gives
+/// that file to `appendIni` (see loadIniInPlaceOf).
+template <typename AppendIni, typename Parse>
+void readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
+                       Parse parse) {
+  std::string stem = config.synchronetPath.str() + "CTRL\\";
+  stem += name;
+  const std::string path = stem + ".CNF";
+  if (std::optional<IniFile> ini = loadIniInPlaceOf(host, path, stem + ".INI")) {
+    appendIni(*ini);
+    return;
+  }
+  parseConfigurationFile(host, path, parse);
+}
+
 /// Appends an area read from an .ini file, with the progress row of its binary form.
-void appendIniArea(AreaLists& lists, const IniArea& area, std::ostream& console);
+void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
 
-/// Reads a group table: a count into `groupCount`, then that many records of a 41-byte name
+/// Reads a group table: a count, then that many records of a 41-byte name
 /// and `restSize` bytes more, one GroupNode each, a dot for every group after the first.
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
-                    std::size_t restSize);
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
 
-/// Reads an item table: a count into `itemCount`, then that many records of a group index, a
+/// Reads an item table: a count, then that many records of a group index, a
 /// 41-byte name and `restSize` bytes more, one ItemNode each, with the row of appendItemTable.
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, std::ostream& console,
-                   std::size_t restSize);
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
 
 }  // namespace zantor

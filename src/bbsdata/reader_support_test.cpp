@@ -19,7 +19,7 @@ namespace {
 using testing::parseBytes;
 using testing::SbbsFixture;
 
-using ParseFunction = void (*)(BinaryCursor&, AreaLists&, std::ostream&);
+using ParseFunction = void (*)(BinaryCursor&, AreaLists&, Host&);
 using ReadFunction = void (*)(AreaLists&, const Config&, Host&);
 
 // One binary reader with a small file for it, and what that file holds.
@@ -91,8 +91,8 @@ TEST(BinaryReaders, AllocationFailureAtEveryNode) {
         nodes);
     for (std::size_t failing = 0; failing < nodes; ++failing) {
       SCOPED_TRACE("node " + std::to_string(failing));
-      testing::Parsed parsed =
-          parseBytes(reader.parse, reader.bytes, NodeBudget{static_cast<long>(failing)});
+      testing::Parsed parsed = parseBytes(reader.parse, reader.bytes,
+                                          testing::allowingNodes(static_cast<long>(failing)));
       EXPECT_EQ(parsed.stopStatus, 1);
       std::string_view message = reader.allocationMessages[failing];
       ASSERT_TRUE(parsed.console.ends_with(message)) << parsed.console;
@@ -100,7 +100,8 @@ TEST(BinaryReaders, AllocationFailureAtEveryNode) {
       std::string_view before(parsed.console.data(), parsed.console.size() - message.size());
       EXPECT_TRUE(whole.console.starts_with(before)) << parsed.console;
     }
-    testing::Parsed enough = parseBytes(reader.parse, reader.bytes, NodeBudget{long(nodes)});
+    testing::Parsed enough =
+        parseBytes(reader.parse, reader.bytes, testing::allowingNodes(static_cast<long>(nodes)));
     EXPECT_FALSE(enough.stopStatus);
   }
 }
@@ -239,13 +240,13 @@ struct Outcome {
 };
 
 Outcome runOn(const IniReader& reader, const char* file, const std::string& bytes,
-              NodeBudget budget = {}) {
+              host::AllocationCheck allocationCheck = {}) {
   SbbsFixture bbs;
   bbs.write(file, bytes);
-  bbs.lists.budget = budget;
+  bbs.allocationCheck = std::move(allocationCheck);
   SbbsFixture::Result result = bbs.run(reader.read);
-  return {result.console,      testing::describe(bbs.lists), bbs.lists.groupCount,
-          bbs.lists.itemCount, bbs.lists.textSectionCount,   result.stopStatus};
+  return {result.console,        testing::describe(bbs.lists), bbs.lists.groupCount(),
+          bbs.lists.itemCount(), bbs.lists.textSectionCount(), result.stopStatus};
 }
 
 void expectSame(const Outcome& ini, const Outcome& cnf) {
@@ -289,8 +290,8 @@ TEST(IniReaders, AllocationFailureAtEveryNodeAsInTheBinaryForm) {
     const long nodes = 3 + 5 + (reader.read == readFileAreas ? 3 : 0);
     for (long failing = 0; failing <= nodes; ++failing) {
       SCOPED_TRACE("node " + std::to_string(failing));
-      Outcome cnf = runOn(reader, reader.cnfFile, cnfBytes, NodeBudget{failing});
-      Outcome ini = runOn(reader, reader.iniFile, iniBytes, NodeBudget{failing});
+      Outcome cnf = runOn(reader, reader.cnfFile, cnfBytes, testing::allowingNodes(failing));
+      Outcome ini = runOn(reader, reader.iniFile, iniBytes, testing::allowingNodes(failing));
       EXPECT_EQ(cnf.stopStatus, failing < nodes ? std::optional<int>(1) : std::nullopt);
       expectSame(ini, cnf);
     }
@@ -306,7 +307,7 @@ TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
     bbs.write(reader.cnfFile, reader.cnfBytes(binary));
     bbs.write(reader.iniFile, reader.iniBytes(text));
     EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groupCount, 1);
+    EXPECT_EQ(bbs.lists.groupCount(), 1);
     // Even a .cnf that cannot be opened is the one the run stops on.
     SbbsFixture broken;
     std::filesystem::create_directories(broken.sbbs() / reader.cnfFile);
@@ -326,8 +327,8 @@ TEST(IniReaders, FoundWithoutRegardToCase) {
     SbbsFixture bbs;
     bbs.write("CTRL/" + upperDos(reader.iniFile).substr(5), reader.iniBytes(text));
     EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groupCount, 2);
-    EXPECT_EQ(bbs.lists.itemCount, 3);
+    EXPECT_EQ(bbs.lists.groupCount(), 2);
+    EXPECT_EQ(bbs.lists.itemCount(), 3);
   }
 }
 
@@ -408,11 +409,11 @@ TEST(IniReaders, EveryTruncationReadsCleanly) {
       SbbsFixture bbs;
       bbs.write(reader.iniFile, bytes.substr(0, length));
       ASSERT_FALSE(bbs.run(reader.read).stopStatus);
-      ASSERT_EQ(bbs.lists.groupCount, static_cast<int>(bbs.lists.groups.size()));
-      ASSERT_EQ(bbs.lists.itemCount, static_cast<int>(bbs.lists.items.size()));
+      ASSERT_EQ(bbs.lists.groupCount(), static_cast<int>(bbs.lists.groups.size()));
+      ASSERT_EQ(bbs.lists.itemCount(), static_cast<int>(bbs.lists.items.size()));
       for (const ItemNode& item : bbs.lists.items) {
         ASSERT_GE(item.groupIndex, 0);
-        ASSERT_LT(item.groupIndex, bbs.lists.groupCount);
+        ASSERT_LT(item.groupIndex, bbs.lists.groupCount());
       }
     }
   }

@@ -6,6 +6,7 @@
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
 #include "host/failures.h"
+#include "host/text.h"
 
 namespace zantor {
 
@@ -19,12 +20,8 @@ namespace zantor {
 
 namespace {
 
-bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 void skipWhiteSpace(host::DosTextReader& text) {
-  while (isWhiteSpace(text.peek())) text.get();
+  while (host::isCSpace(text.peek())) text.get();
 }
 
 // When a later entry can no longer be allocated, the message points at the index file being
@@ -42,12 +39,12 @@ std::string noMemoryForLaterTextFile(std::string_view path) {
 }
 
 void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_view path,
-                   AreaLists& lists, std::ostream& console) {
+                   AreaLists& lists, Host& host) {
   if (text.get() == host::endOfText) return;  // empty, or a Ctrl-Z first
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
-  while (readIndexEntry(text, item.name)) appendTextFile(lists, item, console, laterMessage);
+  while (readIndexEntry(text, item.name)) appendTextFile(lists, item, host, laterMessage);
 }
 
 std::string indexPath(const Config& config, std::string_view code, std::string_view extension) {
@@ -68,7 +65,7 @@ void readIniIndex(const Config& config, std::string_view code, std::int16_t sect
   item.groupIndex = section;
   for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
     item.name = description;
-    appendTextFile(lists, item, host.console, laterMessage);
+    appendTextFile(lists, item, host, laterMessage);
   }
 }
 
@@ -95,17 +92,14 @@ bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
 }
 
 void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
-  lists.groupCount = lists.textSectionCount;
-  int sections = lists.textSectionCount > 0 ? lists.textSectionCount : 0;
-  if (static_cast<std::size_t>(sections) > lists.textSections.size()) {
-    sections = static_cast<int>(lists.textSections.size());
-  }
-  for (int s = 0; s < sections; ++s) {
+  // One group per text section, counted as the sections are.
+  std::size_t next = 0;
+  appendGroupTable(lists, lists.textSectionCount(), host, [&] {
     GroupNode group;
-    group.name = lists.textSections[s].name.view();
-    appendOrStop(lists, lists.groups, group, host.console, noMemoryForLaterGroup);
-    if (s > 0) host.console << '.';
-  }
+    group.name = lists.textSections[next++].name;
+    return group;
+  });
+  const int sections = static_cast<int>(lists.textSections.size());
   for (int s = 0; s < sections; ++s) {
     host.console << clearProgressRow;
     std::string_view code = lists.textSections[s].code.view();
@@ -122,7 +116,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
       stopOnReadFailure(host, path, file.error());
     }
     host::DosTextReader text(file);
-    readIndexFile(text, static_cast<std::int16_t>(s), path, lists, host.console);
+    readIndexFile(text, static_cast<std::int16_t>(s), path, lists, host);
     if (file.failed()) stopOnReadFailure(host, path, file.error());
   }
 }

@@ -22,8 +22,7 @@ void addSection(AreaLists& lists, std::string_view code, std::string_view name) 
   TextSectionNode section;
   section.code = code;
   section.name = name;
-  lists.textSections.push_back(section);
-  lists.textSectionCount = static_cast<std::int16_t>(lists.textSections.size());
+  ASSERT_TRUE(lists.textSections.append(section));
 }
 
 // The descriptions that an index file of `bytes` gives, one per line.
@@ -38,7 +37,7 @@ std::string descriptionsOf(const std::string& bytes) {
     EXPECT_EQ(item.groupIndex, 0);
     text += item.name.str() + "|";
   }
-  EXPECT_EQ(bbs.lists.itemCount, static_cast<int>(bbs.lists.items.size()));
+  EXPECT_EQ(bbs.lists.itemCount(), static_cast<int>(bbs.lists.items.size()));
   EXPECT_EQ(result.console, std::string(clear) + std::string(bbs.lists.items.size(), '.'));
   return text;
 }
@@ -96,14 +95,14 @@ TEST(ReadTextFiles, GroupsFromTheSectionsItemsFromTheirIndexFiles) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K\x1b[u\x1b[K.");
-  EXPECT_EQ(bbs.lists.groupCount, 3);
-  EXPECT_EQ(bbs.lists.itemCount, 4);
+  EXPECT_EQ(bbs.lists.groupCount(), 3);
+  EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup How-To Guides\n"
             "item 0 First\nitem 0 Second\nitem 0 Third\nitem 2 Using RIP\n"
             "section INFO Information\nsection OPERATOR Operator\nsection Guides How-To Guides\n");
-  EXPECT_EQ(describe(AreaLists{{}, {}, 0, 0, bbs.lists.textSections, 3, {}}), sectionsBefore);
-  EXPECT_EQ(bbs.lists.textSectionCount, 3);
+  EXPECT_EQ(describe(AreaLists{{}, {}, bbs.lists.textSections}), sectionsBefore);
+  EXPECT_EQ(bbs.lists.textSectionCount(), 3);
 }
 
 TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
@@ -117,8 +116,8 @@ TEST(ReadTextFiles, NoSectionsOpensNothingAndPrintsNothing) {
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "");
   EXPECT_EQ(opens, 0);
-  EXPECT_EQ(bbs.lists.groupCount, 0);
-  EXPECT_EQ(bbs.lists.itemCount, 0);
+  EXPECT_EQ(bbs.lists.groupCount(), 0);
+  EXPECT_EQ(bbs.lists.itemCount(), 0);
 }
 
 TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
@@ -145,8 +144,8 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
     EXPECT_FALSE(result.stopStatus);
     EXPECT_EQ(result.console, clear);
     EXPECT_EQ(opens, 0);
-    EXPECT_EQ(bbs.lists.groupCount, 1);
-    EXPECT_EQ(bbs.lists.itemCount, 0);
+    EXPECT_EQ(bbs.lists.groupCount(), 1);
+    EXPECT_EQ(bbs.lists.itemCount(), 0);
   }
   EXPECT_TRUE(isSafeTextSectionCode("INFO"));
   EXPECT_TRUE(isSafeTextSectionCode("A.B"));
@@ -209,7 +208,7 @@ TEST(ReadTextFiles, AllocationFailureAtEveryNode) {
     bbs.write("data/text/info.ixt", "A.TXT\r\nFirst\r\nB.TXT\r\nSecond\r\n");
     bbs.write("data/text/guides.ixt", "C.TXT\r\nThird\r\n");
     // The text sections are there already; only the text area's nodes count.
-    bbs.lists.budget.remaining = static_cast<long>(failing);
+    bbs.allocationCheck = testing::allowingNodes(static_cast<long>(failing));
     SbbsFixture::Result result = bbs.run(readTextFiles);
     if (failing == std::size(nodes)) {
       EXPECT_FALSE(result.stopStatus);
@@ -229,7 +228,7 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValue) {
   bbs.write("data/text/big.ixt", index);
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_EQ(result.stopStatus, 1);
-  EXPECT_EQ(bbs.lists.itemCount, INT16_MAX);
+  EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
   EXPECT_TRUE(result.console.ends_with("document to that General Text Section.\n"));
 }
 
@@ -242,7 +241,7 @@ TEST(ReadTextFiles, PathsLongerThan127Characters) {
                      "A.TXT\r\nFirst\r\n");
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
-  EXPECT_EQ(bbs.lists.itemCount, 1);
+  EXPECT_EQ(bbs.lists.itemCount(), 1);
 }
 
 TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
@@ -260,8 +259,8 @@ TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
-  EXPECT_EQ(bbs.lists.groupCount, 3);
-  EXPECT_EQ(bbs.lists.itemCount, 4);
+  EXPECT_EQ(bbs.lists.groupCount(), 3);
+  EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup Guides\n"
             "item 0 Welcome to the board\nitem 0 rules.msg\nitem 0   Spaced out  \n"
@@ -283,7 +282,7 @@ TEST(ReadTextFiles, AnIniIndexFailsAsAnIxtDoes) {
       bbs.write("data/text/info.ini", "[A.TXT]\r\n\tdesc=First\r\n[B.TXT]\r\n\tdesc=Second\r\n");
       bbs.write("data/text/guides.ini", "[C.TXT]\r\n\tdesc=Third\r\n");
     }
-    bbs.lists.budget.remaining = budget;
+    bbs.allocationCheck = testing::allowingNodes(budget);
     SbbsFixture::Result result = bbs.run(readTextFiles);
     return std::pair(result, describe(bbs.lists));
   };

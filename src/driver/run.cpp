@@ -51,8 +51,8 @@ void runAreas(Run& run, Host& host) {
     first = false;
     step.read(run.lists, run.config, host);
     host.console << "\n\x1b[0;32mNumber of " << step.groupsName << " = \x1b[0;1;33m"
-                 << run.lists.groupCount << "\n\x1b[0;32mNumber of " << step.itemsName
-                 << " = \x1b[0;1;33m" << run.lists.itemCount << "\n";
+                 << run.lists.groupCount() << "\n\x1b[0;32mNumber of " << step.itemsName
+                 << " = \x1b[0;1;33m" << run.lists.itemCount() << "\n";
     host.console << "\x1b[0;32mCreating Menus for " << step.title << "\x1b[s\x1b[0;1;36m";
     selectMenuArea(run.area, step.kind, run.config);
     writeMenus(run.config, run.lists, run.area, run.colors, host);

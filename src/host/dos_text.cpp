@@ -57,14 +57,4 @@ std::size_t DosTextReader::readBlock(char* buffer, std::size_t size) {
   return n;
 }
 
-std::string toDosText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace zantor::host

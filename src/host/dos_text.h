@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 #include "host/byte_source.h"
 
@@ -39,8 +37,5 @@ class DosTextReader {
   bool ended_ = false;
   int lookahead_ = none;
 };
-
-/// The DOS form of text: every '\n' written as CR LF.
-std::string toDosText(std::string_view text);
 
 }  // namespace zantor::host

@@ -59,10 +59,5 @@ TEST(DosTextReader, PeekDoesNotTake) {
   EXPECT_EQ(text.peek(), endOfText);
 }
 
-TEST(DosText, WritesEveryLineEndAsCrLf) {
-  EXPECT_EQ(toDosText("a\nb\n\n"), "a\r\nb\r\n\r\n");
-  EXPECT_EQ(toDosText("no end"), "no end");
-}
-
 }  // namespace
 }  // namespace zantor::host

@@ -1,16 +1,29 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "host/file_system.h"
 
 namespace zantor {
 
-/// What the operations of a run reach the machine through: its files and its console.
-/// The console takes bytes exactly as given, ANSI sequences included.
+namespace host {
+
+/// Asked before each node of a run's lists is allocated; false makes that allocation fail as
+/// running out of memory would. It lets a test run short of memory at a chosen node.
+using AllocationCheck = std::function<bool()>;
+
+}  // namespace host
+
+/// What the operations of a run reach the machine through: its files, its console and its
+/// memory. The console takes bytes exactly as given, ANSI sequences included.
 struct Host {
   host::FileSystem& files;
   std::ostream& console;
+  host::AllocationCheck allocationCheck = {};  ///< none: memory runs short only when it does
+
+  /// Whether one more node may be allocated, as far as the check knows.
+  bool mayAllocate() const { return !allocationCheck || allocationCheck(); }
 };
 
 }  // namespace zantor

@@ -2,23 +2,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/failures.h"
+#include "host/text.h"
 #include "menus/menu_head.h"
 #include "menus/rip_layout.h"
 
 namespace zantor {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  auto folded = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return folded(x) == folded(y); });
-}
 
 // Names are zero-terminated in the BBS's records: nothing from a zero byte on is shown.
 std::string_view shownName(std::string_view name, std::size_t maxLength = std::string_view::npos) {
@@ -145,31 +141,6 @@ void writeAscEntry(MenuText& asc, int number, std::string_view name, const Color
       << colors.rightBracket << " " << name << "\n";
 }
 
-// The item indexes of every group, in item-list order, found in one pass over the items.
-// Items whose group index names no group are in none.
-struct ItemsByGroup {
-  std::vector<int> first;  // group g's items are indexes[first[g]] to indexes[first[g + 1] - 1]
-  std::vector<int> indexes;
-};
-
-ItemsByGroup bucketItems(const std::vector<ItemNode>& items, int itemCount, int groupCount) {
-  ItemsByGroup byGroup;
-  byGroup.first.assign(static_cast<std::size_t>(groupCount) + 1, 0);
-  auto groupOf = [&](int item) { return static_cast<int>(items[item].groupIndex); };
-  for (int i = 0; i < itemCount; ++i) {
-    int g = groupOf(i);
-    if (g >= 0 && g < groupCount) ++byGroup.first[static_cast<std::size_t>(g) + 1];
-  }
-  for (std::size_t g = 1; g < byGroup.first.size(); ++g) byGroup.first[g] += byGroup.first[g - 1];
-  byGroup.indexes.resize(static_cast<std::size_t>(byGroup.first.back()));
-  std::vector<int> next(byGroup.first.begin(), byGroup.first.end() - 1);
-  for (int i = 0; i < itemCount; ++i) {
-    int g = groupOf(i);
-    if (g >= 0 && g < groupCount) byGroup.indexes[static_cast<std::size_t>(next[g]++)] = i;
-  }
-  return byGroup;
-}
-
 // The loads of one area's two colour files. Each file is read at its first load and its
 // values are put in force again at the later ones, as a new read would give them: between two
 // loads nothing writes a colour file. The run writes a colour file only when it is missing,
@@ -196,86 +167,139 @@ class ColorLoads {
   std::vector<std::pair<std::string, ColorFileValues>> kept_;
 };
 
+// What every menu of one area is written from, and the colour loads they share.
+struct AreaMenus {
+  AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
+            Host& host)
+      : config(config),
+        lists(lists),
+        area(area),
+        colors(colors),
+        host(host),
+        groupCount(static_cast<int>(lists.groups.size())),
+        programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
+        leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
+        byGroup(lists),
+        colorLoads(colors, host),
+        groupHeads(area.groupMenuHeadBase) {}
+
+  const Config& config;
+  const AreaLists& lists;
+  const MenuArea& area;
+  ColorSet& colors;
+  Host& host;
+  const int groupCount;
+  const bool programArea;
+  const bool leftAligned;
+  const ItemsByGroup byGroup;
+  ColorLoads colorLoads;
+  MenuHeads groupHeads;
+};
+
+// The top menu, open while the group menus are written: one entry per group.
+struct TopMenu {
+  MenuPair files;
+  ButtonLayout layout;
+};
+
+void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
+                    std::string_view ripTitle, const ColorSet& colors) {
+  asc << "\1n" << colors.headingColorAsc << ascTitle;
+  rip << ripTitleStyle;
+  rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << ripTitle;
+}
+
+// The end of every menu: the quit button, the credits and, for programs, the prompt.
+void writeMenuEnd(MenuText& asc, MenuText& rip, const ButtonLayout& layout, AreaMenus& menus) {
+  writeQuit(rip, layout, menus.colors);
+  asc << ascCredit;
+  rip << ripCredit;
+  if (menus.programArea) asc << "\n\1n" << menus.config.externalProgramPromptAsc << "\n";
+}
+
+void openTopMenu(TopMenu& top, AreaMenus& menus) {
+  const MenuArea& area = menus.area;
+  openMenuPair(top.files, menus.config.menuDirectory.str() + area.topMenuFileBase.str(),
+               menus.host);
+  MenuText asc(top.files.asc);
+  MenuText rip(top.files.rip);
+  writeMenuHead(area.topMenuHeadBase, top.files.asc, top.files.rip, menus.host);
+  menus.colorLoads.load(area.topMenuHeadBase);
+  writeMenuTitle(asc, rip, area.topMenuTitleAsc, area.topMenuTitleRip, menus.colors);
+  asc << "\n\n";
+  rip << "\n";
+  writeEntryStyle(rip, menus.colors.numbersColorRip);
+  startLayout(top.layout, menus.groupCount, menus.config.minimumColumns, false);
+}
+
+void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMenus& menus) {
+  MenuText asc(top.files.asc);
+  MenuText rip(top.files.rip);
+  menus.colorLoads.load(menus.area.topMenuHeadBase);
+  writeAscEntry(asc, number, groupName, menus.colors);
+  menus.host.console << "\x1b[u\x1b[K";
+  writeEntry(rip, top.layout, number, groupName, false, menus.colors);
+  advanceLayout(top.layout);
+  checkWritten(top.files, menus.host);
+}
+
+// Group menu <groupMenuFileBase><n>: the items of the group at 0-based position `g`.
+void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
+  const MenuArea& area = menus.area;
+  std::string stemPath =
+      menus.config.menuDirectory.str() + area.groupMenuFileBase.str() + std::to_string(g + 1);
+  MenuPair menu;
+  openMenuPair(menu, stemPath, menus.host);
+  MenuText asc(menu.asc);
+  MenuText rip(menu.rip);
+  menus.groupHeads.write(menu.asc, menu.rip, menus.host);
+  menus.colorLoads.load(area.groupMenuHeadBase);
+  writeMenuTitle(asc, rip, area.groupMenuTitlePrefixAsc, area.groupMenuTitlePrefixRip,
+                 menus.colors);
+  asc << " \1n" << menus.colors.namesColorAsc << groupName << "\n\n";
+  rip << " |c" << menus.colors.namesColorRip << "|T" << RipName{groupName} << "\n";
+  writeEntryStyle(rip, menus.colors.numbersColorRip);
+
+  const std::span<const ItemNode* const> items = menus.byGroup.of(static_cast<std::size_t>(g));
+  ButtonLayout layout;
+  startLayout(layout, static_cast<int>(items.size()), menus.config.minimumColumns,
+              menus.leftAligned);
+  int k = 0;
+  for (const ItemNode* item : items) {
+    ++k;
+    writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
+    menus.host.console << '.';
+    writeEntry(rip, layout, k, item->name, true, menus.colors);
+    advanceLayout(layout);
+  }
+  writeMenuEnd(asc, rip, layout, menus);
+  menus.host.console << '.';
+  commitMenuPair(menu, menus.host);
+}
+
+void finishTopMenu(TopMenu& top, AreaMenus& menus) {
+  MenuText asc(top.files.asc);
+  MenuText rip(top.files.rip);
+  menus.colorLoads.load(menus.area.topMenuHeadBase);
+  writeMenuEnd(asc, rip, top.layout, menus);
+  rip << ripSceneEnd;
+  menus.host.console << '.';
+  commitMenuPair(top.files, menus.host);
+}
+
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, Host& host) {
-  // A count of 0 or less goes with an empty list; never walk past the list either.
-  const int groupCount =
-      std::clamp<int>(lists.groupCount, 0, static_cast<int>(lists.groups.size()));
-  const int itemCount = std::clamp<int>(lists.itemCount, 0, static_cast<int>(lists.items.size()));
-  const bool programArea = equalsIgnoringCase(area.topMenuFileBase, "XTRN_SEC");
-  const bool leftAligned = equalsIgnoringCase(area.groupMenuHeadBase, "TEXTLIST");
-  const ItemsByGroup byGroup = bucketItems(lists.items, itemCount, groupCount);
-
-  ColorLoads colorLoads(colors, host);
-  MenuHeads groupHeads(area.groupMenuHeadBase);
-  std::string stemPath = config.menuDirectory.str() + area.topMenuFileBase.str();
-  MenuPair top;
-  openMenuPair(top, stemPath, host);
-  MenuText topAsc(top.asc);
-  MenuText topRip(top.rip);
-  writeMenuHead(area.topMenuHeadBase, top.asc, top.rip, host);
-  colorLoads.load(area.topMenuHeadBase);
-  topAsc << "\1n" << colors.headingColorAsc << area.topMenuTitleAsc << "\n\n";
-  topRip << ripTitleStyle;
-  topRip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << area.topMenuTitleRip << "\n";
-  writeEntryStyle(topRip, colors.numbersColorRip);
-
-  ButtonLayout topLayout;
-  startLayout(topLayout, groupCount, config.minimumColumns, false);
-  for (int g = 0; g < groupCount; ++g) {
-    const int n = g + 1;
+  AreaMenus menus(config, lists, area, colors, host);
+  TopMenu top;
+  openTopMenu(top, menus);
+  for (int g = 0; g < menus.groupCount; ++g) {
     std::string_view groupName = shownName(lists.groups[static_cast<std::size_t>(g)].name);
-
-    colorLoads.load(area.topMenuHeadBase);
-    writeAscEntry(topAsc, n, groupName, colors);
-    host.console << "\x1b[u\x1b[K";
-    writeEntry(topRip, topLayout, n, groupName, false, colors);
-    advanceLayout(topLayout);
-    checkWritten(top, host);
-
-    stemPath.assign(config.menuDirectory).append(area.groupMenuFileBase).append(std::to_string(n));
-    MenuPair menu;
-    openMenuPair(menu, stemPath, host);
-    MenuText asc(menu.asc);
-    MenuText rip(menu.rip);
-    groupHeads.write(menu.asc, menu.rip, host);
-    colorLoads.load(area.groupMenuHeadBase);
-    asc << "\1n" << colors.headingColorAsc << area.groupMenuTitlePrefixAsc << " \1n"
-        << colors.namesColorAsc << groupName << "\n\n";
-    rip << ripTitleStyle;
-    rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << area.groupMenuTitlePrefixRip
-        << " |c" << colors.namesColorRip << "|T" << RipName{groupName} << "\n";
-    writeEntryStyle(rip, colors.numbersColorRip);
-
-    const int first = byGroup.first[static_cast<std::size_t>(g)];
-    const int end = byGroup.first[static_cast<std::size_t>(g) + 1];
-    ButtonLayout layout;
-    startLayout(layout, end - first, config.minimumColumns, leftAligned);
-    for (int at = first; at < end; ++at) {
-      const int k = at - first + 1;
-      const ItemNode& item = lists.items[static_cast<std::size_t>(byGroup.indexes[at])];
-      writeAscEntry(asc, k, shownName(item.name, 70), colors);
-      host.console << '.';
-      writeEntry(rip, layout, k, item.name, true, colors);
-      advanceLayout(layout);
-    }
-    writeQuit(rip, layout, colors);
-    asc << ascCredit;
-    rip << ripCredit;
-    if (programArea) asc << "\n\1n" << config.externalProgramPromptAsc << "\n";
-    host.console << '.';
-    commitMenuPair(menu, host);
+    writeTopEntry(top, g + 1, groupName, menus);
+    writeGroupMenu(g, groupName, menus);
   }
-
-  colorLoads.load(area.topMenuHeadBase);
-  writeQuit(topRip, topLayout, colors);
-  topAsc << ascCredit;
-  topRip << ripCredit << ripSceneEnd;
-  if (programArea) topAsc << "\n\1n" << config.externalProgramPromptAsc << "\n";
-  host.console << '.';
-  commitMenuPair(top, host);
+  finishTopMenu(top, menus);
 }
 
 }  // namespace zantor

@@ -64,13 +64,9 @@ class MenuWriter : public ::testing::Test {
     writeFile(temp / "work" / name, bytes);
   }
 
-  void group(std::string_view name) {
-    lists.groups.push_back({name});
-    ++lists.groupCount;
-  }
+  void group(std::string_view name) { ASSERT_TRUE(lists.groups.append({name})); }
   void item(int groupIndex, std::string_view name) {
-    lists.items.push_back({static_cast<std::int16_t>(groupIndex), name});
-    ++lists.itemCount;
+    ASSERT_TRUE(lists.items.append({static_cast<std::int16_t>(groupIndex), name}));
   }
 
   void write(AreaKind kind) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/failures.h"
+#include "host/text.h"
 #include "settings/default_notes.h"
 
 namespace zantor {
@@ -10,10 +11,6 @@ namespace zantor {
 namespace {
 
 bool endsValue(int c) { return c == ' ' || c == ';' || c == '\n' || c == host::endOfText; }
-
-bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // One value: the characters up to the first space, semicolon or line end (a tab does not end
 // it). False when there is none. A value longer than its field keeps the field's capacity.
@@ -25,19 +22,11 @@ bool readValue(FixedString<N>& field, host::DosTextReader& text) {
   field.assign(value);
   while (text.peek() != '\n' && text.peek() != host::endOfText) text.get();
   text.get();
-  while (isWhiteSpace(text.peek())) text.get();
+  while (host::isCSpace(text.peek())) text.get();
   return true;
 }
 
-bool isNone(std::string_view value) {
-  if (value.size() != 4) return false;
-  for (std::size_t i = 0; i < 4; ++i) {
-    char c = value[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != "NONE"[i]) return false;
-  }
-  return true;
-}
+bool isNone(std::string_view value) { return host::equalsIgnoringAsciiCase(value, "NONE"); }
 
 template <std::size_t N>
 void appendLine(std::string& out, const FixedString<N>& value, std::string_view description) {
@@ -105,10 +94,6 @@ void applyColorFile(ColorSet& colors, const ColorFileValues& file) {
   if (isNone(colors.rightBracket)) colors.rightBracket.clear();
 }
 
-void readColorSet(ColorSet& colors, host::DosTextReader& text) {
-  applyColorFile(colors, readColorValues(text));
-}
-
 std::string colorFileText(const ColorSet& colors) {
   std::string out;
   appendLine(out, colors.namesColorAsc, "BBS, Sub-Board names, etc...     (ASC)");
@@ -155,10 +140,6 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
     stopOnReadFailure(host, name, file.error());
   }
   return values;
-}
-
-void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host) {
-  applyColorFile(colors, readColorFile(headBase, host));
 }
 
 }  // namespace zantor

@@ -39,24 +39,19 @@ struct ColorFileValues {
   bool stored = true;
 };
 
-/// Loads `colors` from <headBase>.CLR in the current directory, or creates that file with
-/// the defaults and sets the defaults. A file that exists but cannot be read ends the run.
-void loadColorSet(ColorSet& colors, std::string_view headBase, Host& host);
+// A load of a colour file is readColorFile, then applyColorFile.
 
-/// What loadColorSet reads from <headBase>.CLR: the file's values, or, when it is missing, all
-/// twelve defaults after creating it with them.
+/// What <headBase>.CLR in the current directory supplies: the file's values, or, when it is
+/// missing, all twelve defaults after creating it with them (the defaults apply even when it
+/// cannot be created). A file that exists but cannot be read ends the run.
 ColorFileValues readColorFile(std::string_view headBase, Host& host);
+
+/// Reads the values of a colour file's text, stopping at the first line that yields none.
+ColorFileValues readColorValues(host::DosTextReader& text);
 
 /// Puts the values that a colour file supplies into `colors`, then applies the NONE rule to the
 /// brackets: the rest of a load.
 void applyColorFile(ColorSet& colors, const ColorFileValues& file);
-
-/// Reads the values of a colour file, stopping at the first line that yields none.
-ColorFileValues readColorValues(host::DosTextReader& text);
-
-/// Reads the values of a colour file into `colors`, stopping at the first line that yields
-/// none, then applies the NONE rule to the brackets.
-void readColorSet(ColorSet& colors, host::DosTextReader& text);
 
 ColorSet defaultColorSet();
 

@@ -18,7 +18,7 @@ using testing::writeFile;
 ColorSet parse(std::string text, ColorSet colors = {}) {
   host::StringSource source(std::move(text));
   host::DosTextReader reader(source);
-  readColorSet(colors, reader);
+  applyColorFile(colors, readColorValues(reader));
   return colors;
 }
 
@@ -103,50 +103,55 @@ TEST(ColorFile, RipColorsKeepTwoCharacters) {
   EXPECT_EQ(colors.namesColorRip, "0F");
 }
 
-class LoadColorSetTest : public ::testing::Test {
+class ColorFileLoad : public ::testing::Test {
  protected:
-  LoadColorSetTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
+  ColorFileLoad() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
   TempDir dir_;
   host::FileSystem files_;
   std::ostringstream console_;
   Host host_;
+
+  // One load of <headBase>.CLR, as the menu writer makes it.
+  void load(ColorSet& colors, std::string_view headBase) {
+    applyColorFile(colors, readColorFile(headBase, host_));
+  }
 };
 
-TEST_F(LoadColorSetTest, MissingFileIsCreatedWithTheDefaultsAndReadNextTime) {
+TEST_F(ColorFileLoad, MissingFileIsCreatedWithTheDefaultsAndReadNextTime) {
   ColorSet colors = earlier();
-  loadColorSet(colors, "SUBLIST", host_);
+  load(colors, "SUBLIST");
   EXPECT_EQ(colorFileText(colors), colorFileText(defaultColorSet()));
   EXPECT_EQ(readFile(dir_ / "SUBLIST.CLR"), toDos(colorFileText(defaultColorSet())));
   writeFile(dir_ / "SUBLIST.CLR", "\1w\r\n");
-  loadColorSet(colors, "SUBLIST", host_);
+  load(colors, "SUBLIST");
   EXPECT_EQ(colors.namesColorAsc, "\1w");
   EXPECT_EQ(colors.headingColorAsc, "\1b\1h");
   EXPECT_EQ(console_.str(), "");
 }
 
-TEST_F(LoadColorSetTest, FileIsFoundInAnyCaseAndNeverRewritten) {
+TEST_F(ColorFileLoad, FileIsFoundInAnyCaseAndNeverRewritten) {
   writeFile(dir_ / "msggrp.clr", "");
   ColorSet colors = earlier();
-  loadColorSet(colors, "MSGGRP", host_);
+  load(colors, "MSGGRP");
   EXPECT_EQ(colors.namesColorAsc, "\1r");
   EXPECT_EQ(testing::listDirectory(dir_.path()), "msggrp.clr\n");
   EXPECT_EQ(readFile(dir_ / "msggrp.clr"), "");
 }
 
-TEST_F(LoadColorSetTest, UncreatableFileStillGivesTheDefaults) {
+TEST_F(ColorFileLoad, UncreatableFileStillGivesTheDefaults) {
   files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::open; });
   ColorSet colors = earlier();
-  loadColorSet(colors, "LIBLIST", host_);
+  load(colors, "LIBLIST");
   EXPECT_EQ(colorFileText(colors), colorFileText(defaultColorSet()));
   EXPECT_EQ(testing::listDirectory(dir_.path()), "");
   EXPECT_EQ(console_.str(), "");
 }
 
-TEST_F(LoadColorSetTest, UnreadableFileEndsTheRunWithAMessage) {
+TEST_F(ColorFileLoad, UnreadableFileEndsTheRunWithAMessage) {
   std::filesystem::create_directory(dir_ / "DIRLIST.CLR");
   ColorSet colors;
   try {
-    loadColorSet(colors, "DIRLIST", host_);
+    load(colors, "DIRLIST");
     FAIL() << "the run went on";
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.exitStatus, 1);

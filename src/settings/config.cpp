@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/run_stop.h"
+#include "host/text.h"
 #include "settings/default_notes.h"
 
 namespace zantor {
@@ -13,12 +14,8 @@ namespace {
 
 constexpr const char* configFileName = "ZANTOR.CFG";
 
-bool isWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 void skipWhiteSpace(host::DosTextReader& text) {
-  while (isWhiteSpace(text.peek())) text.get();
+  while (host::isCSpace(text.peek())) text.get();
 }
 
 // A text setting: the rest of the line, blanks and tabs at its end included. One that stands

@@ -14,6 +14,10 @@ void SbbsFixture::write(std::string_view relative, std::string_view bytes) {
   writeFile(sbbs() / relative, bytes);
 }
 
+host::AllocationCheck allowingNodes(long nodes) {
+  return [nodes]() mutable { return nodes-- > 0; };
+}
+
 std::string describe(const AreaLists& lists) {
   std::string text;
   for (const GroupNode& group : lists.groups) text += "group " + group.name.str() + "\n";
@@ -29,7 +33,7 @@ std::string describe(const AreaLists& lists) {
 namespace {
 
 template <typename Node, typename Same>
-bool startsWith(const std::vector<Node>& whole, const std::vector<Node>& part, Same same) {
+bool startsWith(const NodeList<Node>& whole, const NodeList<Node>& part, Same same) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin(), same);
 }
 

@@ -42,7 +42,7 @@ class SbbsFixture {
   template <typename Reader>
   Result run(Reader reader) {
     std::ostringstream console;
-    Host host{files, console};
+    Host host{files, console, allocationCheck};
     Result result;
     try {
       reader(lists, config, host);
@@ -60,6 +60,7 @@ class SbbsFixture {
   host::FileSystem files;
   Config config;
   AreaLists lists;
+  host::AllocationCheck allocationCheck;  ///< given to the host of each run
 };
 
 /// What a parse function such as parseMessageAreas made of some bytes.
@@ -70,15 +71,19 @@ struct Parsed {
   std::optional<int> stopStatus;
 };
 
+/// An allocation check that lets `nodes` nodes be allocated and fails every one after them.
+host::AllocationCheck allowingNodes(long nodes);
+
 template <typename Parse>
-Parsed parseBytes(Parse parse, std::string bytes, NodeBudget budget = {}) {
+Parsed parseBytes(Parse parse, std::string bytes, host::AllocationCheck allocationCheck = {}) {
   host::StringSource source(std::move(bytes));
   BinaryCursor cursor(source);
   std::ostringstream console;
+  host::FileSystem files({}, {});  // parsing opens nothing
+  Host host{files, console, std::move(allocationCheck)};
   Parsed parsed;
-  parsed.lists.budget = budget;
   try {
-    parse(cursor, parsed.lists, console);
+    parse(cursor, parsed.lists, host);
   } catch (const TruncatedInput&) {
     parsed.truncated = true;
   } catch (const RunStop& stop) {
