@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();
   zantor::Host host{files, std::cout};
+  host.diagnostics = &std::cerr;
   int status = 1;
   try {
     status = zantor::runZantor(arguments, host);

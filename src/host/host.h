@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string_view>
 
 #include "host/file_system.h"
 
@@ -21,9 +22,14 @@ struct Host {
   host::FileSystem& files;
   std::ostream& console;
   host::AllocationCheck allocationCheck = {};  ///< none: memory runs short only when it does
+  std::ostream* diagnostics = nullptr;  ///< warnings (standard error); none: the console
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }
 };
+
+/// Prints a warning that does not stop the run, as one or more lines: the first starts with
+/// "zantor: warning: ". `text` has no line end of its own; inner line ends continue it.
+void warn(Host& host, std::string_view text);
 
 }  // namespace zantor
