@@ -27,10 +27,21 @@ void stopOnEarlyEnd(Host& host, std::string_view path, const host::InputFile& fi
 
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath) {
-  // The binary form wins wherever it exists, even when it then fails to open: a BBS from
-  // before 3.20 keeps reading exactly as it always has.
-  if (host.files.findExisting(cnfPath)) return std::nullopt;
-  return loadIniOrStop(host, iniPath);
+  // Synchronet 3.20 and later read only the .ini form; the upgrade leaves the binary form in
+  // place, never updated again. So the .ini wins wherever it exists.
+  if (!host.files.findExisting(iniPath)) return std::nullopt;
+  std::optional<IniFile> ini = loadIniOrStop(host, iniPath);
+  if (ini) warnOlderFormIgnored(host, iniPath, cnfPath);
+  return ini;
+}
+
+void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath) {
+  if (!host.files.findExisting(olderPath)) return;
+  std::string text(readPath);
+  text += " is read; the older ";
+  text += olderPath;
+  text += " beside it is ignored, as Synchronet ignores it";
+  warn(host, text);
 }
 
 std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {

@@ -126,16 +126,19 @@ void parseConfigurationFile(Host& host, std::string_view path, Parse parse) {
 /// loadIniFile; a file too large for the memory left ends the run with noMemoryForFirstNode.
 std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
 
-/// The .ini form of a configuration, read where the binary form at `cnfPath` does not exist
-/// and the .ini at `iniPath` does. Empty otherwise: the binary form is then read (and its
-/// absence reported) as always. An .ini that exists but cannot be read ends the run naming
-/// it (see loadIniOrStop).
+/// The .ini form of a configuration at `iniPath`, read wherever it exists; a binary form at
+/// `cnfPath` beside it is then ignored, with a warning. Empty when the .ini does not exist:
+/// the binary form is then read (and its absence reported) as always. An .ini that exists but
+/// cannot be read ends the run naming it (see loadIniOrStop).
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath);
 
-/// Reads the configuration file `synchronetPath` + "CTRL\<name>.CNF" with `parse` (see
-/// parseConfigurationFile), or, where it does not exist but "CTRL\<name>.INI" does, gives
-/// that file to `appendIni` (see loadIniInPlaceOf).
+/// Warns that the file at `olderPath`, when it exists, is ignored for `readPath` beside it.
+void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath);
+
+/// Gives the configuration file `synchronetPath` + "CTRL\<name>.INI" to `appendIni` where it
+/// exists (see loadIniInPlaceOf), or reads "CTRL\<name>.CNF" with `parse` (see
+/// parseConfigurationFile).
 template <typename AppendIni, typename Parse>
 void readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
                        Parse parse) {

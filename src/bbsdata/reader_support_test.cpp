@@ -298,7 +298,9 @@ TEST(IniReaders, AllocationFailureAtEveryNodeAsInTheBinaryForm) {
   }
 }
 
-TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
+// An upgraded board keeps its old .cnf beside the live .ini: the .ini is read, and the
+// warning names both files.
+TEST(IniReaders, TheIniFormWinsWhereBothExist) {
   bbs_builder::BbsDescription binary = bbsOf(1, 1, {});
   bbs_builder::BbsDescription text = bbsOf(2, 2, {});
   for (const IniReader& reader : iniReaders) {
@@ -306,17 +308,19 @@ TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
     SbbsFixture bbs;
     bbs.write(reader.cnfFile, reader.cnfBytes(binary));
     bbs.write(reader.iniFile, reader.iniBytes(text));
-    EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groupCount(), 1);
-    // Even a .cnf that cannot be opened is the one the run stops on.
+    SbbsFixture::Result result = bbs.run(reader.read);
+    EXPECT_FALSE(result.stopStatus);
+    EXPECT_EQ(bbs.lists.groupCount(), 2);
+    EXPECT_EQ(bbs.lists.itemCount(), 2);
+    EXPECT_EQ(result.warnings, "zantor: warning: C:\\SBBS\\" + upperDos(reader.iniFile) +
+                                   " is read; the older C:\\SBBS\\" + upperDos(reader.cnfFile) +
+                                   " beside it is ignored, as Synchronet ignores it\n");
+    // A .cnf that cannot be opened no longer matters.
     SbbsFixture broken;
     std::filesystem::create_directories(broken.sbbs() / reader.cnfFile);
     broken.write(reader.iniFile, reader.iniBytes(text));
-    SbbsFixture::Result result = broken.run(reader.read);
-    EXPECT_EQ(result.stopStatus, 1);
-    EXPECT_NE(result.console.find("Failed to open C:\\SBBS\\" + upperDos(reader.cnfFile)),
-              std::string::npos)
-        << result.console;
+    EXPECT_FALSE(broken.run(reader.read).stopStatus);
+    EXPECT_EQ(broken.lists.groupCount(), 2);
   }
 }
 

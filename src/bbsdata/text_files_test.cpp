@@ -244,10 +244,10 @@ TEST(ReadTextFiles, PathsLongerThan127Characters) {
   EXPECT_EQ(bbs.lists.itemCount(), 1);
 }
 
-TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
+TEST(ReadTextFiles, AnIniIndexWinsOverAnIxt) {
   SbbsFixture bbs;
   addSection(bbs.lists, "INFO", "Information");   // .ini only
-  addSection(bbs.lists, "OPERATOR", "Operator");  // both: the .ixt counts
+  addSection(bbs.lists, "OPERATOR", "Operator");  // both: the .ini counts
   addSection(bbs.lists, "GUIDES", "Guides");      // neither
   bbs.write("data/text/INFO.ini",
             "mode=0\r\ncols=1\r\n"
@@ -255,16 +255,19 @@ TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
             "[rules.msg]\r\n\tpath=rules.msg\r\n"  // no desc: its file name
             "[Long.txt]\r\n\tdesc: \"  Spaced out  \"\r\n");
   bbs.write("data/text/operator.ixt", "OPS.TXT\r\nFor operators\r\n");
-  bbs.write("data/text/operator.ini", "[a.txt]\ndesc=Not read\n");
+  bbs.write("data/text/operator.ini", "[a.txt]\ndesc=The live one\n");
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
+  EXPECT_EQ(result.warnings,
+            "zantor: warning: C:\\SBBS\\DATA\\TEXT\\OPERATOR.INI is read; the older "
+            "C:\\SBBS\\DATA\\TEXT\\OPERATOR.IXT beside it is ignored, as Synchronet ignores it\n");
   EXPECT_EQ(bbs.lists.groupCount(), 3);
   EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup Guides\n"
             "item 0 Welcome to the board\nitem 0 rules.msg\nitem 0   Spaced out  \n"
-            "item 1 For operators\n"
+            "item 1 The live one\n"
             "section INFO Information\nsection OPERATOR Operator\nsection GUIDES Guides\n");
 }
 

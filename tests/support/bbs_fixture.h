@@ -35,6 +35,7 @@ class SbbsFixture {
 
   struct Result {
     std::string console;
+    std::string warnings;           ///< what went to the diagnostics stream
     std::optional<int> stopStatus;  ///< the exit status when the reader ended the run
   };
 
@@ -42,7 +43,8 @@ class SbbsFixture {
   template <typename Reader>
   Result run(Reader reader) {
     std::ostringstream console;
-    Host host{files, console, allocationCheck};
+    std::ostringstream warnings;
+    Host host{files, console, allocationCheck, &warnings};
     Result result;
     try {
       reader(lists, config, host);
@@ -50,6 +52,7 @@ class SbbsFixture {
       result.stopStatus = stop.exitStatus;
     }
     result.console = console.str();
+    result.warnings = warnings.str();
     return result;
   }
 
