@@ -64,18 +64,22 @@ void appendIniArea(AreaLists& lists, const IniArea& area, Host& host) {
                   [&] { return area.items[item++]; });
 }
 
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                    std::size_t requirementOffset) {
   appendGroupTable(lists, cursor.readInt16(), host, [&] {
     GroupNode group;
     RecordName name;
     cursor.readField(41, name);
     group.name = name.view();
-    cursor.skip(restSize);
+    cursor.skip(requirementOffset - 41);
+    readRequirement(cursor, group.requirement);
+    cursor.skip(restSize - (requirementOffset - 41) - 41);
     return group;
   });
 }
 
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                   std::size_t requirementOffset) {
   appendItemTable(lists, cursor.readInt16(), host, [&] {
     ItemNode item;
     item.groupIndex = cursor.readInt16();
@@ -83,9 +87,17 @@ void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size
     RecordName name;
     cursor.readField(41, name);
     item.name = name.view();
-    cursor.skip(restSize);
+    cursor.skip(requirementOffset - 43);
+    readRequirement(cursor, item.requirement);
+    cursor.skip(restSize - (requirementOffset - 43) - 41);
     return item;
   });
+}
+
+void readRequirement(BinaryCursor& cursor, Requirement& requirement) {
+  RecordName text;
+  cursor.readField(41, text);
+  requirement = text.view();
 }
 
 }  // namespace zantor

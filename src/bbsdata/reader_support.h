@@ -155,12 +155,19 @@ void readConfiguration(const Config& config, Host& host, std::string_view name, 
 /// Appends an area read from an .ini file, with the progress row of its binary form.
 void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
 
-/// Reads a group table: a count, then that many records of a 41-byte name
-/// and `restSize` bytes more, one GroupNode each, a dot for every group after the first.
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
+/// Reads a group table: a count, then that many records of a 41-byte name and `restSize`
+/// bytes more, one GroupNode each, a dot for every group after the first. The access
+/// requirement is the 41-byte text at `requirementOffset` of the record.
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                    std::size_t requirementOffset);
 
-/// Reads an item table: a count, then that many records of a group index, a
-/// 41-byte name and `restSize` bytes more, one ItemNode each, with the row of appendItemTable.
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
+/// Reads an item table: a count, then that many records of a group index, a 41-byte name
+/// and `restSize` bytes more, one ItemNode each, with the row of appendItemTable. The access
+/// requirement is the 41-byte text at `requirementOffset` of the record.
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                   std::size_t requirementOffset);
+
+/// Reads a 41-byte access requirement field.
+void readRequirement(BinaryCursor& cursor, Requirement& requirement);
 
 }  // namespace zantor
