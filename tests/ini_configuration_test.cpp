@@ -26,6 +26,7 @@ using testing::writeFile;
 struct RunOutput {
   int exitStatus = -1;
   std::string console;
+  std::string warnings;
   std::map<std::string, std::string> menus;  // file name to bytes
 };
 
@@ -35,10 +36,12 @@ RunOutput runOnTree(const fs::path& root) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
-  Host host{files, console};
+  std::ostringstream warnings;
+  Host host{files, console, {}, &warnings};
   RunOutput output;
   output.exitStatus = runZantor({}, host);
   output.console = console.str();
+  output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
@@ -57,8 +60,18 @@ struct BinaryNames {
 
   bbs_builder::Area area(const IniArea& ini) {
     bbs_builder::Area area;
-    for (const GroupNode& group : ini.groups) area.groups.push_back(fit(group.name));
-    for (const ItemNode& item : ini.items) area.items.push_back({item.groupIndex, fit(item.name)});
+    for (const GroupNode& group : ini.groups) {
+      area.groups.push_back(fit(group.name));
+      area.groupRequirements.push_back(group.requirement.str());
+    }
+    for (const ItemNode& item : ini.items) {
+      area.items.push_back({item.groupIndex, fit(item.name), item.requirement.str()});
+      // An event-only program as SCFG stores one: run at logon, and only then.
+      if (item.eventOnly) {
+        area.items.back().misc = 0x20;
+        area.items.back().event = 1;
+      }
+    }
     return area;
   }
 };
@@ -82,7 +95,8 @@ bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& n
     bbs.fileTableCounts[t] = static_cast<std::int16_t>(tables[t]);
   }
   for (const TextSectionNode& section : textSectionsFromIni(file)) {
-    bbs_builder::TextSection text{section.code.str(), names.fit(section.name), {}};
+    bbs_builder::TextSection text{
+        section.code.str(), names.fit(section.name), {}, section.requirement.str()};
     std::optional<IniFile> index =
         loadIniFile(host, "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI");
     if (index) {
@@ -106,8 +120,10 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
     ASSERT_NE(menu, ini.menus.end()) << name;
     EXPECT_EQ(menu->second, bytes) << name;
   }
-  // The same counts, and the same progress row for them.
+  // The same counts, and the same progress row for them; the same warnings but for the
+  // .cnf beside the .ini.
   EXPECT_EQ(ini.console, cnf.console);
+  EXPECT_EQ(ini.warnings, cnf.warnings);
 }
 
 // The stock .ini set of a current Synchronet gives the menus that the same BBS gives in the

@@ -324,6 +324,53 @@ TEST(IniReaders, TheIniFormWinsWhereBothExist) {
   }
 }
 
+// Who may use an entry, and which programs run only as events, read alike from both forms.
+TEST(IniReaders, RequirementsAndEventOnlyAsTheBinaryFormHasThem) {
+  bbs_builder::BbsDescription bbs = bbs_builder::parseBbsDescription(R"(
+    message-group Local
+      requirement LEVEL 20
+      sub-board General
+      sub-board Sysops
+        requirement LEVEL 90 OR REST Q
+    file-library Main
+      directory Uploads
+        requirement ANSI AND !GUEST
+    text-section OPS Operators
+      requirement SYSOP
+    program-section Doors
+      requirement LEVEL 10
+      program Logon News
+        requirement SYSOP
+        event 0x20 1
+      program Trade Winds
+        event 0x1F 2
+      program Mail Scan
+        event 0xFFFFFFFF 0
+  )");
+  for (bool ini : {false, true}) {
+    SCOPED_TRACE(ini ? "ini" : "cnf");
+    std::string found;
+    for (const IniReader& reader : iniReaders) {
+      SbbsFixture sbbs;
+      sbbs.write(ini ? reader.iniFile : reader.cnfFile,
+                 ini ? reader.iniBytes(bbs) : reader.cnfBytes(bbs));
+      EXPECT_FALSE(sbbs.run(reader.read).stopStatus);
+      for (const GroupNode& group : sbbs.lists.groups) found += group.requirement.str() + ";";
+      for (const ItemNode& item : sbbs.lists.items) {
+        found += item.requirement.str() + (item.eventOnly ? "(event only);" : ";");
+      }
+      for (const TextSectionNode& section : sbbs.lists.textSections) {
+        found += section.requirement.str() + ";";
+      }
+      found += "\n";
+    }
+    EXPECT_EQ(found,
+              "LEVEL 20;;LEVEL 90 OR REST Q;\n"
+              ";ANSI AND !GUEST;SYSOP;\n"
+              "LEVEL 10;SYSOP(event only);;;\n");
+  }
+}
+
 TEST(IniReaders, FoundWithoutRegardToCase) {
   bbs_builder::BbsDescription text = bbsOf(2, 3, {});
   for (const IniReader& reader : iniReaders) {

@@ -96,7 +96,8 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   std::size_t next = 0;
   appendGroupTable(lists, lists.textSectionCount(), host, [&] {
     GroupNode group;
-    group.name = lists.textSections[next++].name;
+    group.name = lists.textSections[next].name;
+    group.requirement = lists.textSections[next++].requirement;
     return group;
   });
   const int sections = static_cast<int>(lists.textSections.size());

@@ -9,6 +9,7 @@
 
 #include "host/failures.h"
 #include "host/text.h"
+#include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/rip_layout.h"
 
@@ -176,10 +177,10 @@ struct AreaMenus {
         area(area),
         colors(colors),
         host(host),
-        groupCount(static_cast<int>(lists.groups.size())),
+        entries(menuEntries(lists, listsEmptyGroups(area))),
+        groupCount(static_cast<int>(entries.listed.size())),
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
         leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
-        byGroup(lists),
         colorLoads(colors, host),
         groupHeads(area.groupMenuHeadBase) {}
 
@@ -188,10 +189,10 @@ struct AreaMenus {
   const MenuArea& area;
   ColorSet& colors;
   Host& host;
-  const int groupCount;
+  const MenuEntries entries;
+  const int groupCount;  ///< of the groups the top menu lists
   const bool programArea;
   const bool leftAligned;
-  const ItemsByGroup byGroup;
   ColorLoads colorLoads;
   MenuHeads groupHeads;
 };
@@ -260,7 +261,7 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   rip << " |c" << menus.colors.namesColorRip << "|T" << RipName{groupName} << "\n";
   writeEntryStyle(rip, menus.colors.numbersColorRip);
 
-  const std::span<const ItemNode* const> items = menus.byGroup.of(static_cast<std::size_t>(g));
+  const std::vector<const ItemNode*>& items = menus.entries.shown[static_cast<std::size_t>(g)];
   ButtonLayout layout;
   startLayout(layout, static_cast<int>(items.size()), menus.config.minimumColumns,
               menus.leftAligned);
@@ -292,12 +293,17 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, Host& host) {
   AreaMenus menus(config, lists, area, colors, host);
+  warnRestrictedBeforeOpen(lists, menus.entries, area, host);
   TopMenu top;
   openTopMenu(top, menus);
-  for (int g = 0; g < menus.groupCount; ++g) {
-    std::string_view groupName = shownName(lists.groups[static_cast<std::size_t>(g)].name);
-    writeTopEntry(top, g + 1, groupName, menus);
-    writeGroupMenu(g, groupName, menus);
+  warnShadowingMenus(config, area.topMenuFileBase, host);
+  // The top menu numbers the groups it lists; a group menu keeps its group's position.
+  int number = 0;
+  for (std::size_t g : menus.entries.listed) {
+    std::string_view groupName = shownName(lists.groups[g].name);
+    writeTopEntry(top, ++number, groupName, menus);
+    writeGroupMenu(static_cast<int>(g), groupName, menus);
+    warnShadowingMenus(config, area.groupMenuFileBase.str() + std::to_string(g + 1), host);
   }
   finishTopMenu(top, menus);
 }

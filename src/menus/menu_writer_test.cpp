@@ -151,6 +151,7 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
   work("MSGGRP.CLR", "\1r\r\n\1g\r\n\1m\r\n\1w\r\n\1y\r\n01\r\n02\r\n03\r\n05\r\n06\r\n<\r\n>\r\n");
   group("Main");
   group("Local");
+  item(0, "General");
   item(1, "Chat");
   write(AreaKind::messages);
 
@@ -176,7 +177,7 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
   EXPECT_NE(menu("SUBS2.RIP").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
-  EXPECT_EQ(console.str(), "\x1b[u\x1b[K.\x1b[u\x1b[K...");
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K..\x1b[u\x1b[K...");
 }
 
 TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
@@ -187,6 +188,7 @@ TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
   group("Main");
   group("Local");
   group("Far");
+  for (int g = 0; g < 3; ++g) item(g, "Sub");
   write(AreaKind::messages);
   EXPECT_EQ(menu("GRPS.ASC"),
             "\1l"
@@ -367,16 +369,19 @@ TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
   item(32767, "highest");
   write(AreaKind::files);
 
-  EXPECT_EQ(menu("DIRS2.ASC"),
-            "\1l\1n\1b\1h \1n\1c\1hEmpty\r\n\r\n\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(menu("DIRS2.RIP"), s(scene) +
-                                   "!|1B00000000LC0300000F080700000007000000\r\n"
-                                   "!|c01|Y07000100|@0K0F |c09|TEmpty\r\n"
-                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
-                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421C4D1J7300<>Q<>Q\r\n"
-                                   "!|Y00000100|c04|@4V1CQuit Menu\r\n"
-                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
+  // The BBS offers no library without directories: the top menu numbers the others 1, 2 in
+  // its text, its buttons' labels and their host commands alike, and the empty library gets
+  // no menu, while the third keeps its name.
+  std::string libs = menu("LIBS.ASC");
+  EXPECT_NE(
+      libs.find("[\1n\1b\1h 1\1n\1c\1h] First\r\n   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] Third\r\n"),
+      std::string::npos)
+      << libs;
+  EXPECT_EQ(libs.find("Empty"), std::string::npos);
+  std::string libsRip = menu("LIBS.RIP");
+  EXPECT_NE(libsRip.find("<>2<>2^M\r\n"), std::string::npos);
+  EXPECT_EQ(libsRip.find("<>3<>3"), std::string::npos);
+  EXPECT_EQ(libsRip.find("Empty"), std::string::npos);
   std::string first = menu("DIRS1.ASC");
   EXPECT_NE(first.find("[\1n\1b\1h 1\1n\1c\1h] a1\r\n   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] a2\r\n"),
             std::string::npos);
@@ -387,10 +392,33 @@ TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
       EXPECT_EQ(menu(name).find(stray), std::string::npos) << name << " lists " << stray;
     }
   }
-  EXPECT_EQ(console.str(), "\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K...");
-  EXPECT_EQ(
-      listDirectory(menuDirectory()),
-      "DIRS1.ASC\nDIRS1.RIP\nDIRS2.ASC\nDIRS2.RIP\nDIRS3.ASC\nDIRS3.RIP\nLIBS.ASC\nLIBS.RIP\n");
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K...\x1b[u\x1b[K...");
+  EXPECT_EQ(listDirectory(menuDirectory()),
+            "DIRS1.ASC\nDIRS1.RIP\nDIRS3.ASC\nDIRS3.RIP\nLIBS.ASC\nLIBS.RIP\n");
+}
+
+// Program sections are offered even when empty; the programs that only run as events are
+// offered to no caller, and the rest are numbered on.
+TEST_F(MenuWriter, EmptyProgramSectionsStayAndEventOnlyProgramsGo) {
+  group("Doors");
+  group("Empty");
+  item(0, "Logon News");
+  item(0, "Trade Winds");
+  ItemNode eventOnly{0, "Nightly Maintenance"};
+  eventOnly.eventOnly = true;
+  lists.items.append(eventOnly);
+  item(0, "Iron Empire");
+  write(AreaKind::externalPrograms);
+  std::string top = menu("XTRN_SEC.ASC");
+  EXPECT_NE(top.find("] Empty\r\n"), std::string::npos) << top;
+  EXPECT_NE(menu("XTRN2.ASC").find("Empty"), std::string::npos);
+  std::string doors = menu("XTRN1.ASC");
+  EXPECT_EQ(doors.find("Nightly"), std::string::npos);
+  EXPECT_NE(doors.find(" 3\1n\1c\1h] Iron Empire\r\n"), std::string::npos) << doors;
+  std::string doorsRip = menu("XTRN1.RIP");
+  EXPECT_EQ(doorsRip.find("Nightly"), std::string::npos);
+  EXPECT_NE(doorsRip.find("<>3<>3^M"), std::string::npos);
+  EXPECT_EQ(doorsRip.find("<>4<>4"), std::string::npos);
 }
 
 TEST_F(MenuWriter, EntryNumbersFrom100) {
@@ -456,6 +484,7 @@ TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
        "ignored");
   work("SUBLIST.RIP", "!|custom background");
   group("Main");
+  item(0, "General");
   write(AreaKind::messages);
   EXPECT_TRUE(menu("GRPS.ASC").starts_with("\1h\1cWelcome\r\n\1n\1b\1hMessage Groups\r\n"));
   EXPECT_TRUE(menu("GRPS.RIP").starts_with(s(scene) + "!|1B0000"));
@@ -472,6 +501,7 @@ TEST_F(MenuWriter, EveryGroupMenuGetsTheWholeHeads) {
   work("DIRLIST.RIP", std::string(menuHeadKeptSize, 'R') + "\n");
   const std::string names[] = {"One", "Two", "Three"};
   for (const std::string& name : names) group(name);
+  for (int g = 0; g < 3; ++g) item(g, "Dir");
   write(AreaKind::files);
   for (int g = 0; g < 3; ++g) {
     std::string stem = "DIRS" + std::to_string(g + 1);
