@@ -119,12 +119,25 @@ void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
   rip << "!|1B00000213BQ01" << labelColor << "0F0F080704000107000000\n";
 }
 
-void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, std::string_view name,
-                bool groupMenu, const ColorSet& colors) {
+int decimalDigits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// Synchronet's number prompt takes a choice at once, without Enter, when no larger number of
+// the list could start with it; a carriage return after such a number would be left over for
+// the next prompt. So a button sends the return only after a number shorter than the largest.
+bool sendsReturn(int number, int largestNumber) {
+  return decimalDigits(number) < decimalDigits(largestNumber);
+}
+
+void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int largestNumber,
+                std::string_view name, bool groupMenu, const ColorSet& colors) {
   CoordinateTexts at;
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
-      << Number{number} << "^M\n";
+      << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
       << at.textX << at.textY
       << RipName{shownName(name, entryNameLength(layout.columns, groupMenu))} << "\n";
@@ -134,7 +147,7 @@ void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors
   writeEntryStyle(rip, colors.quitColorRip);
   CoordinateTexts at;
   encodeCoordinates(at, layout);
-  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "7300<>Q<>Q\n";
+  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
       << at.textY << "Quit Menu\n";
 }
@@ -231,7 +244,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     colorLoads.load(area.topMenuHeadBase);
     writeAscEntry(topAsc, n, groupName, colors);
     host.console << "\x1b[u\x1b[K";
-    writeEntry(topRip, topLayout, n, groupName, false, colors);
+    writeEntry(topRip, topLayout, n, groupCount, groupName, false, colors);
     advanceLayout(topLayout);
     checkWritten(top, host);
 
@@ -258,7 +271,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
       const ItemNode& item = lists.items[static_cast<std::size_t>(byGroup.indexes[at])];
       writeAscEntry(asc, k, shownName(item.name, 70), colors);
       host.console << '.';
-      writeEntry(rip, layout, k, item.name, true, colors);
+      writeEntry(rip, layout, k, end - first, item.name, true, colors);
       advanceLayout(layout);
     }
     writeQuit(rip, layout, colors);
