@@ -112,4 +112,52 @@ std::size_t entryNameLength(int columns, bool groupMenu) {
   }
 }
 
+MenuPlan planMenu(int entryCount, int minimumColumns) {
+  MenuPlan plan;
+  plan.entryCount = std::max(entryCount, 0);
+  plan.columns = columnCount(plan.entryCount, minimumColumns);
+  const int cells = rowsInListArea * plan.columns;
+  // The quit button takes the cell after the last entry.
+  plan.shownEntries =
+      plan.entryCount < cells ? plan.entryCount : (rowsInListArea - 1) * plan.columns;
+  return plan;
+}
+
+std::string moreEntriesText(const MenuPlan& plan) {
+  return "More: " + std::to_string(plan.shownEntries + 1) + "-" + std::to_string(plan.entryCount) +
+         ", type the number";
+}
+
+TextPlace placeMoreText(ButtonLayout& layout) {
+  TextPlace place{layout.x0, layout.textY, listArea.right};
+  const int lastColumnX0 =
+      layout.columns > 1
+          ? rowStart(layout.columns).x0 + (layout.columns - 1) * columnStep(layout.columns)
+          : layout.x0;
+  const int shift = lastColumnX0 - layout.x0;
+  layout.x0 = static_cast<std::int16_t>(layout.x0 + shift);
+  layout.x1 = static_cast<std::int16_t>(layout.x1 + shift);
+  layout.textX = static_cast<std::int16_t>(layout.textX + shift);
+  layout.column = layout.columns;
+  if (layout.columns > 1) place.lastX = lastColumnX0 - 2;
+  return place;
+}
+
+RipFontStyle entryFontStyle(int columns) {
+  return columns == 1 ? RipFontStyle::bitmap : RipFontStyle::entry;
+}
+
+int entryTextLastX(const ButtonLayout& layout) {
+  if (layout.columns == 1 || layout.column >= layout.columns) return listArea.right;
+  return layout.x0 + columnStep(layout.columns) - 2;
+}
+
+int labelButtonWidth(int number) {
+  int digits = 1;
+  for (int n = std::max(number, 0); n >= 10; n /= 10) ++digits;
+  if (digits <= 2) return 12;
+  if (digits == 3) return 13;
+  return 18 + 5 * (digits - 4);
+}
+
 }  // namespace zantor
