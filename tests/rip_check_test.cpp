@@ -1,0 +1,149 @@
+// The RIP check itself, on small menus, and on the RIP menus of whole runs.
+
+#include "support/rip_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zantor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string title = "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n";
+const std::string quit =
+    "!|1B00000213BQ010C0F0F080704000107000000\r\n"
+    "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
+    "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+
+std::string entry(const std::string& button, const std::string& text) {
+  return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|@" + text + "\r\n";
+}
+
+const std::string goodEntries =
+    entry("421C4D1J0000<>1<>1", "4V1CGeneral") + entry("421N4D1U0000<>2<>2", "4V1NChat");
+
+std::string faultsOf(const std::string& rip, const RipMenuFacts& facts = {true, {}}) {
+  std::string all;
+  for (const std::string& f : checkRipMenu(rip, facts)) all += f + "\n";
+  return all;
+}
+
+TEST(RipCheck, ASoundMenuPasses) {
+  EXPECT_EQ(faultsOf(title + goodEntries + quit), "");
+  // Broken variables, escapes and a line joined by a trailing escape are read as drawn.
+  EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CTicker $|TIBM$ \\| \\!") +
+                     entry("421N4D1U0000<>2<>2", "4V1NTwo \\\r\nlines") + quit),
+            "");
+  // Entries alike by name may show alike texts.
+  EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CGeneral") +
+                         entry("421N4D1U0000<>2<>2", "4V1CGeneral") + quit,
+                     {true, {"General", "General"}}),
+            "");
+}
+
+TEST(RipCheck, FindsEachFault) {
+  struct Case {
+    const char* what;
+    std::string rip;
+    RipMenuFacts facts;
+    const char* fault;
+  } cases[] = {
+      {"quit on any key",
+       title + goodEntries + "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n",
+       {},
+       "fires on any key"},
+      {"no quit", title + goodEntries, {}, "quit button is not the last"},
+      {"quit not last",
+       title + quit + entry("421N4D1U0000<>2<>2", "4V1NChat"),
+       {},
+       "quit button is not the last"},
+      {"return after the largest's length",
+       title + entry("421C4D1J0000<>1<>1^M", "4V1CGeneral") + quit,
+       {},
+       "sends \"1^M\""},
+      {"no return before a longer number",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral") +
+           entry("421N4D1U0000<>10<>10", "4V1NChat") + quit,
+       {},
+       "sends \"1\""},
+      {"row below the panel",
+       title + entry("428Z4D960000<>1<>1", "4V8ZGeneral") + quit,
+       {},
+       "button 1 outside the list area"},
+      {"text past the panel",
+       title + entry("421C4D1J0000<>1<>1", "4V1C" + std::string(57, 'x')) + quit,
+       {},
+       "outside the list area (to x 630)"},
+      {"text into the next column",
+       title + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" + std::string(48, 'x') +
+           "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
+       {},
+       "runs into button 2"},
+      {"narrow button for three digits",
+       title + entry("421C4D1J0000<>100<>100", "4V1CGeneral") + quit,
+       {},
+       "too narrow"},
+      {"alike texts of other names",
+       title + entry("421C4D1J0000<>1<>1", "4V1CSynchronet") +
+           entry("421N4D1U0000<>2<>2", "4V1NSynchronet") + quit,
+       {true, {"Synchronet A", "Synchronet B"}},
+       "as another does"},
+      {"variable in an entry",
+       title + entry("421C4D1J0000<>1<>1", "4V1CTicker $IBM$") + quit,
+       {},
+       "text variable in \"Ticker $IBM$\""},
+      {"variable in the group's name",
+       "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMy $USER$\r\n" + goodEntries + quit,
+       {true, {}},
+       "text variable in the group's name"},
+      {"title past the bar",
+       "!|c0B|Y07000100|@0K0F" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
+       {false, {}},
+       "title ends at x 628"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(faultsOf(c.rip, c.facts).find(c.fault), std::string::npos)
+        << c.what << ":\n"
+        << faultsOf(c.rip, c.facts);
+  }
+  // A sysop's own title may use the terminal's variables.
+  EXPECT_EQ(faultsOf("!|c0B|Y07000100|@0K0FToday $DATE$\r\n" + goodEntries + quit, {false, {}}),
+            "");
+}
+
+TEST(RipCheck, ReadsEntryNamesFromTheAscForm) {
+  EXPECT_EQ(ascEntryNames("\1l\1n\1h\1cTitle\r\n\r\n   \1n\1b\1h[\1n\1h\1w 1\1n\1b\1h] General\r\n"
+                          "   \1n\1n12\1n Two  words\r\n\r\n\1n\1h\1KMenu created\r\n"),
+            (std::vector<std::string>{"General", "Two  words"}));
+}
+
+// Every RIP menu in a directory, with the names of its ASC partner.
+std::string checkMenuDirectory(const fs::path& directory) {
+  std::string all;
+  for (const auto& file : fs::directory_iterator(directory)) {
+    if (file.path().extension() != ".RIP") continue;
+    fs::path asc = file.path();
+    asc.replace_extension(".ASC");
+    std::string stem = file.path().stem().string();
+    RipMenuFacts facts;
+    facts.groupMenu = !stem.empty() && stem.back() >= '0' && stem.back() <= '9';
+    if (fs::exists(asc)) facts.entryNames = ascEntryNames(readFile(asc));
+    for (const std::string& f : checkRipMenu(readFile(file.path()), facts)) {
+      all += file.path().filename().string() + " " + f + "\n";
+    }
+  }
+  return all;
+}
+
+TEST(RipCheck, TheSampleRunsMenusAreSound) {
+  EXPECT_EQ(checkMenuDirectory(sourceDirectory() / "tests/data/sample_run/expected/menu"), "");
+}
+
+}  // namespace
+}  // namespace zantor::testing
