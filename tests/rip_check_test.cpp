@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bbsdata/area_lists.h"
+#include "menus/menu_area.h"
+#include "menus/menu_writer.h"
+#include "settings/config.h"
 #include "support/temp_dir.h"
 
 namespace zantor::testing {
@@ -143,6 +149,126 @@ std::string checkMenuDirectory(const fs::path& directory) {
 
 TEST(RipCheck, TheSampleRunsMenusAreSound) {
   EXPECT_EQ(checkMenuDirectory(sourceDirectory() / "tests/data/sample_run/expected/menu"), "");
+}
+
+// The stock Synchronet sets through a whole run of the real binary, at each minimum column
+// count, the binary's own headings and defaults in force.
+std::string checkStockRun(const std::string& set, int minimumColumns) {
+  fs::path shared = sharedDataDirectory();
+  TempDir work;
+  fs::create_directories(work / "sbbs/text/menu");
+  fs::copy(shared / "sbbs-stock" / set / "ctrl", work / "sbbs/ctrl");
+  std::string config = toDos(defaultConfigText());
+  std::size_t columns = config.find("\r\n1\r\n");
+  config.replace(0, columns + 5,
+                 "sbbs\\\r\nsbbs\\text\\menu\\\r\n" + std::to_string(minimumColumns) + "\r\n");
+  writeFile(work / "ZANTOR.CFG", config);
+  ProgramResult result = runProgram(work.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  return checkMenuDirectory(work / "sbbs/text/menu");
+}
+
+bool haveStockSets() {
+  fs::path shared = sharedDataDirectory();
+  return !shared.empty() && fs::is_directory(shared / "sbbs-stock");
+}
+
+TEST(RipCheck, StockMenusAreSound) {
+  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  for (const char* set : {"v2.30b-2000", "v3.19c-2022"}) {
+    for (int minimumColumns : {1, 2, 3}) {
+      EXPECT_EQ(checkStockRun(set, minimumColumns), "") << set << ", " << minimumColumns;
+    }
+  }
+  EXPECT_EQ(checkStockRun("v2.30b-2000", 4), "");
+}
+
+// Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards
+// "Synchronet Programming (...)" and programs "... Configuration (...)" to alike texts.
+TEST(RipCheck, DISABLED_StockMenusInFourColumnsAreSound) {
+  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
+}
+
+// Menus written in-process from generated lists.
+class GeneratedMenus : public ::testing::Test {
+ protected:
+  GeneratedMenus() : files(temp.path(), temp / "work") {
+    fs::create_directories(temp / "work");
+    fs::create_directories(temp / "SBBS/TEXT/MENU");
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    config.messageGroupsTitleRip = "Message Groups";
+    config.subBoardsTitlePrefixRip = "Sub-Boards of";
+  }
+
+  // A menu area of one group of `count` items, or of `count` groups of no items, named by
+  // `nameOf`.
+  std::string write(int count, bool groups, int minimumColumns,
+                    const std::function<std::string(int)>& nameOf) {
+    config.minimumColumns = static_cast<std::int16_t>(minimumColumns);
+    AreaLists lists;
+    if (groups) {
+      for (int i = 0; i < count; ++i) lists.groups.push_back({std::string_view(nameOf(i))});
+    } else {
+      lists.groups.push_back({std::string_view(nameOf(-1))});
+      for (int i = 0; i < count; ++i) lists.items.push_back({0, std::string_view(nameOf(i))});
+    }
+    lists.groupCount = static_cast<std::int16_t>(lists.groups.size());
+    lists.itemCount = static_cast<std::int16_t>(lists.items.size());
+    fs::remove_all(temp / "SBBS/TEXT/MENU");
+    fs::create_directories(temp / "SBBS/TEXT/MENU");
+    MenuArea area;
+    selectMenuArea(area, AreaKind::messages, config);
+    std::ostringstream console;
+    Host host{files, console};
+    writeMenus(config, lists, area, colors, host);
+    return checkMenuDirectory(temp / "SBBS/TEXT/MENU");
+  }
+
+  TempDir temp;
+  host::FileSystem files;
+  Config config;
+  ColorSet colors;
+};
+
+const int entryCounts[] = {0, 1, 23, 24, 46, 47, 69, 70, 95, 96, 100, 500, 32767};
+
+TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
+  auto plain = [](int i) { return i < 0 ? std::string("Main") : "Area " + std::to_string(i + 1); };
+  for (int count : entryCounts) {
+    if (count > 95) continue;
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(count, false, minimumColumns, plain), "") << count << ", " << minimumColumns;
+      EXPECT_EQ(write(count, true, minimumColumns, plain), "") << count << ", " << minimumColumns;
+    }
+  }
+}
+
+// Long, wide, alike and $-bearing names at every entry count: sound once the writer lays
+// out and cuts its menus by the measured widths.
+TEST_F(GeneratedMenus, DISABLED_AnyListAndAnyNamesAreSound) {
+  auto hard = [](int i) -> std::string {
+    if (i < 0) return std::string(40, 'W') + " $NAME$";
+    switch (i % 4) {
+      case 0:
+        return std::string(70, 'W') + std::to_string(i);
+      case 1:
+        return "Synchronet Programming (variant " + std::to_string(i) + ")";
+      case 2:
+        return "Ticker $IBM$ and $USER$ " + std::to_string(i);
+      default:
+        return std::string(78, 'm') + "!";
+    }
+  };
+  for (int count : entryCounts) {
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(count, false, minimumColumns, hard), "") << count << ", " << minimumColumns;
+      if (count <= 500) {
+        EXPECT_EQ(write(count, true, minimumColumns, hard), "") << count << ", " << minimumColumns;
+      }
+    }
+  }
 }
 
 }  // namespace
