@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "menus/rip_text.h"
+
 namespace zantor {
 
 namespace {
@@ -158,6 +160,25 @@ int labelButtonWidth(int number) {
   if (digits <= 2) return 12;
   if (digits == 3) return 13;
   return 18 + 5 * (digits - 4);
+}
+
+std::vector<std::string> entryRipTexts(const std::vector<std::string_view>& names,
+                                       int minimumColumns, bool leftAligned, bool groupMenu) {
+  const int count = static_cast<int>(names.size());
+  const MenuPlan plan = planMenu(count, minimumColumns);
+  ButtonLayout layout;
+  startLayout(layout, count, minimumColumns, leftAligned);
+  std::vector<EntryPlace> places;
+  places.reserve(static_cast<std::size_t>(plan.shownEntries));
+  for (int k = 0; k < plan.shownEntries; ++k) {
+    places.push_back({names[static_cast<std::size_t>(k)], entryFontStyle(layout.columns),
+                      layout.textX, entryTextLastX(layout),
+                      entryNameLength(layout.columns, groupMenu)});
+    advanceLayout(layout);
+  }
+  std::vector<std::string> texts = shownEntryTexts(places);
+  for (std::string& text : texts) text = ripDataText(text);
+  return texts;
 }
 
 }  // namespace zantor

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "menus/rip_fonts.h"
 
@@ -120,5 +121,12 @@ int entryTextLastX(const ButtonLayout& layout);
 /// The width a button needs for the label `number` in the label style (12 for up to two
 /// digits, 13 for three, 18 for four, 5 more for each further digit).
 int labelButtonWidth(int number);
+
+/// The RIP texts of a menu's shown entries (the first `planMenu(...).shownEntries` of
+/// `names`), each cut to fit its place in the layout that `startLayout` gives with the same
+/// arguments, alike cut names told apart, escaped and with their variables broken. A name
+/// that fits and is like no other is shown as the count limit of `entryNameLength` cuts it.
+std::vector<std::string> entryRipTexts(const std::vector<std::string_view>& names,
+                                       int minimumColumns, bool leftAligned, bool groupMenu);
 
 }  // namespace zantor

@@ -188,4 +188,27 @@ std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries)
   return shown;
 }
 
+namespace {
+
+// The title bar's text, written at (20, 15); its last pixel may reach x 619.
+constexpr int titleStartX = 20;
+constexpr int titleEndX = 619;
+
+}  // namespace
+
+std::string_view topTitleText(std::string_view titleRip) {
+  return fitRipText(RipFontStyle::title, titleStartX, titleEndX, titleRip).text;
+}
+
+GroupTitleText groupTitleText(std::string_view prefixRip, std::string_view groupName) {
+  GroupTitleText title;
+  title.prefix = fitRipText(RipFontStyle::title, titleStartX, titleEndX, prefixRip).text;
+  // The blank goes on in the prefix's last text run, so it is measured with it.
+  std::string withBlank = std::string(title.prefix) + " ";
+  int nameX = fitRipText(RipFontStyle::title, titleStartX, 1 << 20, withBlank).endX;
+  title.name = ripDataText(
+      fittingStart(RipFontStyle::title, nameX, titleEndX, groupName, std::string_view::npos, true));
+  return title;
+}
+
 }  // namespace zantor

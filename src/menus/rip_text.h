@@ -64,4 +64,18 @@ inline constexpr std::string_view keptEndMark = "..";
 /// where the names differ, joined by `keptEndMark`.
 std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries);
 
+/// A group menu's title in RIP form: the sysop's prefix, cut to the title bar, and after it
+/// (past one blank, in the names' colour, at the |T position) the group's name cut to what
+/// is left of the bar, escaped and with its variables broken.
+struct GroupTitleText {
+  std::string_view prefix;
+  std::string name;
+};
+
+/// A top menu's title, a sysop's RIP text, cut to end inside the title bar.
+std::string_view topTitleText(std::string_view titleRip);
+
+/// The parts of a group menu's title line "<prefix> |c<colour>|T<name>".
+GroupTitleText groupTitleText(std::string_view prefixRip, std::string_view groupName);
+
 }  // namespace zantor
