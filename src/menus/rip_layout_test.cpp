@@ -256,5 +256,38 @@ TEST(EntryText, ButtonsWideEnoughForTheirLabels) {
   }
 }
 
+TEST(EntryText, TextsOfAMenuAreCutOnlyWhereTheyWouldNotFit) {
+  const std::string wide(79, 'W');
+  const std::string narrow(79, 'i');
+  struct Case {
+    std::vector<std::string> names;
+    int minimumColumns;
+    bool leftAligned;
+    bool groupMenu;
+    std::vector<std::string> texts;
+  } cases[] = {
+      // Names that fit: as the character count cuts them, escaped.
+      {{"General", "Chat | Talk!"}, 1, false, true, {"General", "Chat \\| Talk\\!"}},
+      {{narrow, "x"}, 3, false, true, {narrow.substr(0, 30), "x"}},
+      {{narrow}, 1, true, true, {narrow.substr(0, 71)}},
+      // One column from x 175 holds 56 bitmap characters; from x 54, 71.
+      {{wide}, 1, false, false, {wide.substr(0, 56)}},
+      {{wide}, 1, false, true, {wide.substr(0, 56)}},
+      {{wide}, 1, true, true, {wide.substr(0, 71)}},
+      // Two columns: 46 small-font W's left of the second column, 44 in it.
+      {{wide, wide + "!"}, 2, false, true, {wide.substr(0, 46), wide.substr(0, 44)}},
+      {{"Ticker $IBM$"}, 4, false, true, {"Ticker $|TIBM$"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> names(c.names.begin(), c.names.end());
+    EXPECT_EQ(entryRipTexts(names, c.minimumColumns, c.leftAligned, c.groupMenu), c.texts)
+        << c.names[0];
+  }
+  // Past what fits the texts stop with the shown entries.
+  std::vector<std::string> many(500, "Area");
+  std::vector<std::string_view> names(many.begin(), many.end());
+  EXPECT_EQ(entryRipTexts(names, 1, false, true).size(), 92u);
+}
+
 }  // namespace
 }  // namespace zantor

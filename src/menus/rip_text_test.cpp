@@ -133,5 +133,29 @@ TEST(RipText, AlikeCutEntriesKeepWhatTellsThemApart) {
   }
 }
 
+TEST(RipText, TitlesEndInsideTheTitleBar) {
+  struct Case {
+    const char* prefix;
+    std::string name;
+    const char* shownPrefix;
+    std::string shownName;
+  } cases[] = {
+      {"Sub-Boards of", "Main", "Sub-Boards of", "Main"},
+      // From x 175 a W of 14 pixels fits 31 times.
+      {"Sub-Boards of", std::string(40, 'W'), "Sub-Boards of", std::string(31, 'W')},
+      {"Sub-Boards of", "Ticker $IBM$ | Co!", "Sub-Boards of", "Ticker $|TIBM$ \\| Co\\!"},
+      {"|c0EMessage Groups on", "DOVE-Net", "|c0EMessage Groups on", "DOVE-Net"},
+      {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "Main", "mmmmmmmmmmmmmmmmmmmmmmmmmmmm", ""},
+  };
+  for (const Case& c : cases) {
+    GroupTitleText title = groupTitleText(c.prefix, c.name);
+    EXPECT_EQ(title.prefix, c.shownPrefix) << c.prefix;
+    EXPECT_EQ(title.name, c.shownName) << c.name;
+  }
+  EXPECT_EQ(topTitleText("Message Groups"), "Message Groups");
+  EXPECT_EQ(topTitleText("Today $DATE$"), "Today $DATE$");
+  EXPECT_EQ(topTitleText(std::string(29, 'm')), std::string(28, 'm'));
+}
+
 }  // namespace
 }  // namespace zantor
