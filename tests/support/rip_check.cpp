@@ -1,6 +1,7 @@
 #include "support/rip_check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 
@@ -307,6 +308,14 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
       fault(b.line, "button " + b.label + " sends \"" + b.host + "\" in a list up to " +
                         std::to_string(largest));
     }
+  }
+
+  // Entries without a button are named by a "more" line.
+  bool moreLine = std::any_of(texts.begin(), texts.end(),
+                              [](const Text& t) { return t.shown.starts_with("More:"); });
+  if (facts.entryNames.size() > entries.size() && !moreLine) {
+    fault(0, std::to_string(facts.entryNames.size() - entries.size()) +
+                 " entries without a button and no line that tells of them");
   }
 
   std::map<std::string, std::size_t> seen;
