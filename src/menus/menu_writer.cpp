@@ -115,12 +115,25 @@ void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
   rip << "!|1B00000213BQ01" << labelColor << "0F0F080704000107000000\n";
 }
 
-void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, std::string_view name,
-                bool groupMenu, const ColorSet& colors) {
+int decimalDigits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// Synchronet's number prompt takes a choice at once, without Enter, when no larger number of
+// the list could start with it; a carriage return after such a number would be left over for
+// the next prompt. So a button sends the return only after a number shorter than the largest.
+bool sendsReturn(int number, int largestNumber) {
+  return decimalDigits(number) < decimalDigits(largestNumber);
+}
+
+void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int largestNumber,
+                std::string_view name, bool groupMenu, const ColorSet& colors) {
   CoordinateTexts at;
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
-      << Number{number} << "^M\n";
+      << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
       << at.textX << at.textY
       << RipName{shownName(name, entryNameLength(layout.columns, groupMenu))} << "\n";
@@ -130,7 +143,7 @@ void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors
   writeEntryStyle(rip, colors.quitColorRip);
   CoordinateTexts at;
   encodeCoordinates(at, layout);
-  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "7300<>Q<>Q\n";
+  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
       << at.textY << "Quit Menu\n";
 }
@@ -238,7 +251,7 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   writeAscEntry(asc, number, groupName, menus.colors);
   menus.host.console << "\x1b[u\x1b[K";
-  writeEntry(rip, top.layout, number, groupName, false, menus.colors);
+  writeEntry(rip, top.layout, number, menus.groupCount, groupName, false, menus.colors);
   advanceLayout(top.layout);
   checkWritten(top.files, menus.host);
 }
@@ -269,7 +282,7 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
     ++k;
     writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
     menus.host.console << '.';
-    writeEntry(rip, layout, k, item->name, true, menus.colors);
+    writeEntry(rip, layout, k, static_cast<int>(items.size()), item->name, true, menus.colors);
     advanceLayout(layout);
   }
   writeMenuEnd(asc, rip, layout, menus);
