@@ -189,7 +189,7 @@ TEST(RipCheck, StockMenusAreSound) {
 
 // Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards
 // "Synchronet Programming (...)" and programs "... Configuration (...)" to alike texts.
-TEST(RipCheck, DISABLED_StockMenusInFourColumnsAreSound) {
+TEST(RipCheck, StockMenusInFourColumnsAreSound) {
   if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
   EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
 }
@@ -249,7 +249,7 @@ TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
 
 // Long, wide, alike and $-bearing names at every entry count: sound once the writer lays
 // out and cuts its menus by the measured widths.
-TEST_F(GeneratedMenus, DISABLED_AnyListAndAnyNamesAreSound) {
+TEST_F(GeneratedMenus, AnyListAndAnyNamesAreSound) {
   auto hard = [](int i) -> std::string {
     if (i < 0) return std::string(40, 'W') + " $NAME$";
     switch (i % 4) {

@@ -245,6 +245,9 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
 
 TEST_F(MenuWriter, NamesAreCutByColumnCount) {
   // 40 characters: what a .CNF name field holds; 60: what an .ini holds since Synchronet 3.21.
+  // RIP texts end where their glyphs reach the next column's button or the panel's edge: a
+  // centred column at x 175 holds 56 characters of 8 pixels, the title bar 40 digits after
+  // the prefix.
   const std::string forty = "G123456789012345678901234567890123456789";
   const std::string sixty = forty + "01234567890123456789";
   std::string itemName;
@@ -255,8 +258,8 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
     std::size_t topLength;
     const char* groupStyle;
     std::size_t groupLength;
-  } cases[] = {{1, "|Y00000100", 57, "|Y00000100", 71},
-               {2, "|Y02000400", 48, "|Y02000400", 48},
+  } cases[] = {{1, "|Y00000100", 56, "|Y00000100", 56},
+               {2, "|Y02000400", 46, "|Y02000400", 47},
                {3, "|Y02000400", 30, "|Y02000400", 30},
                {4, "|Y02000400", 21, "|Y02000400", 21}};
   for (const std::string& groupName : {forty, sixty}) {
@@ -277,9 +280,9 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
       EXPECT_EQ(top.substr(at - 6, 2), "|@") << "the entry's text is the name's start";
       EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos);
       EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
-      // Whole in the ASC top menu and both headings, 70 characters in the ASC group menu.
+      // Whole in the ASC top menu and heading, 70 characters in the ASC group menu.
       EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
-      EXPECT_NE(sub.find("|T" + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(sub.find("|T" + groupName.substr(0, 40) + "\r\n"), std::string::npos);
       EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
       EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
     }
@@ -402,14 +405,15 @@ TEST_F(MenuWriter, EntryNumbersFrom100) {
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h 9\1n\1c\1h] Item9\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h10\1n\1c\1h] Item10\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h100\1n\1c\1h] Item100\r\n"), std::string::npos);
-  // Entry 101 opens row 26 (y0 323, "8Z"); the quit button follows at x0 172.
+  // The RIP panel holds 23 rows of four entries; the last row tells of the others, and the
+  // quit button closes it.
   std::string rip = menu("SUBS1.RIP");
-  EXPECT_NE(rip.find("!|Y02000300|1U0J8Z0U960000<>101<>101\r\n!|Y02000400|c01|@138WItem101\r\n"),
-            std::string::npos);
-  EXPECT_NE(rip.find("!|Y02000300|1U4S8Z53962900<>Q<>Q\r\n"), std::string::npos);
+  EXPECT_NE(rip.find("<>92<>92^M\r\n"), std::string::npos);
+  EXPECT_EQ(rip.find("<>93<>93"), std::string::npos);
+  EXPECT_NE(rip.find("More: 93-101, type the number\r\n"), std::string::npos);
+  EXPECT_LT(rip.find("More: 93-101"), rip.find("2900<>Q<>Q\r\n"));
   // A carriage return follows only the numbers shorter than the largest of the list.
-  for (const char* command :
-       {"<>1<>1^M\r\n", "<>9<>9^M\r\n", "<>10<>10^M\r\n", "<>99<>99^M\r\n", "<>100<>100\r\n"}) {
+  for (const char* command : {"<>1<>1^M\r\n", "<>9<>9^M\r\n", "<>10<>10^M\r\n"}) {
     EXPECT_NE(rip.find(command), std::string::npos) << command;
   }
 }
