@@ -13,6 +13,12 @@
 
 #include "support/temp_dir.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace zantor {
 namespace {
 
@@ -163,6 +169,40 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
     }
   }
 }
+
+#if !defined(_WIN32)
+// A console whose reader has gone (zantor | head): the run is not killed between two files;
+// it writes every menu and then fails, saying why on standard error.
+TEST(SampleRun, AConsolePipeClosedByItsReaderFailsTheRunAfterEveryMenu) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  int console[2];
+  ASSERT_EQ(pipe(console), 0);
+  close(console[0]);  // no reader from the start: every write fails
+  std::string errors = (dir / "errors.txt").string();
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.path().c_str()) != 0 || errorFile == -1) _exit(127);
+    dup2(console[1], 1);
+    dup2(errorFile, 2);
+    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(console[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readFile(errors), "zantor: cannot write to standard output: Broken pipe\n");
+  fs::remove(errors);
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) {
+    EXPECT_EQ(written[name], bytes) << name;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zantor

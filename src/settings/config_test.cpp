@@ -136,7 +136,7 @@ class LoadConfigTest : public ::testing::Test {
 
   int load(Config& config) {
     try {
-      loadConfig(config, host_);
+      loadConfig(config, host_, diagnostics_);
       return 0;
     } catch (const RunStop& stop) {
       return stop.exitStatus;
@@ -146,6 +146,7 @@ class LoadConfigTest : public ::testing::Test {
   TempDir dir_;
   host::FileSystem files_;
   std::ostringstream console_;
+  std::ostringstream diagnostics_;
   Host host_;
 };
 

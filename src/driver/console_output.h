@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <streambuf>
+#include <string>
+
+namespace zantor {
+
+/// The console as a stream buffer over a C stream (standard output), which keeps the first
+/// write error instead of stopping the run: a console that fails (a full disk, a closed or
+/// broken pipe) must not leave a menu half-written, so everything after the error is dropped
+/// and the run goes on to its end, where `failed` and `failure` report it.
+class ConsoleOutput : public std::streambuf {
+ public:
+  explicit ConsoleOutput(std::FILE* stream) : stream_(stream) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  ~ConsoleOutput() override { sync(); }
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  /// Takes the note that the stream could not be written before the first byte, such as a
+  /// descriptor that was closed when the program started.
+  void markFailed(std::string reason);
+
+  bool failed() const { return !failure_.empty(); }
+  /// The reason the system gave for the first failed write.
+  const std::string& failure() const { return failure_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  void flushBuffer();
+
+  std::FILE* stream_;
+  std::array<char, 4096> buffer_{};
+  std::string failure_;
+};
+
+}  // namespace zantor
