@@ -170,6 +170,58 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   }
 }
 
+// Settings that cannot be right stop the run before any file is touched, on standard error
+// with the line; a byte-order mark in front of them changes nothing.
+TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  const std::string sample = readFile(dir / "ZANTOR.CFG");
+  const std::string firstLine = sample.substr(0, sample.find('\n') + 1);
+  std::string secondEnd = sample.substr(firstLine.size());
+  secondEnd = secondEnd.substr(secondEnd.find('\r'));
+  const std::string secondLine =
+      sample.substr(firstLine.size(), sample.size() - firstLine.size() - secondEnd.size());
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"only line 1", firstLine,
+       "zantor: ZANTOR.CFG line 2: the menu directory is empty; ZANTOR.CFG must name it on this "
+       "line\n"},
+      {"a NUL byte behind the menu directory",
+       firstLine + secondLine + "X" + std::string(1, '\0') + secondEnd,
+       "zantor: ZANTOR.CFG line 2: the menu directory holds the control character 0x00 at "
+       "column " +
+           std::to_string(secondLine.size() + 2) + "; a path may hold none\n"},
+      {"a title too long", firstLine + secondLine + "\r\n1\r\n" + std::string(70, 'T') + "\r\n",
+       "zantor: ZANTOR.CFG line 4: the setting is 70 characters long; a title holds at most 64\n"},
+  };
+#if defined(_WIN32)
+  const char* errorsOnly = "2>&1 >NUL";
+#else
+  const char* errorsOnly = "2>&1 >/dev/null";
+#endif
+  const std::string listing = listDirectory(dir.path());
+  for (const Case& c : cases) {
+    writeFile(dir / "ZANTOR.CFG", c.config);
+    testing::ProgramResult result = runProgram(dir.path(), errorsOnly);
+    EXPECT_EQ(result.exitStatus, 1) << c.what;
+    EXPECT_NE(result.console.find(c.message), std::string::npos)
+        << c.what << ": " << result.console;
+    EXPECT_EQ(listDirectory(dir / "sbbs/text/menu"), "") << c.what;
+    EXPECT_EQ(listDirectory(dir.path()), listing) << c.what << ": no colour file either";
+    EXPECT_EQ(runProgram(dir.path()).console, "") << c.what << ": nothing on standard output";
+  }
+
+  writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
+  testing::ProgramResult result = runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);
+}
+
 #if !defined(_WIN32)
 // A console whose reader has gone (zantor | head): the run is not killed between two files;
 // it writes every menu and then fails, saying why on standard error.

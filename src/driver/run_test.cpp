@@ -16,6 +16,13 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
+// Standard error alone to the pipe, standard output dropped.
+#if defined(_WIN32)
+constexpr const char* errorsOnly = " 2>&1 >NUL";
+#else
+constexpr const char* errorsOnly = " 2>&1 >/dev/null";
+#endif
+
 constexpr std::string_view noticeStart =
     "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
     "command line parameters. \n\n"
@@ -109,7 +116,7 @@ TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
   };
   for (const Case& c : cases) {
     // Standard error alone reaches the pipe.
-    ProgramResult result = runProgram(dir.path(), std::string(c.arguments) + " 2>&1 >/dev/null");
+    ProgramResult result = runProgram(dir.path(), std::string(c.arguments) + errorsOnly);
     EXPECT_EQ(result.exitStatus, 2) << c.arguments;
     EXPECT_EQ(result.console, c.message) << c.arguments;
     EXPECT_EQ(runProgram(dir.path(), c.arguments).console, "") << c.arguments;
