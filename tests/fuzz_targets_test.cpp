@@ -1,5 +1,6 @@
-// The fuzz targets as tests: every input that ever failed one, kept in fuzz/regressions/, and
-// the seed corpora; and that the whole-run target's checks see what they are there to see.
+// The fuzz targets as tests: the inputs kept in fuzz/regressions/ (a few seeds of each target
+// and every input that ever failed one), and the seed corpora; and that the whole-run target's
+// checks see what they are there to see.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ class FuzzTarget : public ::testing::TestWithParam<NamedTarget> {};
 
 TEST_P(FuzzTarget, HoldsForEveryInputThatOnceFailedIt) {
   fs::path directory = testing::sourceDirectory() / "fuzz" / "regressions" / GetParam().name;
-  if (!fs::is_directory(directory)) GTEST_SKIP() << "no input has failed this target";
+  // Every target keeps a few inputs there: some of its seeds, the inputs that once failed it.
+  ASSERT_TRUE(fs::is_directory(directory)) << directory;
+  ASSERT_FALSE(fs::is_empty(directory)) << directory;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
     EXPECT_EQ(runTarget(GetParam(), testing::readFile(entry.path())), "")
         << entry.path().filename().string();
