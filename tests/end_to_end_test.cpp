@@ -134,6 +134,27 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
+// --quiet: nothing on the console but the error that ends a run; the files as without it.
+TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  for (const char* option : {"--quiet", "-q"}) {
+    testing::ProgramResult result = runProgram(dir.path(), option);
+    EXPECT_EQ(result.exitStatus, 0) << option;
+    EXPECT_EQ(result.console, "") << option;
+  }
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+
+  fs::remove_all(dir / "sbbs/text/menu");
+  testing::ProgramResult failed = runProgram(dir.path(), "-q");
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.console,
+            "\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
+            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
+            "\x1b[0m");
+}
+
 TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   TempDir dir;
   prepareSampleRun(dir.path());

@@ -44,7 +44,7 @@ constexpr std::array<OptionRow, 4> optionRows = {{
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::version); }},
-    {"quiet", 'q', nullptr, nullptr,
+    {"quiet", 'q', nullptr, "  -q, --quiet    show only warnings and errors",
      [](CommandLine& line, std::string_view) {
        line.options.quiet = true;
        return std::string();
@@ -118,12 +118,12 @@ std::string usageText() {
       "\n"
       "zantor reads its settings from ZANTOR.CFG in the current directory; when there is\n"
       "none, it writes a default ZANTOR.CFG to edit and stops. It reads the BBS's\n"
-      "configuration (ctrl/msgs, file and xtrn, as .ini or .cnf, and data/text/*.ixt) under\n"
-      "the Synchronet path of line 1 and writes the menus GRPS, SUBS<n>, LIBS, DIRS<n>,\n"
-      "XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and .RIP, into the menu\n"
-      "directory of line 2, replacing those of an earlier run. Colour files (MSGGRP.CLR and\n"
-      "the like) and menu heads are read from the current directory; a missing colour file\n"
-      "is written there with its defaults.\n"
+      "configuration (ctrl/msgs, file and xtrn, as .ini or .cnf, and the indexes in\n"
+      "data/text/) under the Synchronet path of line 1 and writes the menus GRPS,\n"
+      "SUBS<n>, LIBS, DIRS<n>, XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and\n"
+      ".RIP, into the menu directory of line 2, replacing those of an earlier run. Colour\n"
+      "files (MSGGRP.CLR and the like) and menu heads are read from the current\n"
+      "directory; a missing colour file is written there with its defaults.\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : optionRows) {
@@ -135,7 +135,7 @@ std::string usageText() {
       "Exit status:\n"
       "  0  every menu was written\n"
       "  1  the run stopped on an error (its message says why), a default ZANTOR.CFG was\n"
-      "     written, or the notice was shown\n"
+      "     written, the notice was shown, or standard output could not be written\n"
       "  2  the command line was not understood; nothing was read or written\n";
   return text;
 }

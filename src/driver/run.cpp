@@ -4,6 +4,7 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "driver/console_output.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 
@@ -64,6 +65,16 @@ void runAreas(Run& run, Host& host) {
 }
 
 int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) {
+  if (options.quiet) {
+    QuietConsole quiet(*host.console.rdbuf());
+    std::ostream console(&quiet);
+    Host quietHost{host.files, console};
+    RunOptions rest = options;
+    rest.quiet = false;
+    int status = runZantor(rest, quietHost, diagnostics);
+    console.flush();
+    return status;
+  }
   try {
     Run run;
     // The console's colour mode is recorded here for the console to follow; for now every

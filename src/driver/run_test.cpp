@@ -45,7 +45,7 @@ TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
 
 TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   TempDir dir;
-  for (const char* argument : {"", "--color=never", "-q"}) {
+  for (const char* argument : {"", "--color=never"}) {
     std::filesystem::remove(dir / "ZANTOR.CFG");
     ProgramResult first = runProgram(dir.path(), argument);
     EXPECT_EQ(first.exitStatus, 1) << argument;
@@ -60,6 +60,13 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
                                                      "tests/data/first_run/ZANTOR.CFG"));
     EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n");
   }
+  // Quiet, the first run says the same: its messages are its error.
+  std::filesystem::remove(dir / "ZANTOR.CFG");
+  EXPECT_EQ(runProgram(dir.path(), "-q").console,
+            "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+            "ZANTOR.CFG.\n\a\a"
+            "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
+            "\x1b[0m");
   ProgramResult second = runProgram(dir.path());
   EXPECT_EQ(second.console.find("Failed to open \x1b[0;36mZANTOR.CFG"), std::string::npos);
   EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
