@@ -113,7 +113,7 @@ TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
       {"-x", "zantor: unknown option '-x' (try 'zantor --help')\n"},
       {"-?", "zantor: unknown option '-?' (try 'zantor --help')\n"},
       {"/h", "zantor: unexpected argument '/h' (try 'zantor --help')\n"},
-      {"--quiet '?'", "zantor: unexpected argument '?' (try 'zantor --help')\n"},
+      {"--quiet \"?\"", "zantor: unexpected argument '?' (try 'zantor --help')\n"},
       {"--help foo", "zantor: unexpected argument 'foo' (try 'zantor --help')\n"},
       {"--color=rainbow",
        "zantor: invalid value 'rainbow' for --color (auto, always or never) (try 'zantor "
