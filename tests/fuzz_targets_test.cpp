@@ -112,6 +112,23 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
   EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));
 }
 
+// A run refused on its settings passes the checks only while it leaves every file alone.
+TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
+  testing::TempDir root;
+  fuzz::WholeRunResult refused = fuzz::runWholeRun(
+      fuzz::decodeWholeRunInput(testing::readFile(
+          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")),
+      root.path());
+  ASSERT_TRUE(refused.ran);
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.diagnostics.find("ZANTOR.CFG line 2: the menu directory holds the control"),
+            std::string::npos)
+      << refused.diagnostics;
+  EXPECT_NO_THROW(fuzz::checkWholeRun(refused, 100000));
+  refused.after["work/MSGGRP.CLR"] = "written anyway";
+  EXPECT_THROW(fuzz::checkWholeRun(refused, 100000), CheckFailure);
+}
+
 TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
   testing::TempDir root;
   const fuzz::WholeRunResult sample = sampleRun(root);
