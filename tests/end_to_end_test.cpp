@@ -274,6 +274,20 @@ TEST(SampleRun, AConsolePipeClosedByItsReaderFailsTheRunAfterEveryMenu) {
   for (const auto& [name, bytes] : expectedFiles()) {
     EXPECT_EQ(written[name], bytes) << name;
   }
+
+  // The same on a full disk, and with standard output closed.
+  for (const char* redirection : {"2>&1 >/dev/full", "2>&1 >&-"}) {
+    fs::remove_all(dir / "sbbs/text/menu");
+    fs::create_directory(dir / "sbbs/text/menu");
+    testing::ProgramResult result = runProgram(dir.path(), redirection);
+    EXPECT_EQ(result.exitStatus, 1) << redirection;
+    EXPECT_TRUE(result.console.starts_with("zantor: cannot write to standard output: "))
+        << redirection << ": " << result.console;
+    written = writtenFiles(dir.path());
+    for (const auto& [name, bytes] : expectedFiles()) {
+      EXPECT_EQ(written[name], bytes) << redirection << " " << name;
+    }
+  }
 }
 #endif
 

@@ -14,6 +14,10 @@ void ConsoleOutput::flushBuffer() {
   std::size_t size = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (size == 0 || failed()) return;
+  if (!closedReason_.empty()) {
+    markFailed(closedReason_);
+    return;
+  }
   errno = 0;
   bool written = std::fwrite(buffer_.data(), 1, size, stream_) == size;
   if (written) written = std::fflush(stream_) == 0;

@@ -20,9 +20,9 @@ class ConsoleOutput : public std::streambuf {
   ConsoleOutput(const ConsoleOutput&) = delete;
   ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-  /// Takes the note that the stream could not be written before the first byte, such as a
-  /// descriptor that was closed when the program started.
-  void markFailed(std::string reason);
+  /// Takes the note that the stream cannot be written at all (its descriptor was closed when
+  /// the program started): the first byte written fails with `reason`.
+  void markClosed(std::string reason) { closedReason_ = std::move(reason); }
 
   bool failed() const { return !failure_.empty(); }
   /// The reason the system gave for the first failed write.
@@ -34,8 +34,10 @@ class ConsoleOutput : public std::streambuf {
 
  private:
   void flushBuffer();
+  void markFailed(std::string reason);
 
   std::FILE* stream_;
+  std::string closedReason_;
   std::array<char, 4096> buffer_{};
   std::string failure_;
 };

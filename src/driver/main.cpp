@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
 
   zantor::ConsoleOutput output(stdout);
-  if (!outputOpen) output.markFailed("Bad file descriptor");
+  if (!outputOpen) output.markClosed("Bad file descriptor");
   std::ostream console(&output);
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();

@@ -179,6 +179,10 @@ TEST(Program, AConsoleThatCannotBeWrittenFailsTheRun) {
               std::string("zantor: cannot write to standard output: ") + c.reason + "\n")
         << c.arguments;
   }
+  // A usage error writes nothing to standard output: a closed one does not matter then.
+  ProgramResult refused = runProgram(dir.path(), "foo 2>&1 >&-");
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.console, "zantor: unexpected argument 'foo' (try 'zantor --help')\n");
 }
 #endif
 
