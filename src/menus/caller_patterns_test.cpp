@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bbsdata/ini_file.h"
 #include "support/requirement_eval.h"
+#include "support/temp_dir.h"
 
 namespace zantor {
 namespace {
 
 using testing::meetsRequirement;
-using testing::sampleCallers;
 using testing::SampleCaller;
+using testing::sampleCallers;
 
 // The condition inside a code written by showCode().
 std::string insideCode(const std::string& condition) {
@@ -192,8 +196,8 @@ TEST(CallerPatterns, ListsNumberedAlikeForEveryoneNeedNoBlocks) {
 
 TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
   // Shaped like the stock DOVE-Net group: restricted sub-boards among unrestricted ones.
-  const std::vector<std::string> doveNet = {"", "", "LEVEL 90 OR REST Q", "", "REST Q",
-                                            "LEVEL 90 OR REST Q", ""};
+  const std::vector<std::string> doveNet = {
+      "", "", "LEVEL 90 OR REST Q", "", "REST Q", "LEVEL 90 OR REST Q", ""};
   const CallerPatterns dove = listCallerPatterns(doveNet);
   expectEveryCallerSeesHisList(plain(doveNet), dove);
   EXPECT_EQ(dove.requirements, (std::vector<std::string>{"LEVEL90&OR&RESTQ", "RESTQ"}));
@@ -208,11 +212,11 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
   EXPECT_EQ(dove.patterns[3].entries, (std::vector<std::size_t>{0, 1, 3, 6}));
 
   const std::vector<std::vector<std::string>> lists = {
-      {"SYSOP", "", ""},                                           // one requirement
-      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "$Z Q"},     // two, one a short form
+      {"SYSOP", "", ""},                                       // one requirement
+      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "$Z Q"},  // two, one a short form
       {"", "SYSOP", "ANSI"},  // after all unrestricted, but an ANSI caller's number differs
-      {"SYSOP", "ANSI", "RIP", "LEVEL 90", ""},                    // four: 16 blocks
-      {"", "LEVEL 90", "90", "$L90", ""},                          // one, written three ways
+      {"SYSOP", "ANSI", "RIP", "LEVEL 90", ""},  // four: 16 blocks
+      {"", "LEVEL 90", "90", "$L90", ""},        // one, written three ways
   };
   for (const auto& list : lists) {
     SCOPED_TRACE(::testing::PrintToString(list));
@@ -223,7 +227,8 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
 
 TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
   // Five requirements would take 32 blocks.
-  const CallerPatterns five = listCallerPatterns({"SYSOP", "ANSI", "RIP", "LEVEL 90", "REST Q", ""});
+  const CallerPatterns five =
+      listCallerPatterns({"SYSOP", "ANSI", "RIP", "LEVEL 90", "REST Q", ""});
   EXPECT_EQ(five.outcome, PatternOutcome::tooManyPatterns);
   EXPECT_EQ(five.requirements.size(), 5U);
   EXPECT_TRUE(five.patterns.empty());
@@ -243,11 +248,11 @@ TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
 TEST(CallerPatterns, GroupsCountAsRestrictedOnlyWhenEveryEntryIs) {
   using Members = std::vector<std::string>;
   const std::vector<EntryAccess> groups = {
-      {"", Members{"SYSOP", "SYSOP"}},      // seen by the sysop only
-      {"", Members{"", "SYSOP"}},           // seen by everyone
-      {"", Members{"ANSI", "LEVEL 90"}},    // seen by ANSI callers and level 90
-      {"", Members{}},                      // holds nothing: listed for nobody
-      {"LEVEL 60", Members{"", "RIP"}},     // its own requirement
+      {"", Members{"SYSOP", "SYSOP"}},    // seen by the sysop only
+      {"", Members{"", "SYSOP"}},         // seen by everyone
+      {"", Members{"ANSI", "LEVEL 90"}},  // seen by ANSI callers and level 90
+      {"", Members{}},                    // holds nothing: listed for nobody
+      {"LEVEL 60", Members{"", "RIP"}},   // its own requirement
       {"", Members{""}},
   };
   const CallerPatterns result = callerPatterns(groups);
@@ -273,6 +278,41 @@ TEST(CallerPatterns, TextSectionsByTheirPositionInEachCallersList) {
             (std::vector<std::optional<std::size_t>>{2, std::nullopt}));
   EXPECT_EQ(entriesAtPosition(sections, 0),
             (std::vector<std::optional<std::size_t>>{std::nullopt, std::nullopt}));
+}
+
+TEST(CallerPatterns, StockMessageAreas) {
+  const std::filesystem::path shared = testing::sharedDataDirectory();
+  const std::filesystem::path msgs = shared / "sbbs-stock/v3.22a-2026-ini/ctrl/msgs.ini";
+  if (shared.empty() || !std::filesystem::exists(msgs))
+    GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  const IniFile ini = parseIni(testing::readFile(msgs));
+  // Group short names in file order; the sub-boards' requirements by group.
+  std::vector<std::string> groups;
+  std::map<std::string, std::vector<std::string>> subs;
+  for (const IniSection& section : ini.sections) {
+    const std::string name = foldIniName(section.name);
+    const std::string* ars = section.find("ars");
+    if (name.rfind("grp:", 0) == 0) {
+      groups.push_back(name.substr(4));
+    } else if (name.rfind("sub:", 0) == 0) {
+      const std::string group = name.substr(4, name.rfind(':') - 4);
+      subs[group].push_back(ars ? *ars : std::string());
+    }
+  }
+  ASSERT_EQ(subs.count("dove-net"), 1U);
+  std::vector<EntryAccess> top;
+  for (const std::string& group : groups) {
+    top.push_back({"", subs[group]});
+    const CallerPatterns result = listCallerPatterns(subs[group]);
+    if (group == "dove-net") {
+      SCOPED_TRACE(group);
+      expectEveryCallerSeesHisList(plain(subs[group]), result);
+      EXPECT_EQ(result.patterns.size(), 4U);
+    } else {
+      EXPECT_EQ(result.outcome, PatternOutcome::sameForAll) << group;
+    }
+  }
+  EXPECT_EQ(callerPatterns(top).outcome, PatternOutcome::sameForAll);
 }
 
 }  // namespace
