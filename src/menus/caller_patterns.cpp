@@ -327,11 +327,13 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
       pattern.entries.push_back(e);
     }
     pattern.condition = blockCondition(keys, pattern.met);
-    if (!showCode(pattern.condition)) {
+    auto code = showCode(pattern.condition);
+    if (!code) {
       out.outcome = PatternOutcome::conditionTooLong;
       out.patterns.clear();
       return out;
     }
+    pattern.code = std::move(*code);
     out.patterns.push_back(std::move(pattern));
   }
   out.outcome = PatternOutcome::perCaller;

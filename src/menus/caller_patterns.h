@@ -48,7 +48,8 @@ struct EntryAccess {
 struct CallerPattern {
   std::vector<bool> met;             ///< per distinct requirement
   std::vector<std::size_t> entries;  ///< indexes into the list; the caller's number is position + 1
-  std::string condition;             ///< blank-free; goes into showCode()
+  std::string condition;             ///< blank-free, as showCode() takes it
+  std::string code;                  ///< `@SHOW:<condition>@`, which opens the block
 };
 
 enum class PatternOutcome {

@@ -70,6 +70,7 @@ void expectEveryCallerSeesHisList(const std::vector<EntryAccess>& entries,
   ASSERT_EQ(result.patterns.size(), std::size_t{1} << result.requirements.size());
   for (const CallerPattern& p : result.patterns) {
     EXPECT_LE(nestDepth(p.condition), 1) << p.condition;
+    EXPECT_EQ(showCode(p.condition), p.code);
   }
   for (const SampleCaller& caller : sampleCallers()) {
     std::vector<const CallerPattern*> shown;
@@ -203,6 +204,7 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
   EXPECT_EQ(dove.requirements, (std::vector<std::string>{"LEVEL90&OR&RESTQ", "RESTQ"}));
   ASSERT_EQ(dove.patterns.size(), 4U);
   EXPECT_EQ(dove.patterns[0].condition, "(LEVEL90&OR&RESTQ)&RESTQ");
+  EXPECT_EQ(dove.patterns[0].code, "@SHOW:(LEVEL90&OR&RESTQ)&RESTQ@");
   EXPECT_EQ(dove.patterns[0].entries, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(dove.patterns[1].condition, "!(LEVEL90&OR&RESTQ)&RESTQ");
   EXPECT_EQ(dove.patterns[1].entries, (std::vector<std::size_t>{0, 1, 3, 4, 6}));
