@@ -158,11 +158,11 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));
   EXPECT_NE(ini.console.find("Number of Sub-Boards = \x1b[0;1;33m27\n"), std::string::npos);
   EXPECT_NE(ini.console.find("Number of Programs = \x1b[0;1;33m12\n"), std::string::npos);
-  EXPECT_NE(ini.menus["GRPS.ASC"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
+  EXPECT_NE(ini.menus["grps.asc"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
                                        "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net\r\n"),
             std::string::npos);
   // A program that 3.19's stock set did not have.
-  EXPECT_NE(ini.menus["XTRN3.ASC"].find("] File Manager\r\n"), std::string::npos);
+  EXPECT_NE(ini.menus["xtrn3.asc"].find("] File Manager\r\n"), std::string::npos);
 }
 
 // A BBS described once, written in both forms.
@@ -217,10 +217,10 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            "DIRS1.ASC\nDIRS1.RIP\nGRPS.ASC\nGRPS.RIP\nLIBS.ASC\nLIBS.RIP\nSUBS1.ASC\n"
-            "SUBS1.RIP\nSUBS2.ASC\nSUBS2.RIP\nTEXT1.ASC\nTEXT1.RIP\nTEXT_SEC.ASC\n"
-            "TEXT_SEC.RIP\nXTRN1.ASC\nXTRN1.RIP\nXTRN_SEC.ASC\nXTRN_SEC.RIP\n");
-  EXPECT_EQ(readFile(menus / "GRPS.ASC"),
+            "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
+            "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
+            "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n");
+  EXPECT_EQ(readFile(menus / "grps.asc"),
             "\1l"
             "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"
             "\r\n"
@@ -230,11 +230,11 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   // In one column of RIP buttons a top-menu entry at x 175 holds 56 characters.
-  EXPECT_NE(readFile(menus / "GRPS.RIP").find(sixty.substr(0, 56) + "\r\n"), std::string::npos);
-  EXPECT_EQ(readFile(menus / "GRPS.RIP").find(sixty), std::string::npos);
+  EXPECT_NE(readFile(menus / "grps.rip").find(sixty.substr(0, 56) + "\r\n"), std::string::npos);
+  EXPECT_EQ(readFile(menus / "grps.rip").find(sixty), std::string::npos);
   // Sub-boards numbered within their group, linked to it without regard to case; the one
   // of a group that is not there is in no menu.
-  EXPECT_EQ(readFile(menus / "SUBS1.ASC"),
+  EXPECT_EQ(readFile(menus / "subs1.asc"),
             "\1l"
             "\1n\1b\1hSub-Boards of \1n\1c\1h"
             "The Lantern Room: Local Talk, Trading Post, Help Desk Corner\r\n"
@@ -242,17 +242,17 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Sysop Notices\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(readFile(menus / "SUBS2.ASC"),
+  EXPECT_EQ(readFile(menus / "subs2.asc"),
             "\1l"
             "\1n\1b\1hSub-Boards of \1n\1c\1hDOVE-Net Echoes\r\n"
             "\r\n"
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] General Chat\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(readFile(menus / "DIRS1.ASC").find("] Uploads\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "XTRN1.ASC").find("] Red Dragon Inn\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "TEXT_SEC.ASC").find("] Information\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "TEXT1.ASC").find("] House Rules\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "dirs1.asc").find("] Uploads\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "xtrn1.asc").find("] Red Dragon Inn\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "text_sec.asc").find("] Information\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "text1.asc").find("] House Rules\r\n"), std::string::npos);
 }
 
 }  // namespace

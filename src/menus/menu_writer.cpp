@@ -68,7 +68,7 @@ struct MenuPair {
 };
 
 host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path);
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
   return file;
 }
