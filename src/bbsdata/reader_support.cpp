@@ -31,7 +31,20 @@ std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
   // place, never updated again. So the .ini wins wherever it exists.
   if (!host.files.findExisting(iniPath)) return std::nullopt;
   std::optional<IniFile> ini = loadIniOrStop(host, iniPath);
-  if (ini) warnOlderFormIgnored(host, iniPath, cnfPath);
+  if (!ini) return ini;
+  warnOlderFormIgnored(host, iniPath, cnfPath);
+  // Synchronet 3.20 and 3.21 follow an !include in its configuration files; 3.22 and later
+  // read the configuration without them.
+  for (const IniFile::Include& include : ini->includes) {
+    std::string text = include.includingPath;
+    text += " includes ";
+    text += include.includedPath;
+    text +=
+        " with !include, which Synchronet 3.22 and later ignore in its configuration files: "
+        "what it holds is read here, but the BBS will not see it. Put its lines in place of "
+        "the !include line.";
+    warn(host, text);
+  }
   return ini;
 }
 

@@ -11,6 +11,7 @@
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
+#include "bbsdata/text_files.h"
 #include "support/bbs_fixture.h"
 
 namespace zantor {
@@ -369,6 +370,38 @@ TEST(IniReaders, RequirementsAndEventOnlyAsTheBinaryFormHasThem) {
               ";ANSI AND !GUEST;SYSOP;\n"
               "LEVEL 10;SYSOP(event only);;;\n");
   }
+}
+
+// Synchronet 3.22 reads its configuration without includes: what one brings is still read,
+// with a warning for each file included; a text section's index includes without one.
+TEST(IniReaders, IncludesAreFollowedWithAWarning) {
+  SbbsFixture bbs;
+  bbs.write("ctrl/msgs.ini", "[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
+  bbs.write("ctrl/more.ini", "[grp:Net]\n!include most.ini\n");
+  bbs.write("ctrl/most.ini", "[sub:Net:CHAT]\n");
+  SbbsFixture::Result result = bbs.run(readMessageAreas);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(bbs.lists.groupCount(), 2);
+  EXPECT_EQ(bbs.lists.itemCount(), 2);
+  const std::string rest =
+      " with !include, which Synchronet 3.22 and later ignore in its configuration files: what "
+      "it holds is read here, but the BBS will not see it. Put its lines in place of the "
+      "!include line.\n";
+  EXPECT_EQ(result.warnings,
+            "zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI includes C:\\SBBS\\CTRL\\more.ini" + rest +
+                "zantor: warning: C:\\SBBS\\CTRL\\more.ini includes C:\\SBBS\\CTRL\\most.ini" +
+                rest);
+
+  SbbsFixture text;
+  TextSectionNode section;
+  section.name = "Information";
+  section.code = "INFO";
+  ASSERT_TRUE(text.lists.textSections.append(section));
+  text.write("data/text/info.ini", "!include more.ini\n");
+  text.write("data/text/more.ini", "[a.txt]\ndesc=Included\n");
+  SbbsFixture::Result textResult = text.run(readTextFiles);
+  EXPECT_EQ(text.lists.itemCount(), 1);
+  EXPECT_EQ(textResult.warnings, "");
 }
 
 TEST(IniReaders, FoundWithoutRegardToCase) {
