@@ -183,6 +183,45 @@ TEST(IniConfiguration, AnIniTreeGivesTheMenusOfTheSameBinaryTree) {
   expectSameRuns(runOnTree(iniTree.path()), runOnTree(cnfTree.path()));
 }
 
+// A board upgraded in place: the .cnf files of the day of the upgrade and the .ixt indexes
+// stay beside the live .ini files, which have changed since. The menus are those of the
+// .ini, with a warning for each old file.
+TEST(IniConfiguration, AnUpgradedBoardGivesTheMenusOfItsIniFiles) {
+  bbs_builder::BbsDescription before = bbs_builder::parseBbsDescription(
+      "message-group Local\n  sub-board General\n"
+      "file-library Main\n  directory Uploads\n"
+      "program-section Doors\n  program Trade Winds\n"
+      "text-section INFO Information\n  text-file RULES.TXT Old Rules\n");
+  bbs_builder::BbsDescription now = bbs_builder::parseBbsDescription(
+      "message-group Local Talk\n  sub-board General Chat\n  sub-board Trading Post\n"
+      "message-group DOVE-Net\n  sub-board Echoes\n"
+      "file-library Main Library\n  directory New Uploads\n"
+      "program-section Door Games\n  program Trade Winds II\n"
+      "text-section INFO Information\n  text-file RULES.TXT House Rules\n");
+  TempDir upgraded;
+  TempDir fresh;
+  bbs_builder::writeBbsTree(before, upgraded / "sbbs");
+  bbs_builder::writeBbsIniTree(now, upgraded / "sbbs");
+  bbs_builder::writeBbsIniTree(now, fresh / "sbbs");
+  RunOutput run = runOnTree(upgraded.path());
+  RunOutput expected = runOnTree(fresh.path());
+  EXPECT_NE(run.menus["grps.asc"].find("] DOVE-Net\r\n"), std::string::npos);
+  EXPECT_NE(run.menus["text1.asc"].find("] House Rules\r\n"), std::string::npos);
+  const std::string old[][2] = {{"CTRL\\MSGS.INI", "CTRL\\MSGS.CNF"},
+                                {"CTRL\\FILE.INI", "CTRL\\FILE.CNF"},
+                                {"CTRL\\XTRN.INI", "CTRL\\XTRN.CNF"},
+                                {"DATA\\TEXT\\INFO.INI", "DATA\\TEXT\\INFO.IXT"}};
+  std::string warnings;
+  for (const auto& [live, ignored] : old) {
+    warnings += "zantor: warning: C:\\SBBS\\" + live + " is read; the older C:\\SBBS\\" + ignored +
+                " beside it is ignored, as Synchronet ignores it\n";
+  }
+  EXPECT_EQ(run.warnings, warnings);
+  EXPECT_EQ(expected.warnings, "");
+  run.warnings = expected.warnings;
+  expectSameRuns(run, expected);
+}
+
 // A sysop's tree of 3.21: only .ini files, written by hand, with a 60-character group name.
 TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
   const std::string sixty = "The Lantern Room: Local Talk, Trading Post, Help Desk Corner";
