@@ -146,17 +146,39 @@ TEST(StockInstallation, ReadsAsARunWould) {
   Config config;
   config.synchronetPath = (directory / "v3.19c-2022").string() + "\\";
   AreaLists lists;
+  // Who may use each entry, "name=requirement" of the restricted ones, and the programs that
+  // run only as events: what SCFG shows for the stock set.
+  auto restricted = [&] {
+    std::string out;
+    for (const GroupNode& group : lists.groups) {
+      if (!group.requirement.empty()) out += group.name.str() + "=" + group.requirement.str() + ";";
+    }
+    for (const ItemNode& item : lists.items) {
+      if (!item.requirement.empty()) out += item.name.str() + "=" + item.requirement.str() + ";";
+      if (item.eventOnly) out += item.name.str() + " only as an event;";
+    }
+    return out;
+  };
   readMessageAreas(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 2);
   EXPECT_EQ(lists.itemCount(), 26);
+  EXPECT_EQ(restricted(),
+            "Synchronet Sysops Only=LEVEL 90 OR REST Q;Synchronet Data=REST Q;"
+            "DOVE-Net Sysops Only=LEVEL 90 OR REST Q;");
   releaseAreaLists(lists);
   readFileAreas(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 1);
   EXPECT_EQ(lists.itemCount(), 13);
+  EXPECT_EQ(restricted(),
+            "Blind Uploads=LEVEL 90;Uploads to Sysop=LEVEL 90;User to User Transfers=LEVEL 90;");
+  EXPECT_EQ(lists.textSections[1].requirement, "SYSOP");
   releaseAreaLists(lists);
   readExternalPrograms(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 3);
   EXPECT_EQ(lists.itemCount(), 11);
+  EXPECT_EQ(restricted(),
+            "Operator=SYSOP;Avatar Chooser=ANSI AND !GUEST;"
+            "Synchronet Configuration (ANSI)=ANSI;FidoNet Configuration (ANSI)=ANSI;");
   releaseAreaLists(lists);
   // The stock set has no index files: two sections without items.
   readTextFiles(lists, config, host);
