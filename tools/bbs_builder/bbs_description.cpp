@@ -1,5 +1,7 @@
 #include "bbs_builder/bbs_description.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -95,8 +97,14 @@ class Parser {
     std::istringstream in{std::string(text)};
     std::string misc;
     unsigned type = 0;
-    if (!(in >> misc >> type) || type > 255) fail("event takes misc settings and a type (0-255)");
-    latestProgram_->misc = static_cast<std::uint32_t>(std::stoul(misc, nullptr, 0));
+    std::string extra;
+    char* end = nullptr;
+    unsigned long value = 0;
+    if (in >> misc >> type) value = std::strtoul(misc.c_str(), &end, 0);
+    if (!end || *end != '\0' || value > UINT32_MAX || type > 255 || in >> extra) {
+      fail("event takes misc settings (a 32-bit number) and a type (0-255)");
+    }
+    latestProgram_->misc = static_cast<std::uint32_t>(value);
     latestProgram_->event = static_cast<std::uint8_t>(type);
   }
 
