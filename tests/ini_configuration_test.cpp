@@ -35,10 +35,9 @@ RunOutput runOnTree(const fs::path& root) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
-  std::ostringstream diagnostics;
   Host host{files, console};
   RunOutput output;
-  output.exitStatus = runZantor({}, host, diagnostics);
+  output.exitStatus = runZantor({}, host);
   output.console = console.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
     output.menus[entry.path().filename().string()] = readFile(entry.path());
@@ -68,7 +67,6 @@ struct BinaryNames {
 bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& names) {
   host::FileSystem files(root, root);
   std::ostringstream console;
-  std::ostringstream diagnostics;
   Host host{files, console};
   auto load = [&](std::string_view path) {
     std::optional<IniFile> file = loadIniFile(host, path);

@@ -7,7 +7,7 @@ namespace zantor {
 void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage) {
   appendOrStop(lists.items, item, host, laterMessage);
-  host.console << '.';
+  progressDot(host);
 }
 
 host::InputFile openConfigurationFile(Host& host, std::string_view path) {

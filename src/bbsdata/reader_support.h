@@ -24,9 +24,6 @@ namespace zantor {
 // configuration, binary and .ini, append their nodes through the same tables, so the row
 // and the messages are the same for the same counts.
 
-/// Starts the progress row over: back to the saved cursor position, rest of the row erased.
-inline constexpr std::string_view clearProgressRow = "\x1b[u\x1b[K";
-
 /// The first node of any list could not be allocated.
 inline constexpr std::string_view noMemoryForFirstNode =
     "\x1b[0;1;31mInsufficient memory available to load file.\n";
@@ -54,7 +51,7 @@ void appendDottedTable(NodeList<Node>& list, int count, Host& host, Next next) {
   list.announce(count);
   for (int i = 0; i < count; ++i) {
     appendOrStop(list, Node(next()), host, noMemoryForLaterGroup);
-    if (i > 0) host.console << '.';
+    if (i > 0) progressDot(host);
   }
 }
 
@@ -70,14 +67,14 @@ template <typename Next>
 void appendItemTable(AreaLists& lists, int count, Host& host, Next next) {
   lists.items.announce(count);
   if (count >= 1) appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
-  host.console << clearProgressRow;
+  restartProgressRow(host);
   // The row holds one run of dots per group's worth of items. Without groups there is no such
   // period: every item then starts the row over, as with a single group.
   int period = lists.groupCount() != 0 ? lists.groupCount() : 1;
   for (int k = 1; k < count; ++k) {
     appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
-    if (k % period == 0) host.console << clearProgressRow;
-    host.console << '.';
+    if (k % period == 0) restartProgressRow(host);
+    progressDot(host);
   }
 }
 
@@ -89,12 +86,12 @@ void appendTextSectionTable(AreaLists& lists, int count, Host& host, Next next) 
 /// A table of `count` records that are only stepped over, `step()` for each: a dot per
 /// record, then the row cleared (also when there is none).
 template <typename Step>
-void showSteppedTable(int count, std::ostream& console, Step step) {
+void showSteppedTable(int count, Host& host, Step step) {
   for (int i = 0; i < count; ++i) {
     step();
-    console << '.';
+    progressDot(host);
   }
-  console << clearProgressRow;
+  restartProgressRow(host);
 }
 
 /// Appends one text file of a text section's index, with its dot. `laterMessage` is printed

@@ -101,7 +101,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   });
   const int sections = static_cast<int>(lists.textSections.size());
   for (int s = 0; s < sections; ++s) {
-    host.console << clearProgressRow;
+    restartProgressRow(host);
     std::string_view code = lists.textSections[s].code.view();
     // The code comes from FILE.CNF or FILE.INI and becomes part of a path: one that would lead
     // out of DATA\TEXT, or an empty one, names no index file.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string_view>
 
+#include "host/messages.h"
 #include "host/run_stop.h"
 #include "host/text.h"
 #include "settings/default_notes.h"
@@ -312,7 +313,7 @@ void writeDefaultConfig(Host& host) {
   stopRun(1);
 }
 
-void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
+void loadConfig(Config& config, Host& host) {
   host::InputFile file = host.files.openForReading(configFileName);
   if (file.missing()) {
     host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating "
@@ -330,12 +331,10 @@ void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
                  << ".\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m";
     stopRun(1);
   }
-  for (const std::string& warning : report.warnings) {
-    diagnostics << "zantor: warning: " << warning << "\n";
-  }
-  for (const std::string& error : report.errors) diagnostics << "zantor: " << error << "\n";
+  for (const std::string& warning : report.warnings) warn(host, warning);
   if (!report.errors.empty()) {
-    diagnostics << "zantor: nothing was written; correct ZANTOR.CFG and run zantor again\n";
+    for (const std::string& error : report.errors) complain(host, error);
+    complain(host, "nothing was written; correct ZANTOR.CFG and run zantor again");
     stopRun(1);
   }
   // A path setting that names a directory means that directory, with or without a separator.

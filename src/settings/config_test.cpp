@@ -222,11 +222,13 @@ TEST(ReadConfig, NumbersOutside16BitsAreClamped) {
 
 class LoadConfigTest : public ::testing::Test {
  protected:
-  LoadConfigTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
+  LoadConfigTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {
+    host_.diagnostics = &diagnostics_;
+  }
 
   int load(Config& config) {
     try {
-      loadConfig(config, host_, diagnostics_);
+      loadConfig(config, host_);
       return 0;
     } catch (const RunStop& stop) {
       return stop.exitStatus;

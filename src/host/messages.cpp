@@ -1,0 +1,128 @@
+#include "host/messages.h"
+
+#include <ostream>
+
+#include "host/host.h"
+
+namespace zantor {
+
+namespace {
+
+std::ostream& errorStream(Host& host) {
+  return host.diagnostics ? *host.diagnostics : host.console;
+}
+
+// Each line of `text` that has any words, prefixed by `prefix` and ended by '\n'.
+std::string plainLines(std::string_view text, std::string_view prefix) {
+  std::string out;
+  std::string plain = plainText(text);
+  std::size_t start = 0;
+  while (start <= plain.size()) {
+    std::size_t end = plain.find('\n', start);
+    if (end == std::string::npos) end = plain.size();
+    std::string_view line = std::string_view(plain).substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      out += prefix;
+      out += line;
+      out += '\n';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string plainText(std::string_view terminalText) {
+  std::string out;
+  out.reserve(terminalText.size());
+  for (std::size_t i = 0; i < terminalText.size(); ++i) {
+    char c = terminalText[i];
+    if (c == '\a') continue;
+    if (c == '\x1b') {
+      // A control sequence: ESC '[', parameters, one final byte from '@' to '~'.
+      if (i + 1 < terminalText.size() && terminalText[i + 1] == '[') {
+        i += 2;
+        while (i < terminalText.size() && !(terminalText[i] >= '@' && terminalText[i] <= '~')) ++i;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void complain(Host& host, std::string_view text) {
+  host.console.flush();
+  errorStream(host) << "zantor: " << text << '\n';
+}
+
+void say(Host& host, std::string_view terminalText) {
+  if (host.consoleMode.quiet) return;
+  if (host.consoleMode.terminal) {
+    host.console << terminalText;
+  } else {
+    host.console << plainLines(terminalText, "");
+  }
+}
+
+void reportError(Host& host, std::string_view terminalText, std::string_view triedPath,
+                 std::string_view reason, std::string_view advice) {
+  host.console.flush();
+  std::ostream& out = errorStream(host);
+  std::string detail;
+  if (!triedPath.empty()) {
+    detail += triedPath;
+    if (!reason.empty()) detail += ": ";
+  }
+  detail += reason;
+  if (host.consoleMode.errorsInColor) {
+    out << terminalText;
+    if (!detail.empty()) out << "\x1b[0;36m" << detail << "\n";
+    out << advice;
+    if (!detail.empty() || !advice.empty()) out << "\x1b[0m";
+  } else {
+    out << plainLines(terminalText, "zantor: ");
+    if (!detail.empty()) out << "zantor: " << detail << "\n";
+    out << plainLines(advice, "zantor: ");
+  }
+  out.flush();
+}
+
+void showAreaReading(Host& host, std::string_view title, bool first) {
+  if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
+  host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << title
+               << "\x1b[s\x1b[0;1;36m";
+  startProgressRow(host, std::string("Reading in ") + std::string(title));
+}
+
+void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
+                    std::string_view itemsName, int items) {
+  if (host.consoleMode.quiet) return;
+  if (host.consoleMode.terminal) {
+    host.console << "\n\x1b[0;32mNumber of " << groupsName << " = \x1b[0;1;33m" << groups
+                 << "\n\x1b[0;32mNumber of " << itemsName << " = \x1b[0;1;33m" << items << "\n";
+  } else {
+    host.console << title << ": " << groups << ' ' << groupsName << ", " << items << ' '
+                 << itemsName << '\n';
+  }
+}
+
+void showAreaCreating(Host& host, std::string_view title) {
+  if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
+  host.console << "\x1b[0;32mCreating Menus for " << title << "\x1b[s\x1b[0;1;36m";
+  startProgressRow(host, std::string("Creating Menus for ") + std::string(title));
+}
+
+void showClosingLines(Host& host) {
+  say(host,
+      "\n\n\n\x1b[0;1;37mAll Menus have been created...\n\n"
+      "\x1b[0;32mThank You for using \x1b[0;36mZantor! \x1b[0;32mYour callers will "
+      "find their way.\n\n"
+      "\x1b[0m");
+}
+
+}  // namespace zantor

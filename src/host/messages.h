@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zantor {
+
+struct Host;
+
+// The messages of a run, each in the form of the console mode (see host::ConsoleMode): at
+// a terminal the colours and line breaks a sysop sees; in plain mode the same words without
+// sequences or bells, one message a line. Errors and warnings go to standard error
+// (Host::diagnostics), each plain line prefixed "zantor: ".
+
+/// Text shown on standard output as it is at a terminal, and in plain mode without its
+/// colour and cursor sequences, bells and blank lines. Nothing in a quiet run.
+void say(Host& host, std::string_view terminalText);
+
+/// An error that ends the run: `terminalText` is its message as a terminal shows it; then,
+/// where given, the file as the system tried it and the reason the system gave, and `advice`,
+/// the line that says what to do. Standard output is flushed first, so the two streams
+/// interleave as written.
+void reportError(Host& host, std::string_view terminalText, std::string_view triedPath = {},
+                 std::string_view reason = {}, std::string_view advice = {});
+
+/// An error line in the program's own words, "zantor: <text>", on standard error in every
+/// mode (a usage error, a setting that cannot be used). `text` has no line end.
+void complain(Host& host, std::string_view text);
+
+/// `text` without ANSI sequences and bells.
+std::string plainText(std::string_view terminalText);
+
+}  // namespace zantor
+
+namespace zantor {
+
+// The lines of a run's areas (see runAreas). At a terminal: "Reading in <title>" and its
+// progress row, the two counts, "Creating Menus for <title>" and its row. In plain mode one
+// line, "<title>: <groups> <groupsName>, <items> <itemsName>", once the area is read.
+
+/// `first`: the first area of the run, which clears the screen.
+void showAreaReading(Host& host, std::string_view title, bool first);
+void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
+                    std::string_view itemsName, int items);
+void showAreaCreating(Host& host, std::string_view title);
+/// "All Menus have been created..." and the thanks.
+void showClosingLines(Host& host);
+
+}  // namespace zantor
