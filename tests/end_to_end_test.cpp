@@ -76,11 +76,13 @@ bool updating() {
   return update && *update == '1';
 }
 
+// The console of a terminal, asked for through a pipe.
 TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   TempDir dir;
   prepareSampleRun(dir.path());
-  testing::ProgramResult result = runProgram(dir.path());
+  testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_EQ(result.errors, "");
   std::map<std::string, std::string> written = writtenFiles(dir.path());
 
   if (updating()) {
@@ -106,6 +108,27 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   }
 }
 
+// Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
+TEST(SampleRun, PlainConsoleThroughAPipe) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  for (const char* arguments : {"", "--color=never"}) {
+    testing::ProgramResult result = runProgram(dir.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 0) << arguments;
+    EXPECT_EQ(result.console,
+              "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n"
+              "File Libraries and Directories: 3 Libraries, 10 Directories\n"
+              "External Program Groups and Programs: 2 External Groups, 8 Programs\n"
+              "Text Sections and Text Files: 2 Text Sections, 7 Text Files\n"
+              "All Menus have been created...\n"
+              "Thank You for using Zantor! Your callers will find their way.\n")
+        << arguments;
+    EXPECT_EQ(result.errors, "") << arguments;
+  }
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+}
+
 TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
   TempDir dir;
   prepareSampleRun(dir.path());
@@ -119,29 +142,45 @@ TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
   EXPECT_EQ(listDirectory(dir / "sbbs/text/menu"), firstListing);
 }
 
+// The error on standard error: its first line, the file as tried with the reason, what to do;
+// in colour when asked for, plain otherwise.
 TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   TempDir dir;
   prepareSampleRun(dir.path());
   fs::remove_all(dir / "sbbs/text/menu");
+  const std::string tried = (dir / "sbbs/text/menu/GRPS.ASC").make_preferred().string();
   testing::ProgramResult result = runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  std::string expectedEnd =
-      "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
-      "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
-      "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
-      "\x1b[0m";
-  EXPECT_TRUE(result.console.ends_with(expectedEnd)) << result.console;
+  EXPECT_EQ(result.console, "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n");
+  EXPECT_EQ(result.errors,
+            "zantor: Failed to write sbbs\\text\\menu\\GRPS.ASC file.\n"
+            "zantor: " +
+                tried +
+                ": No such file or directory\n"
+                "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+
+  result = runProgram(dir.path(), "--color=always");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(result.console.ends_with(
+      "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"))
+      << result.console;
+  EXPECT_EQ(result.errors,
+            "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
+                ": No such file or directory\n"
+                "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
+                "\x1b[0m");
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
-// --quiet: nothing on the console but the error that ends a run; the files as without it.
+// --quiet: nothing on standard output; the error that ends a run on standard error.
 TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   TempDir dir;
   prepareSampleRun(dir.path());
-  for (const char* option : {"--quiet", "-q"}) {
+  for (const char* option : {"--quiet", "-q", "-q --color=always"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;
     EXPECT_EQ(result.console, "") << option;
+    EXPECT_EQ(result.errors, "") << option;
   }
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -149,10 +188,10 @@ TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   fs::remove_all(dir / "sbbs/text/menu");
   testing::ProgramResult failed = runProgram(dir.path(), "-q");
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_EQ(failed.console,
-            "\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
-            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
-            "\x1b[0m");
+  EXPECT_EQ(failed.console, "");
+  EXPECT_TRUE(
+      failed.errors.starts_with("zantor: Failed to write sbbs\\text\\menu\\GRPS.ASC file.\n"))
+      << failed.errors;
 }
 
 TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
@@ -171,11 +210,19 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   fs::remove(dir / "sbbs/ctrl/xtrn.cnf");
   testing::ProgramResult result = runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_TRUE(result.console.ends_with(
-      "\x1b[0;32mReading in External Program Groups and Programs\x1b[s\x1b[0;1;36m"
-      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\XTRN.CNF file.\n"
-      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m"))
-      << result.console;
+  // Neither form is there: both are named, and the setting that leads to them.
+  const fs::path ctrl = dir / "sbbs/ctrl";
+  EXPECT_EQ(result.errors,
+            "zantor: Failed to open sbbs\\CTRL\\XTRN.CNF file.\n"
+            "zantor: " +
+                (ctrl / "XTRN.CNF").make_preferred().string() +
+                ": No such file or directory\n"
+                "zantor: " +
+                (ctrl / "XTRN.INI").make_preferred().string() +
+                ": No such file or directory\n"
+                "zantor: Exiting...Check your ZANTOR.CFG file.\n"
+                "zantor: Line 1 of ZANTOR.CFG, the Synchronet directory, leads "
+                "to these files.\n");
 
   std::map<std::string, std::string> after = writtenFiles(dir.path());
   EXPECT_EQ(before.size(), after.size());
@@ -237,7 +284,7 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   }
 
   writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
-  testing::ProgramResult result = runProgram(dir.path());
+  testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
   EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);

@@ -193,8 +193,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
 
   testing::ProgramResult result = testing::runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 0) << result.console;
-  EXPECT_NE(result.console.find("Number of Message Groups = \x1b[0;1;33m2\n\x1b[0;32m"
-                                "Number of Sub-Boards = \x1b[0;1;33m2\n"),
+  EXPECT_NE(result.console.find("Message Groups and Sub-Boards: 2 Message Groups, 2 Sub-Boards\n"),
             std::string::npos)
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";

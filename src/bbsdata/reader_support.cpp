@@ -1,6 +1,7 @@
 #include "bbsdata/reader_support.h"
 
 #include "host/failures.h"
+#include "host/messages.h"
 
 namespace zantor {
 
@@ -10,11 +11,18 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
   progressDot(host);
 }
 
-host::InputFile openConfigurationFile(Host& host, std::string_view path) {
+host::InputFile openConfigurationFile(Host& host, std::string_view path, std::string_view iniPath) {
   host::InputFile file = host.files.openForReading(path);
   if (!file.isOpen()) {
-    host.console << "\n\x1b[0;1;5;31mFailed to open " << path
-                 << " file.\n\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m";
+    std::string details = fileTried(host, path, file.error());
+    std::string advice = "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n";
+    if (file.missing() && !iniPath.empty()) {
+      // Neither form is there: the Synchronet directory is the likely fault.
+      details += fileTried(host, iniPath, file.error());
+      advice += "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n";
+    }
+    reportError(host, "\n\x1b[0;1;5;31mFailed to open " + std::string(path) + " file.\n", details,
+                advice);
     stopRun(1);
   }
   return file;
@@ -39,7 +47,7 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
   } catch (const std::bad_alloc&) {
     // Unlike the records of the binary form, the text of an .ini is held whole while it is
     // taken apart.
-    host.console << noMemoryForFirstNode;
+    reportError(host, noMemoryForFirstNode);
     stopRun(1);
   }
 }

@@ -14,6 +14,7 @@
 #include "bbsdata/ini_file.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/messages.h"
 #include "host/run_stop.h"
 #include "settings/config.h"
 
@@ -40,7 +41,7 @@ template <typename Node>
 void appendOrStop(NodeList<Node>& list, const Node& node, Host& host,
                   std::string_view laterMessage) {
   if (host.mayAllocate() && list.append(node)) return;
-  host.console << (list.empty() ? noMemoryForFirstNode : laterMessage);
+  reportError(host, list.empty() ? noMemoryForFirstNode : laterMessage);
   stopRun(1);
 }
 
@@ -100,8 +101,11 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage);
 
 /// Opens one of Synchronet's .CNF files for reading; when it cannot be opened, prints
-/// "Failed to open <path> file." and ends the run.
-host::InputFile openConfigurationFile(Host& host, std::string_view path);
+/// "Failed to open <path> file." with the file tried and the reason, and ends the run.
+/// `iniPath`, where given, is the .ini form that could have stood in its place: when neither
+/// exists, both are named.
+host::InputFile openConfigurationFile(Host& host, std::string_view path,
+                                      std::string_view iniPath = {});
 
 /// Ends the run for a configuration file whose data stopped early: a read error when the
 /// file says so, otherwise a file shorter than its counts announce.
@@ -110,8 +114,9 @@ host::InputFile openConfigurationFile(Host& host, std::string_view path);
 /// Runs `parse` over the open configuration file at `path`. A file that ends before the
 /// records that its counts announce, or fails to read, ends the run with its message.
 template <typename Parse>
-void parseConfigurationFile(Host& host, std::string_view path, Parse parse) {
-  host::InputFile file = openConfigurationFile(host, path);
+void parseConfigurationFile(Host& host, std::string_view path, Parse parse,
+                            std::string_view iniPath = {}) {
+  host::InputFile file = openConfigurationFile(host, path, iniPath);
   BinaryCursor cursor(file);
   try {
     parse(cursor);
@@ -143,7 +148,7 @@ void readConfiguration(const Config& config, Host& host, std::string_view name, 
     appendIni(*ini);
     return;
   }
-  parseConfigurationFile(host, path, parse);
+  parseConfigurationFile(host, path, parse, stem + ".INI");
 }
 
 /// Appends an area read from an .ini file, with the progress row of its binary form.

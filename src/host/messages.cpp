@@ -69,27 +69,28 @@ void say(Host& host, std::string_view terminalText) {
   }
 }
 
-void reportError(Host& host, std::string_view terminalText, std::string_view triedPath,
-                 std::string_view reason, std::string_view advice) {
+void reportError(Host& host, std::string_view terminalText, std::string_view details,
+                 std::string_view advice) {
   host.console.flush();
   std::ostream& out = errorStream(host);
-  std::string detail;
-  if (!triedPath.empty()) {
-    detail += triedPath;
-    if (!reason.empty()) detail += ": ";
-  }
-  detail += reason;
   if (host.consoleMode.errorsInColor) {
     out << terminalText;
-    if (!detail.empty()) out << "\x1b[0;36m" << detail << "\n";
+    if (!details.empty()) out << "\x1b[0;36m" << details;
     out << advice;
-    if (!detail.empty() || !advice.empty()) out << "\x1b[0m";
+    if (!details.empty() || !advice.empty()) out << "\x1b[0m";
   } else {
-    out << plainLines(terminalText, "zantor: ");
-    if (!detail.empty()) out << "zantor: " << detail << "\n";
-    out << plainLines(advice, "zantor: ");
+    out << plainLines(terminalText, "zantor: ") << plainLines(details, "zantor: ")
+        << plainLines(advice, "zantor: ");
   }
   out.flush();
+}
+
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason) {
+  std::string line = host.files.shownPath(dosPath);
+  line += ": ";
+  line += reason;
+  line += '\n';
+  return line;
 }
 
 void showAreaReading(Host& host, std::string_view title, bool first) {

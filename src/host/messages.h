@@ -16,12 +16,15 @@ struct Host;
 /// colour and cursor sequences, bells and blank lines. Nothing in a quiet run.
 void say(Host& host, std::string_view terminalText);
 
-/// An error that ends the run: `terminalText` is its message as a terminal shows it; then,
-/// where given, the file as the system tried it and the reason the system gave, and `advice`,
-/// the line that says what to do. Standard output is flushed first, so the two streams
-/// interleave as written.
-void reportError(Host& host, std::string_view terminalText, std::string_view triedPath = {},
-                 std::string_view reason = {}, std::string_view advice = {});
+/// An error that ends the run: `terminalText` is its message as a terminal shows it; then
+/// `details`, lines that each name a file as the system tried it and the reason the system
+/// gave (see fileTried), and `advice`, the line that says what to do. Standard output is
+/// flushed first, so the two streams interleave as written.
+void reportError(Host& host, std::string_view terminalText, std::string_view details = {},
+                 std::string_view advice = {});
+
+/// A line of details: "<the file in this machine's form>: <reason>\n".
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason);
 
 /// An error line in the program's own words, "zantor: <text>", on standard error in every
 /// mode (a usage error, a setting that cannot be used). `text` has no line end.

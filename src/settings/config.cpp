@@ -300,26 +300,28 @@ std::string defaultConfigText() {
   return text;
 }
 
-void writeDefaultConfig(Host& host) {
+[[noreturn]] void writeDefaultConfig(Host& host, const std::string& missingReason) {
+  const std::string headline =
+      "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+      "ZANTOR.CFG.\n\a\a";
+  std::string details = fileTried(host, configFileName, missingReason);
   host::ReplacementFile file = host.files.createReplacing(configFileName);
   file.writeText(defaultConfigText());
   // A default file that could not be written whole is not left behind half-written.
   if (!file.commit()) {
-    host.console << "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a";
+    reportError(host, headline + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
+                details + fileTried(host, configFileName, file.error()),
+                "\x1b[0;32mCheck that the current directory can be written.\n");
     stopRun(1);
   }
-  host.console << "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-                  "\x1b[0m";
+  reportError(host, headline, details,
+              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
   stopRun(1);
 }
 
 void loadConfig(Config& config, Host& host) {
   host::InputFile file = host.files.openForReading(configFileName);
-  if (file.missing()) {
-    host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating "
-                    "default ZANTOR.CFG.\n\a\a";
-    writeDefaultConfig(host);
-  }
+  if (file.missing()) writeDefaultConfig(host, file.error());
   ConfigReport report;
   if (file.isOpen()) {
     host::DosTextReader text(file);
@@ -327,8 +329,9 @@ void loadConfig(Config& config, Host& host) {
   }
   if (file.failed()) {
     // An existing file that cannot be read is reported and never replaced.
-    host.console << "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m: " << file.error()
-                 << ".\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m";
+    reportError(host, "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n",
+                fileTried(host, configFileName, file.error()),
+                "\x1b[0;32mExiting...Check that the file can be read.\n");
     stopRun(1);
   }
   for (const std::string& warning : report.warnings) warn(host, warning);

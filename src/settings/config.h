@@ -54,8 +54,9 @@ struct ConfigReport {
 /// status 1.
 void loadConfig(Config& config, Host& host);
 
-/// Writes the default ZANTOR.CFG and tells the user to edit it; the run then ends.
-void writeDefaultConfig(Host& host);
+/// Writes the default ZANTOR.CFG in place of one that is missing (`missingReason`, the reason
+/// the system gave) and tells the user to edit it; the run then ends.
+[[noreturn]] void writeDefaultConfig(Host& host, const std::string& missingReason);
 
 /// Reads the 20 positional settings from DOS text (a UTF-8 byte-order mark at its start is
 /// passed over) and checks them.
