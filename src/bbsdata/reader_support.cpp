@@ -14,15 +14,8 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
 host::InputFile openConfigurationFile(Host& host, std::string_view path, std::string_view iniPath) {
   host::InputFile file = host.files.openForReading(path);
   if (!file.isOpen()) {
-    std::string details = fileTried(host, path, file.error());
-    std::string advice = "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n";
-    if (file.missing() && !iniPath.empty()) {
-      // Neither form is there: the Synchronet directory is the likely fault.
-      details += fileTried(host, iniPath, file.error());
-      advice += "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n";
-    }
-    reportError(host, "\n\x1b[0;1;5;31mFailed to open " + std::string(path) + " file.\n", details,
-                advice);
+    // Neither form there: the Synchronet directory is the likely fault.
+    reportConfigurationFileUnopened(host, path, file.error(), file.missing() ? iniPath : "");
     stopRun(1);
   }
   return file;

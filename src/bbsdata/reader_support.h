@@ -20,20 +20,10 @@
 
 namespace zantor {
 
-// What the readers share: the progress row, the messages for a node that cannot be
-// allocated, and opening and ending a Synchronet configuration file. Both forms of a
+// What the readers share: the progress row, stopping where a node cannot be allocated,
+// and opening and ending a Synchronet configuration file. Both forms of a
 // configuration, binary and .ini, append their nodes through the same tables, so the row
 // and the messages are the same for the same counts.
-
-/// The first node of any list could not be allocated.
-inline constexpr std::string_view noMemoryForFirstNode =
-    "\x1b[0;1;31mInsufficient memory available to load file.\n";
-/// A later group node or text-section node could not be allocated.
-inline constexpr std::string_view noMemoryForLaterGroup =
-    "\x1b[0;31mInsufficient memory available to load file...exiting\n";
-/// A later item node of MSGS.CNF, FILE.CNF or XTRN.CNF could not be allocated.
-inline constexpr std::string_view noMemoryForLaterItem =
-    "\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
 
 /// Appends `node` to `list`. When it cannot be allocated, prints noMemoryForFirstNode (for
 /// an empty list) or `laterMessage` and ends the run.

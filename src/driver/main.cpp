@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   try {
     status = zantor::runCommandLine(arguments, host, std::getenv("NO_COLOR"));
   } catch (const std::bad_alloc&) {
-    zantor::reportError(host, "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m");
+    zantor::reportError(host, zantor::noMemoryAtAll);
   }
   console.flush();
   // Every file is complete or untouched by now; a console that lost bytes fails the run.

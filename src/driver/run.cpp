@@ -33,14 +33,7 @@ constexpr AreaStep areaSteps[] = {
 
 }  // namespace
 
-void printNotice(Host& host) {
-  host.console << "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
-                  "command line parameters. \n\n"
-                  "\n\n"
-                  "Zantor! 1.0 writes ASC and RIP menus for Synchronet bulletin board systems.\n"
-                  "Copyright (c) 2026 the Zantor! authors.\n"
-                  "Free software: use it, share it, and send your fixes back.\n";
-}
+void printNotice(Host& host) { showNotice(host); }
 
 void runAreas(Run& run, Host& host) {
   bool first = true;
@@ -82,6 +75,7 @@ int runZantor(const RunOptions& options, Host& host) {
 int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
                    const char* noColor) {
   CommandLine line = parseCommandLine(arguments, noColor);
+  applyConsoleOptions(line.options, host);
   switch (line.action) {
     case CommandAction::notice:
       printNotice(host);

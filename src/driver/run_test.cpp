@@ -23,10 +23,11 @@ constexpr const char* errorsOnly = " 2>&1 >NUL";
 constexpr const char* errorsOnly = " 2>&1 >/dev/null";
 #endif
 
+// Through a pipe: the notice's words without bells or blank lines.
 constexpr std::string_view noticeStart =
-    "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
-    "command line parameters. \n\n"
-    "\n\n";
+    "Zantor!  Now uses the file ZANTOR.CFG instead of\n"
+    "command line parameters.\n"
+    "Zantor! 1.0 writes";
 
 TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
   TempDir dir;

@@ -126,4 +126,90 @@ void showClosingLines(Host& host) {
       "\x1b[0m");
 }
 
+std::string noMemoryForLaterTextFile(std::string_view path) {
+  std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
+  message += "It is VERY possible that ";
+  message += path;
+  message +=
+      " is empty.\n"
+      "Please check the file and if it is empty just delete it and run\n"
+      "Zantor! again.  Synchronet will recreate the file when you add a \n"
+      "document to that General Text Section.\n";
+  return message;
+}
+
+void reportReadFailure(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to read " + std::string(path) + " file.\n",
+              fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
+}
+
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
+              fileTried(host, path, reason),
+              "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+}
+
+void reportShortFile(Host& host, std::string_view path) {
+  reportError(host,
+              "\n\x1b[0;1;5;31m" + std::string(path) +
+                  " ends before the records that its counts announce.\n",
+              fileTried(host, path, "the file is shorter than its counts say"),
+              "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n");
+}
+
+void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
+                                     std::string_view iniPath) {
+  std::string details = fileTried(host, path, reason);
+  std::string advice = "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n";
+  if (!iniPath.empty()) {
+    details += fileTried(host, iniPath, reason);
+    advice += "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n";
+  }
+  reportError(host, "\n\x1b[0;1;5;31mFailed to open " + std::string(path) + " file.\n", details,
+              advice);
+}
+
+namespace {
+
+constexpr std::string_view defaultConfigHeadline =
+    "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+    "ZANTOR.CFG.\n\a\a";
+
+}  // namespace
+
+void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason) {
+  reportError(host, defaultConfigHeadline, fileTried(host, path, missingReason),
+              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
+}
+
+void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
+                               std::string_view error) {
+  reportError(host,
+              std::string(defaultConfigHeadline) + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
+              fileTried(host, path, missingReason) + fileTried(host, path, error),
+              "\x1b[0;32mCheck that the current directory can be written.\n");
+}
+
+void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n",
+              fileTried(host, path, reason),
+              "\x1b[0;32mExiting...Check that the file can be read.\n");
+}
+
+void showNotice(Host& host) {
+  // Shown in a quiet run too: it is all that "?" asks for.
+  std::string_view notice =
+      "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
+      "command line parameters. \n\n"
+      "\n\n"
+      "Zantor! 1.0 writes ASC and RIP menus for Synchronet bulletin board systems.\n"
+      "Copyright (c) 2026 the Zantor! authors.\n"
+      "Free software: use it, share it, and send your fixes back.\n";
+  if (host.consoleMode.terminal) {
+    host.console << notice;
+  } else {
+    host.console << plainLines(notice, "");
+  }
+}
+
 }  // namespace zantor

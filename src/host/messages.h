@@ -50,3 +50,47 @@ void showAreaCreating(Host& host, std::string_view title);
 void showClosingLines(Host& host);
 
 }  // namespace zantor
+
+namespace zantor {
+
+// The errors of a run, each with its first line as a sysop knows it.
+
+/// The first node of any list could not be allocated.
+inline constexpr std::string_view noMemoryForFirstNode =
+    "\x1b[0;1;31mInsufficient memory available to load file.\n";
+/// A later group node or text-section node could not be allocated.
+inline constexpr std::string_view noMemoryForLaterGroup =
+    "\x1b[0;31mInsufficient memory available to load file...exiting\n";
+/// A later item node of MSGS.CNF, FILE.CNF or XTRN.CNF could not be allocated.
+inline constexpr std::string_view noMemoryForLaterItem =
+    "\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
+/// A later entry of the text-section index at `path` could not be allocated: a damaged index
+/// is the likely cause.
+std::string noMemoryForLaterTextFile(std::string_view path);
+/// Memory ran out outside the lists.
+inline constexpr std::string_view noMemoryAtAll =
+    "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m";
+
+/// A file that exists could not be read.
+void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
+/// A menu file could not be created or written.
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// A binary configuration file ends before the records that its counts announce.
+void reportShortFile(Host& host, std::string_view path);
+/// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
+/// form, also missing, which is then named too.
+void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
+                                     std::string_view iniPath);
+
+/// ZANTOR.CFG was missing (`missingReason`) and the default one is written in its place.
+void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason);
+/// ZANTOR.CFG was missing and the default one could not be written (`error`).
+void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
+                               std::string_view error);
+/// ZANTOR.CFG exists but cannot be read.
+void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason);
+
+/// The notice of "?" and "/?" on standard output.
+void showNotice(Host& host);
+
+}  // namespace zantor

@@ -301,21 +301,14 @@ std::string defaultConfigText() {
 }
 
 [[noreturn]] void writeDefaultConfig(Host& host, const std::string& missingReason) {
-  const std::string headline =
-      "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-      "ZANTOR.CFG.\n\a\a";
-  std::string details = fileTried(host, configFileName, missingReason);
   host::ReplacementFile file = host.files.createReplacing(configFileName);
   file.writeText(defaultConfigText());
   // A default file that could not be written whole is not left behind half-written.
   if (!file.commit()) {
-    reportError(host, headline + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
-                details + fileTried(host, configFileName, file.error()),
-                "\x1b[0;32mCheck that the current directory can be written.\n");
+    reportDefaultConfigFailed(host, configFileName, missingReason, file.error());
     stopRun(1);
   }
-  reportError(host, headline, details,
-              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
+  reportDefaultConfigWritten(host, configFileName, missingReason);
   stopRun(1);
 }
 
@@ -329,9 +322,7 @@ void loadConfig(Config& config, Host& host) {
   }
   if (file.failed()) {
     // An existing file that cannot be read is reported and never replaced.
-    reportError(host, "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n",
-                fileTried(host, configFileName, file.error()),
-                "\x1b[0;32mExiting...Check that the file can be read.\n");
+    reportConfigUnreadable(host, configFileName, file.error());
     stopRun(1);
   }
   for (const std::string& warning : report.warnings) warn(host, warning);
