@@ -49,7 +49,11 @@ constexpr std::array<OptionRow, 4> optionRows = {{
        line.options.quiet = true;
        return std::string();
      }},
-    {"color", 0, "WHEN", nullptr, setColor},
+    {"color", 0, "WHEN",
+     "      --color=WHEN  colours and cursor moves: auto (when standard output is a\n"
+     "                 terminal and NO_COLOR is not set), always or never; without them\n"
+     "                 the messages are plain lines, errors and warnings prefixed 'zantor:'",
+     setColor},
 }};
 
 // The error for one argument, empty when it was understood.
