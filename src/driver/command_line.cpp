@@ -50,9 +50,9 @@ constexpr std::array<OptionRow, 4> optionRows = {{
        return std::string();
      }},
     {"color", 0, "WHEN",
-     "      --color=WHEN  colours and cursor moves: auto (when standard output is a\n"
-     "                 terminal and NO_COLOR is not set), always or never; without them\n"
-     "                 the messages are plain lines, errors and warnings prefixed 'zantor:'",
+     "      --color=WHEN\n"
+     "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
+     "                 set), always or never; without them, plain lines",
      setColor},
 }};
 
