@@ -35,7 +35,7 @@ class SbbsFixture {
 
   struct Result {
     std::string console;
-    std::string warnings;           ///< what went to the diagnostics stream
+    std::string warnings;           ///< the diagnostics, where kept apart (diagnosticsApart)
     std::optional<int> stopStatus;  ///< the exit status when the reader ended the run
   };
 
@@ -44,7 +44,7 @@ class SbbsFixture {
   Result run(Reader reader) {
     std::ostringstream console;
     std::ostringstream warnings;
-    Host host{files, console, allocationCheck, &warnings};
+    Host host{files, console, allocationCheck, diagnosticsApart ? &warnings : nullptr};
     Result result;
     try {
       reader(lists, config, host);
@@ -64,6 +64,8 @@ class SbbsFixture {
   Config config;
   AreaLists lists;
   host::AllocationCheck allocationCheck;  ///< given to the host of each run
+  /// Whether warnings and errors go to Result::warnings rather than the console.
+  bool diagnosticsApart = false;
 };
 
 /// What a parse function such as parseMessageAreas made of some bytes.
