@@ -17,8 +17,9 @@ using GroupName = FixedString<60>;
 using ItemName = FixedString<79>;
 // Internal codes are 8 characters in the .cnf forms and up to 16 in the .ini form since 3.20.
 using SectionCode = FixedString<16>;
-/// An access requirement as SCFG writes it ("LEVEL 90 OR REST Q"); empty: everyone.
-using Requirement = FixedString<255>;
+/// An access requirement as SCFG writes it ("LEVEL 90 OR REST Q"), of at most 40 characters
+/// in either form; empty: everyone.
+using Requirement = FixedString<40>;
 
 /// One group of an area: a message group, file library, program section or text section.
 struct GroupNode {

@@ -89,39 +89,39 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
   }
 }
 
-void warnShadowingMenus(const Config& config, std::string_view stem, Host& host) {
-  struct Place {
-    std::string directory;
-    std::string_view extension;
-  };
+ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
   const std::string menuDirectory = config.menuDirectory.str();
   const std::string mods = config.synchronetPath.str() + "MODS\\TEXT\\MENU\\";
-  // Where the menus are written to MODS\TEXT\MENU\ itself, its .ASC and .RIP are these.
   std::optional<std::filesystem::path> modsId = host.files.identityOf(mods);
+  // Where the menus are written to MODS\TEXT\MENU\ itself, its .ASC and .RIP are these.
   const bool modsIsOurs = modsId && modsId == host.files.identityOf(menuDirectory);
-  std::vector<Place> places;
-  for (std::string_view extension : {".RIP", ".MON", ".ANS", ".SEQ", ".MSG", ".ASC"}) {
-    if (!modsIsOurs || (extension != ".RIP" && extension != ".ASC")) {
-      places.push_back({mods, extension});
+  if (modsId) {
+    for (std::string_view extension : {".RIP", ".MON", ".ANS", ".SEQ", ".MSG", ".ASC"}) {
+      if (!modsIsOurs || (extension != ".RIP" && extension != ".ASC")) {
+        places_.push_back({mods, extension});
+      }
     }
   }
   if (!modsIsOurs) {
     for (std::string_view extension : {".MON", ".ANS", ".SEQ", ".MSG"}) {
-      places.push_back({menuDirectory, extension});
+      places_.push_back({menuDirectory, extension});
     }
   }
-  for (const Place& place : places) {
+}
+
+void ShadowingMenus::warnFor(std::string_view stem) {
+  for (const Place& place : places_) {
     std::string path = place.directory;
     path += stem;
     path += place.extension;
-    std::optional<std::filesystem::path> found = host.files.findExisting(path);
+    std::optional<std::filesystem::path> found = host_.files.findExisting(path);
     if (!found) continue;
     std::string text = place.directory + found->filename().string();
     text += " is shown by the BBS in place of ";
     text += stem;
     text += place.extension == ".RIP" ? ".RIP" : ".ASC";
     text += "; remove or rename it to have the new menu shown.";
-    warn(host, text);
+    warn(host_, text);
     return;
   }
 }

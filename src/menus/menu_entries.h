@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,10 +38,24 @@ bool listsEmptyGroups(const MenuArea& area);
 void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
                               const MenuArea& area, Host& host);
 
-/// Warns when a file that the BBS shows in place of menu `stem` (as the menu writer names it,
-/// "GRPS", "SUBS1") is there: a .mon, .ans, .seq or .msg of the same name in the menu
-/// directory, or any menu of the same name in Synchronet's MODS\TEXT\MENU\. Once per menu,
-/// naming the first such file in the order the BBS looks.
-void warnShadowingMenus(const Config& config, std::string_view stem, Host& host);
+/// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
+/// of a menu's name in the menu directory, or any menu of its name in Synchronet's
+/// MODS\TEXT\MENU\. Where to look is settled once for the menus of a run.
+class ShadowingMenus {
+ public:
+  ShadowingMenus(const Config& config, Host& host);
+
+  /// Warns once for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") when such a
+  /// file is there, naming the first in the order the BBS looks.
+  void warnFor(std::string_view stem);
+
+ private:
+  struct Place {
+    std::string directory;
+    std::string_view extension;
+  };
+  Host& host_;
+  std::vector<Place> places_;
+};
 
 }  // namespace zantor

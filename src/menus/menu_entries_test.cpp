@@ -183,7 +183,7 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
     Config config;
     config.synchronetPath = "C:\\SBBS\\";
     config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
-    warnShadowingMenus(config, "GRPS", host);
+    ShadowingMenus(config, host).warnFor("GRPS");
     EXPECT_EQ(warnings.str(), c.warning.empty() ? "" : "zantor: warning: " + c.warning)
         << c.files.front();
   }
@@ -202,12 +202,12 @@ TEST(MenuEntries, MenusWrittenIntoTheModsDirectory) {
   Config config;
   config.synchronetPath = "C:\\SBBS\\";
   config.menuDirectory = "C:\\SBBS\\MODS\\TEXT\\MENU\\";
-  warnShadowingMenus(config, "GRPS", host);
+  ShadowingMenus(config, host).warnFor("GRPS");
   EXPECT_EQ(warnings.str(), "");
   testing::writeFile(root / "sbbs/mods/text/menu/grps.ans", "theirs");
   host::FileSystem later(root.path(), root / "work");  // listings are kept for a whole run
   Host laterHost{later, console, {}, &warnings};
-  warnShadowingMenus(config, "GRPS", laterHost);
+  ShadowingMenus(config, laterHost).warnFor("GRPS");
   EXPECT_EQ(warnings.str(),
             "zantor: warning: C:\\SBBS\\MODS\\TEXT\\MENU\\grps.ans is shown by the BBS in place "
             "of GRPS.ASC; remove or rename it to have the new menu shown.\n");

@@ -327,14 +327,15 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   warnRestrictedBeforeOpen(lists, menus.entries, area, host);
   TopMenu top;
   openTopMenu(top, menus);
-  warnShadowingMenus(config, area.topMenuFileBase, host);
+  ShadowingMenus shadows(config, host);
+  shadows.warnFor(area.topMenuFileBase);
   // The top menu numbers the groups it lists; a group menu keeps its group's position.
   int number = 0;
   for (std::size_t g : menus.entries.listed) {
     std::string_view groupName = shownName(lists.groups[g].name);
     writeTopEntry(top, ++number, groupName, menus);
     writeGroupMenu(static_cast<int>(g), groupName, menus);
-    warnShadowingMenus(config, area.groupMenuFileBase.str() + std::to_string(g + 1), host);
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(g + 1));
   }
   finishTopMenu(top, menus);
 }
