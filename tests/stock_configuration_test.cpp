@@ -218,7 +218,9 @@ std::string restrictedWarning(std::string_view menu, std::string_view entry,
          "\" (requires " + std::string(requirement) +
          ") before entries open to more callers: the BBS numbers only what each caller may use, "
          "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nMove it to the end of its list in SCFG.\n";
+         "shown.\nNo per-caller blocks were written: a .cnf configuration does not tell "
+         "whether the BBS (3.19 or later) reads them; --per-caller writes them.\n"
+         "Move it to the end of its list in SCFG.\n";
 }
 
 const StockRun stockRuns[] = {

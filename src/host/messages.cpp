@@ -126,6 +126,15 @@ void showClosingLines(Host& host) {
       "\x1b[0m");
 }
 
+void showCallerPatterns(Host& host, std::string_view menu, std::size_t count) {
+  std::string text = "\n\x1b[0;32m";
+  text += menu;
+  text += ": \x1b[0;1;33m";
+  text += std::to_string(count);
+  text += "\x1b[0;32m caller patterns";
+  say(host, text);
+}
+
 std::string noMemoryForLaterTextFile(std::string_view path) {
   std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
   message += "It is VERY possible that ";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ void showAreaCounts(Host& host, std::string_view title, std::string_view groupsN
 void showAreaCreating(Host& host, std::string_view title);
 /// "All Menus have been created..." and the thanks.
 void showClosingLines(Host& host);
+/// "<menu>: <count> caller patterns", for a menu whose list was written once per pattern of
+/// met and unmet requirements. At a terminal it starts a line of its own after the progress
+/// row.
+void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 
 }  // namespace zantor
 

@@ -8,13 +8,26 @@
 
 namespace zantor {
 
+/// Whether a list that the BBS numbers differently for different callers is written once per
+/// pattern of met and unmet requirements, between @SHOW codes, or once for all with a warning.
+enum class PerCallerBlocks {
+  unknownVersion,  ///< once for all: the configuration does not tell that the BBS reads the codes
+  turnedOff,       ///< once for all: the sysop asked so
+  written,
+};
+
 /// Writes every menu of the area in `lists`: the top menu <topMenuFileBase>.ASC/.RIP and one
 /// group menu <groupMenuFileBase><n>.ASC/.RIP per group, all in `config.menuDirectory`.
 /// `colors` is reloaded from the area's colour files as the writer switches between the top
 /// menu and a group menu, and holds the top menu's colours at the end. Progress dots go to
 /// the console. Each menu file replaces its old one only once it is complete; a file that
 /// cannot be created or written ends the run, leaving every menu not yet finished as it was.
+/// With `blocks` written, each list numbered differently for different callers holds one
+/// block per caller pattern (see callerPatterns), and the console names each such menu; the
+/// text-section menu TEXT<n> then holds, per pattern, the section at position n of that
+/// caller's list.
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, Host& host);
+                ColorSet& colors, Host& host,
+                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion);
 
 }  // namespace zantor
