@@ -157,6 +157,12 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   EXPECT_NE(ini.console.find("SUBS2: \x1b[0;1;33m4\x1b[0;32m caller patterns"), std::string::npos)
       << ini.console;
   EXPECT_EQ(ini.warnings, "");
+  std::size_t codes = 0;
+  for (std::size_t at = 0; (at = ini.menus["subs2.asc"].find("@SHOW:", at)) != std::string::npos;
+       ++at) {
+    ++codes;
+  }
+  EXPECT_EQ(codes, 4u);
 
   // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections.
   EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));

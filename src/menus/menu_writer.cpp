@@ -255,7 +255,8 @@ ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks)
     case PatternOutcome::unwritableRequirement:
       return {false, "\"" + patterns.refused + "\" cannot be written in an @SHOW code"};
     case PatternOutcome::tooManyPatterns:
-      return {false, "the list would need more than " + std::to_string(maxCallerPatterns)};
+      return {false,
+              "the list would need more than " + std::to_string(maxCallerPatterns) + " blocks"};
     case PatternOutcome::conditionTooLong:
       return {false, "a block's requirement would not fit in an @SHOW code"};
     case PatternOutcome::sameForAll:
