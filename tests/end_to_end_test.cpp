@@ -134,10 +134,14 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
-// --quiet: nothing on the console but the error that ends a run; the files as without it.
+// --quiet: nothing on the console but the error that ends a run and, when menus changed,
+// the line that counts them; the files as without it.
 TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   TempDir dir;
   prepareSampleRun(dir.path());
+  testing::ProgramResult first = runProgram(dir.path(), "--quiet");
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.console, "30 menus written, 0 up to date\n");
   for (const char* option : {"--quiet", "-q"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;

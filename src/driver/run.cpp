@@ -1,5 +1,8 @@
 #include "driver/run.h"
 
+#include <filesystem>
+#include <string>
+
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
@@ -56,25 +59,46 @@ void runAreas(Run& run, Host& host) {
                  << " = \x1b[0;1;33m" << run.lists.itemCount() << "\n";
     host.console << "\x1b[0;32mCreating Menus for " << step.title << "\x1b[s\x1b[0;1;36m";
     selectMenuArea(run.area, step.kind, run.config);
-    writeMenus(run.config, run.lists, run.area, run.colors, host);
+    writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host);
   }
+  // A check created nothing: its list of menus that would change takes the closing lines'
+  // place.
+  if (run.options.check) return;
   host.console << "\n\n\n\x1b[0;1;37mAll Menus have been created...\n\n"
                   "\x1b[0;32mThank You for using \x1b[0;36mZantor! \x1b[0;32mYour callers will "
                   "find their way.\n\n"
                   "\x1b[0m";
 }
 
-int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) {
-  if (options.quiet) {
-    QuietConsole quiet(*host.console.rdbuf());
-    std::ostream console(&quiet);
-    Host quietHost{host.files, console};
-    RunOptions rest = options;
-    rest.quiet = false;
-    int status = runZantor(rest, quietHost, diagnostics);
-    console.flush();
-    return status;
+std::string withThousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
   }
+  return out;
+}
+
+void printMenuCounts(const RunOptions& options, const MenuCounts& counts, std::ostream& console) {
+  // A quiet run speaks only of what changed.
+  if (options.quiet && counts.written == 0) return;
+  if (options.check) {
+    if (!options.quiet) console << "\n\n";
+    for (const std::filesystem::path& path : counts.changed) {
+      console << "would change: " << path.string() << "\n";
+    }
+  }
+  console << withThousands(counts.written) << (counts.written == 1 ? " menu" : " menus")
+          << (options.check ? " would change, " : " written, ") << withThousands(counts.upToDate)
+          << " up to date\n";
+}
+
+namespace {
+
+// The run itself; the menus it wrote or found up to date are added to `counts`.
+int runMenus(const RunOptions& options, Host& host, std::ostream& diagnostics, MenuCounts& counts) {
+  host.files.setCheckOnly(options.check);
   try {
     Run run;
     // The console's colour mode is recorded here for the console to follow; for now every
@@ -82,10 +106,32 @@ int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) 
     run.options = options;
     loadConfig(run.config, host, diagnostics);
     runAreas(run, host);
-    return 0;
+    counts = std::move(run.counts);
+    return options.check && counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     return stop.exitStatus;
   }
+}
+
+}  // namespace
+
+int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) {
+  MenuCounts counts;
+  int status = 0;
+  if (options.quiet) {
+    QuietConsole quiet(*host.console.rdbuf());
+    std::ostream console(&quiet);
+    Host quietHost{host.files, console, host.allocationCheck, host.diagnostics};
+    status = runMenus(options, quietHost, diagnostics, counts);
+    console.flush();
+  } else {
+    status = runMenus(options, host, diagnostics, counts);
+  }
+  // The counts of a run that stopped would tell only part of the story.
+  if (status == 0 || (options.check && status == 1 && counts.written > 0)) {
+    printMenuCounts(options, counts, host.console);
+  }
+  return status;
 }
 
 int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,

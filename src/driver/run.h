@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "driver/command_line.h"
 #include "host/host.h"
 #include "menus/menu_area.h"
+#include "menus/menu_writer.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -20,6 +23,7 @@ struct Run {
   AreaLists lists;
   MenuArea area;
   ColorSet colors;
+  MenuCounts counts;
 };
 
 /// The whole program: the command line (`arguments` without the program's name; `noColor`
@@ -35,6 +39,14 @@ int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics);
 
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);
+
+/// The number with a comma between each three digits: 1,204.
+std::string withThousands(std::size_t number);
+
+/// The line after the closing lines: how many menus were written (or, when only checking,
+/// would change, listed one a line before it) and how many were up to date. A quiet run
+/// prints it only when some menu changed.
+void printMenuCounts(const RunOptions& options, const MenuCounts& counts, std::ostream& console);
 
 /// The notice that "?" and "/?" print.
 void printNotice(Host& host);

@@ -259,21 +259,18 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   }
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
-  file.file_ = createUnnamed(file.directory_);
-  file.unnamed_ = file.file_ != nullptr;
-  // A hidden name beside the target, so that the move over it stays on one file system.
-  for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
-    file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
-                                                       std::to_string(++temporaryCounter_));
-    file.file_ = createNew(file.temporaryPath_);
-    if (!file.file_ && errno != EEXIST) break;
-  }
-  if (!file.file_) {
-    file.error_ = errorText(errno);
-    return file;
-  }
-  std::setvbuf(file.file_.get(), nullptr, _IONBF, 0);
+  file.checkOnly_ = checkOnly_;
   file.buffer_.reset(new char[ReplacementFile::bufferSize]);
+  // The file there is compared with the new bytes as they come; anything but a regular file
+  // is not, and is replaced as it stands.
+  file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
+  if (file.old_) {
+    std::setvbuf(file.old_.get(), nullptr, _IONBF, 0);
+  } else {
+    file.differs_ = true;
+    if (!checkOnly_ && !file.startNewFile()) return file;
+  }
+  file.open_ = true;
   return file;
 }
 

@@ -17,6 +17,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -132,6 +133,81 @@ std::string replaceFile(const fs::path& from, const fs::path& to) {
   std::error_code failure;
   fs::rename(from, to, failure);
   return failure ? failure.message() : std::string();
+}
+
+#endif
+
+#if defined(_WIN32)
+
+std::optional<FileFacts> factsOf(std::FILE* file) {
+  struct _stat64 info;
+  if (_fstat64(_fileno(file), &info) != 0) return std::nullopt;
+  FileFacts facts;
+  facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  return facts;
+}
+
+FileHandle openRegularForInput(const fs::path& path, FileFacts& facts) {
+  facts = FileFacts();
+  FileHandle file(_wfopen(path.c_str(), L"rb"));
+  if (!file) return file;
+  std::optional<FileFacts> found = factsOf(file.get());
+  if (!found || !found->regular) return nullptr;
+  facts = *found;
+  return file;
+}
+
+// A new file takes the access rules of its folder, which is what a replaced menu had too.
+void takeOwnerAndMode(std::FILE*, const FileFacts&) {}
+
+#else
+
+std::optional<FileFacts> factsOf(std::FILE* file) {
+  struct stat info;
+  if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
+  FileFacts facts;
+  facts.regular = S_ISREG(info.st_mode);
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  facts.mode = static_cast<unsigned>(info.st_mode & 0777);
+  facts.owner = static_cast<long>(info.st_uid);
+  facts.group = static_cast<long>(info.st_gid);
+  return facts;
+}
+
+FileHandle openRegularForInput(const fs::path& path, FileFacts& facts) {
+  facts = FileFacts();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FileHandle file(::fdopen(fd, "rb"));
+  if (!file) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return file;
+  }
+  std::optional<FileFacts> found = factsOf(file.get());
+  if (!found || !found->regular) return nullptr;
+  facts = *found;
+  return file;
+}
+
+// The owner first: a change of owner may clear permission bits. Only root may give a file to
+// another user; any user may give it a group of their own. What is refused stays as made.
+void takeOwnerAndMode(std::FILE* file, const FileFacts& facts) {
+  int fd = ::fileno(file);
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return;
+  auto owner = static_cast<uid_t>(facts.owner);
+  auto group = static_cast<gid_t>(facts.group);
+  if (now.st_uid != owner || now.st_gid != group) {
+    if (::fchown(fd, owner, group) != 0 && now.st_gid != group) {
+      [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), group);
+    }
+  }
+  if ((now.st_mode & 0777) != facts.mode) {
+    [[maybe_unused]] int ignored = ::fchmod(fd, static_cast<mode_t>(facts.mode));
+  }
 }
 
 #endif

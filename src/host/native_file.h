@@ -3,6 +3,7 @@
 // The machine's own calls for files, for the file system layer alone: names in the machine's
 // form, files opened, created and moved as this kind of system does it.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,25 @@ FileHandle openForInput(const std::filesystem::path& path);
 FileHandle createNew(const std::filesystem::path& path);
 /// Moves `from` over `to` in one step; the reason when that fails, otherwise empty.
 std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// What the commit of a replacement needs to know of the file it replaces.
+struct FileFacts {
+  bool regular = false;
+  std::uint64_t size = 0;
+  unsigned mode = 0;  ///< the permission bits
+  long owner = -1;    ///< user and group ids; -1 where the machine has none
+  long group = -1;
+};
+
+/// The facts of an open file; nullopt with errno set when the system cannot tell them.
+std::optional<FileFacts> factsOf(std::FILE* file);
+/// Opens an existing regular file for reading in binary, without waiting on a device or a
+/// pipe, with its facts in `facts`; null with errno set when it is missing or cannot be
+/// opened, and null with `facts.regular` false when it is something other than a file.
+FileHandle openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
+/// Gives `file` the owner, group and permission bits of `facts`, as far as this user may
+/// set them: a group or owner the user may not give is left as the system made it.
+void takeOwnerAndMode(std::FILE* file, const FileFacts& facts);
 
 /// A file without a name in `directory`, where the system makes such files; otherwise null.
 FileHandle createUnnamed(const std::filesystem::path& directory);

@@ -52,13 +52,28 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     used_ = std::exchange(other.used_, 0);
     error_ = std::move(other.error_);
+    old_ = std::move(other.old_);
+    oldFacts_ = other.oldFacts_;
+    oldBuffer_ = std::move(other.oldBuffer_);
+    matched_ = other.matched_;
+    open_ = std::exchange(other.open_, false);
+    differs_ = other.differs_;
+    checkOnly_ = other.checkOnly_;
+    upToDate_ = other.upToDate_;
+    readFailed_ = other.readFailed_;
   }
   return *this;
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
+std::filesystem::path ReplacementFile::targetPath() const {
+  return directory_ / nativeName(targetName_);
+}
+
 void ReplacementFile::discard() {
+  open_ = false;
+  old_.reset();
   if (!file_) return;
   file_.reset();
   if (unnamed_) return;  // gone with its last descriptor
@@ -67,7 +82,7 @@ void ReplacementFile::discard() {
 }
 
 void ReplacementFile::writeLong(std::string_view bytes) {
-  if (!file_ || !error_.empty()) return;
+  if (!open_ || !error_.empty()) return;
   while (!bytes.empty()) {
     if (used_ == bufferSize && !flush()) return;
     std::size_t n = std::min(bytes.size(), bufferSize - used_);
@@ -78,7 +93,7 @@ void ReplacementFile::writeLong(std::string_view bytes) {
 }
 
 void ReplacementFile::writeLongText(std::string_view text) {
-  if (!file_ || !error_.empty()) return;
+  if (!open_ || !error_.empty()) return;
   const char* in = text.data();
   const char* end = in + text.size();
   while (in != end) {
@@ -94,8 +109,103 @@ void ReplacementFile::writeLongText(std::string_view text) {
   }
 }
 
-bool ReplacementFile::flush() {
-  if (used_ == 0 || !error_.empty()) return error_.empty();
+void ReplacementFile::failReading(int error) {
+  error_ = errorText(error);
+  readFailed_ = true;
+}
+
+bool ReplacementFile::matchesOld(bool last) {
+  if (differs_) return false;
+  // Same length first: most changed menus differ in it, and need no read at all.
+  std::uint64_t through = matched_ + used_;
+  if (!old_ || through > oldFacts_.size || (last && through != oldFacts_.size)) {
+    differs_ = true;
+    return false;
+  }
+  if (used_ == 0) return true;
+  if (!oldBuffer_) oldBuffer_.reset(new char[bufferSize]);
+  if (fileSystem_->injectFault(IoOp::read)) {
+    failReading(EIO);
+    return false;
+  }
+  std::size_t got = std::fread(oldBuffer_.get(), 1, used_, old_.get());
+  if (got != used_ && std::ferror(old_.get())) {
+    failReading(errno ? errno : EIO);
+    return false;
+  }
+  differs_ = got != used_ || std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
+  return !differs_;
+}
+
+bool ReplacementFile::copyMatchedBytes() {
+  if (std::fseek(old_.get(), 0, SEEK_SET) != 0) {
+    failReading(errno ? errno : EIO);
+    return false;
+  }
+  for (std::uint64_t left = matched_; left > 0;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, bufferSize));
+    if (fileSystem_->injectFault(IoOp::read)) {
+      failReading(EIO);
+      return false;
+    }
+    if (std::fread(oldBuffer_.get(), 1, n, old_.get()) != n) {
+      failReading(std::ferror(old_.get()) && errno ? errno : EIO);
+      return false;
+    }
+    if (fileSystem_->injectFault(IoOp::write)) {
+      error_ = errorText(ENOSPC);
+      return false;
+    }
+    if (std::fwrite(oldBuffer_.get(), 1, n, file_.get()) != n) {
+      error_ = errorText(errno ? errno : EIO);
+      return false;
+    }
+    left -= n;
+  }
+  return true;
+}
+
+bool ReplacementFile::startNewFile() {
+  file_ = createUnnamed(directory_);
+  unnamed_ = file_ != nullptr;
+  // A hidden name beside the target, so that the move over it stays on one file system.
+  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+    temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
+                                             std::to_string(++fileSystem_->temporaryCounter_));
+    file_ = createNew(temporaryPath_);
+    if (!file_ && errno != EEXIST) break;
+  }
+  if (!file_) {
+    error_ = errorText(errno);
+    return false;
+  }
+  std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+  if (old_) {
+    takeOwnerAndMode(file_.get(), oldFacts_);
+    if (matched_ > 0 && !copyMatchedBytes()) return false;
+    old_.reset();
+    oldBuffer_.reset();
+  }
+  return true;
+}
+
+bool ReplacementFile::flush(bool last) {
+  if (!error_.empty()) return false;
+  if (!file_) {
+    if (used_ == 0 && !last) return true;
+    if (matchesOld(last)) {
+      matched_ += used_;
+      used_ = 0;
+      return true;
+    }
+    if (!error_.empty()) return false;
+    if (checkOnly_) {
+      used_ = 0;
+      return true;
+    }
+    if (!startNewFile()) return false;
+  }
+  if (used_ == 0) return true;
   if (fileSystem_->injectFault(IoOp::write)) {
     error_ = errorText(ENOSPC);
     return false;
@@ -140,11 +250,20 @@ bool ReplacementFile::commitUnnamed() {
 }
 
 bool ReplacementFile::commit() {
-  if (!file_) {
+  if (!open_) {
     if (error_.empty()) error_ = "not open";
     return false;
   }
-  flush();
+  flush(true);
+  if (!file_) {
+    // Nothing was made: the target holds these bytes, or only a check was asked for.
+    bool done = error_.empty();
+    upToDate_ = done && !differs_;
+    discard();
+    return done;
+  }
+  open_ = false;
+  old_.reset();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   if (!closeFile(file_) && !closeFailed) {

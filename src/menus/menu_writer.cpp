@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,18 +80,37 @@ void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
   pair.rip = createMenuFile(pair.ripPath, host);
 }
 
-// Writes are buffered; a write error is kept by the file and shows here or at the commit.
-void checkWritten(const MenuPair& pair, Host& host) {
-  if (!pair.asc.error().empty()) stopOnWriteFailure(host, pair.ascPath, pair.asc.error());
-  if (!pair.rip.error().empty()) stopOnWriteFailure(host, pair.ripPath, pair.rip.error());
+// A menu's failure: in reading the menu it replaces (to compare them) or in writing it.
+[[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
+                                    Host& host) {
+  if (file.readFailed()) stopOnReadFailure(host, path, file.error());
+  stopOnWriteFailure(host, path, file.error());
 }
 
-void commitMenuPair(MenuPair& pair, Host& host) {
+// Writes are buffered; a write error is kept by the file and shows here or at the commit.
+void checkWritten(const MenuPair& pair, Host& host) {
+  if (!pair.asc.error().empty()) stopOnMenuFailure(pair.asc, pair.ascPath, host);
+  if (!pair.rip.error().empty()) stopOnMenuFailure(pair.rip, pair.ripPath, host);
+}
+
+void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
+                Host& host) {
+  std::filesystem::path target = file.targetPath();
+  if (!file.commit()) stopOnMenuFailure(file, path, host);
+  if (file.upToDate()) {
+    ++counts.upToDate;
+    return;
+  }
+  ++counts.written;
+  if (host.files.checkOnly()) counts.changed.push_back(std::move(target));
+}
+
+void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
   // A pair whose RIP file already failed to write must not replace its ASC file either: after
   // a failure no further menu is replaced.
   checkWritten(pair, host);
-  if (!pair.asc.commit()) stopOnWriteFailure(host, pair.ascPath, pair.asc.error());
-  if (!pair.rip.commit()) stopOnWriteFailure(host, pair.ripPath, pair.rip.error());
+  commitMenu(pair.asc, pair.ascPath, counts, host);
+  commitMenu(pair.rip, pair.ripPath, counts, host);
 }
 
 void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
@@ -175,11 +195,12 @@ class ColorLoads {
 // What every menu of one area is written from, and the colour loads they share.
 struct AreaMenus {
   AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
-            Host& host)
+            MenuCounts& counts, Host& host)
       : config(config),
         lists(lists),
         area(area),
         colors(colors),
+        counts(counts),
         host(host),
         groupCount(static_cast<int>(lists.groups.size())),
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
@@ -192,6 +213,7 @@ struct AreaMenus {
   const AreaLists& lists;
   const MenuArea& area;
   ColorSet& colors;
+  MenuCounts& counts;
   Host& host;
   const int groupCount;
   const bool programArea;
@@ -304,7 +326,7 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   }
   writeMenuEnd(asc, rip, layout, plan, menus);
   menus.host.console << '.';
-  commitMenuPair(menu, menus.host);
+  commitMenuPair(menu, menus.counts, menus.host);
 }
 
 void finishTopMenu(TopMenu& top, AreaMenus& menus) {
@@ -314,14 +336,14 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   rip << ripSceneEnd;
   menus.host.console << '.';
-  commitMenuPair(top.files, menus.host);
+  commitMenuPair(top.files, menus.counts, menus.host);
 }
 
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, Host& host) {
-  AreaMenus menus(config, lists, area, colors, host);
+                ColorSet& colors, MenuCounts& counts, Host& host) {
+  AreaMenus menus(config, lists, area, colors, counts, host);
   TopMenu top;
   openTopMenu(top, menus);
   for (int g = 0; g < menus.groupCount; ++g) {

@@ -314,6 +314,13 @@ void writeDefaultConfig(Host& host) {
 
 void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
   host::InputFile file = host.files.openForReading(configFileName);
+  if (file.missing() && host.files.checkOnly()) {
+    // A check writes nothing, not even the default settings.
+    host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m: " << file.error()
+                 << ".\n\x1b[0;32mRun zantor without --check to create a "
+                    "default ZANTOR.CFG.\n\x1b[0m";
+    stopRun(1);
+  }
   if (file.missing()) {
     host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating "
                     "default ZANTOR.CFG.\n\a\a";
