@@ -260,13 +260,11 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
   file.checkOnly_ = checkOnly_;
-  file.buffer_.reset(new char[ReplacementFile::bufferSize]);
+  file.buffer_ = takeBuffer();
   // The file there is compared with the new bytes as they come; anything but a regular file
   // is not, and is replaced as it stands.
   file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
-  if (file.old_) {
-    std::setvbuf(file.old_.get(), nullptr, _IONBF, 0);
-  } else {
+  if (!file.old_) {
     file.differs_ = true;
     if (!checkOnly_ && !file.startNewFile()) return file;
   }

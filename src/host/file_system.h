@@ -144,7 +144,7 @@ class ReplacementFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::string error_;
-  FileHandle old_;  // the file being replaced, while it is compared or copied from
+  InputDescriptor old_;  // the file being replaced, while it is compared or copied from
   FileFacts oldFacts_;
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
@@ -221,6 +221,11 @@ class FileSystem {
   using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
+  // The write and compare blocks of replacement files, handed from one file to the next:
+  // a run writes thousands, and a fresh block for each costs the system calls that grow and
+  // shrink the heap.
+  std::unique_ptr<char[]> takeBuffer();
+  void giveBack(std::unique_ptr<char[]>& buffer);
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
@@ -243,6 +248,7 @@ class FileSystem {
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;
   bool checkOnly_ = false;
+  std::vector<std::unique_ptr<char[]>> spareBuffers_;
 };
 
 }  // namespace zantor::host

@@ -22,7 +22,7 @@ struct Host {
   host::FileSystem& files;
   std::ostream& console;
   host::AllocationCheck allocationCheck = {};  ///< none: memory runs short only when it does
-  std::ostream* diagnostics = nullptr;  ///< warnings (standard error); none: the console
+  std::ostream* diagnostics = nullptr;         ///< warnings (standard error); none: the console
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }

@@ -1,5 +1,6 @@
 #include "host/native_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -139,22 +140,41 @@ std::string replaceFile(const fs::path& from, const fs::path& to) {
 
 #if defined(_WIN32)
 
-std::optional<FileFacts> factsOf(std::FILE* file) {
-  struct _stat64 info;
-  if (_fstat64(_fileno(file), &info) != 0) return std::nullopt;
-  FileFacts facts;
-  facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
-  facts.size = static_cast<std::uint64_t>(info.st_size);
-  return facts;
+InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
 }
 
-FileHandle openRegularForInput(const fs::path& path, FileFacts& facts) {
+void InputDescriptor::reset() {
+  if (fd_ >= 0) _close(std::exchange(fd_, -1));
+}
+
+long long InputDescriptor::read(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    unsigned step = static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30));
+    int n = _read(fd_, buffer + done, step);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+bool InputDescriptor::rewind() { return _lseeki64(fd_, 0, SEEK_SET) == 0; }
+
+InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
   facts = FileFacts();
-  FileHandle file(_wfopen(path.c_str(), L"rb"));
+  InputDescriptor file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY));
   if (!file) return file;
-  std::optional<FileFacts> found = factsOf(file.get());
-  if (!found || !found->regular) return nullptr;
-  facts = *found;
+  struct _stat64 info;
+  if (_fstat64(file.fd_, &info) != 0) return InputDescriptor();
+  facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  if (!facts.regular) return InputDescriptor();
   return file;
 }
 
@@ -163,32 +183,46 @@ void takeOwnerAndMode(std::FILE*, const FileFacts&) {}
 
 #else
 
-std::optional<FileFacts> factsOf(std::FILE* file) {
+InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void InputDescriptor::reset() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+long long InputDescriptor::read(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd_, buffer + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+bool InputDescriptor::rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
+InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
+  facts = FileFacts();
+  InputDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return file;
   struct stat info;
-  if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
-  FileFacts facts;
+  if (::fstat(file.fd_, &info) != 0) return InputDescriptor();
   facts.regular = S_ISREG(info.st_mode);
+  if (!facts.regular) return InputDescriptor();
   facts.size = static_cast<std::uint64_t>(info.st_size);
   facts.mode = static_cast<unsigned>(info.st_mode & 0777);
   facts.owner = static_cast<long>(info.st_uid);
   facts.group = static_cast<long>(info.st_gid);
-  return facts;
-}
-
-FileHandle openRegularForInput(const fs::path& path, FileFacts& facts) {
-  facts = FileFacts();
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  FileHandle file(::fdopen(fd, "rb"));
-  if (!file) {
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    return file;
-  }
-  std::optional<FileFacts> found = factsOf(file.get());
-  if (!found || !found->regular) return nullptr;
-  facts = *found;
   return file;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zantor::host {
 
@@ -48,12 +49,32 @@ struct FileFacts {
   long group = -1;
 };
 
-/// The facts of an open file; nullopt with errno set when the system cannot tell them.
-std::optional<FileFacts> factsOf(std::FILE* file);
+/// A file opened for reading with the machine's own calls, unbuffered: for reading a whole
+/// file in large blocks, where a C stream would only add a copy. Closed when dropped.
+class InputDescriptor {
+ public:
+  InputDescriptor() = default;
+  explicit InputDescriptor(int fd) : fd_(fd) {}
+  InputDescriptor(InputDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  InputDescriptor& operator=(InputDescriptor&& other) noexcept;
+  ~InputDescriptor() { reset(); }
+
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset();
+  /// Reads until `size` bytes or the end of the file: the count, or -1 with errno set.
+  long long read(char* buffer, std::size_t size);
+  /// Back to the first byte; false with errno set when that fails.
+  bool rewind();
+
+ private:
+  friend InputDescriptor openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
+  int fd_ = -1;
+};
+
 /// Opens an existing regular file for reading in binary, without waiting on a device or a
-/// pipe, with its facts in `facts`; null with errno set when it is missing or cannot be
-/// opened, and null with `facts.regular` false when it is something other than a file.
-FileHandle openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
+/// pipe, with its facts in `facts`; none with errno set when it is missing or cannot be
+/// opened, and none with `facts.regular` false when it is something other than a file.
+InputDescriptor openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
 /// Gives `file` the owner, group and permission bits of `facts`, as far as this user may
 /// set them: a group or owner the user may not give is left as the system made it.
 void takeOwnerAndMode(std::FILE* file, const FileFacts& facts);

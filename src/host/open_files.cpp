@@ -38,6 +38,21 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
   return done;
 }
 
+// ---- Blocks ---------------------------------------------------------------------------------
+
+std::unique_ptr<char[]> FileSystem::takeBuffer() {
+  if (spareBuffers_.empty()) return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
+  std::unique_ptr<char[]> buffer = std::move(spareBuffers_.back());
+  spareBuffers_.pop_back();
+  return buffer;
+}
+
+void FileSystem::giveBack(std::unique_ptr<char[]>& buffer) {
+  // A run has at most four replacement files open at once, each with two blocks.
+  if (buffer && spareBuffers_.size() < 8) spareBuffers_.push_back(std::move(buffer));
+  buffer.reset();
+}
+
 // ---- ReplacementFile --------------------------------------------------------------------------
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
@@ -123,22 +138,23 @@ bool ReplacementFile::matchesOld(bool last) {
     return false;
   }
   if (used_ == 0) return true;
-  if (!oldBuffer_) oldBuffer_.reset(new char[bufferSize]);
+  if (!oldBuffer_) oldBuffer_ = fileSystem_->takeBuffer();
   if (fileSystem_->injectFault(IoOp::read)) {
     failReading(EIO);
     return false;
   }
-  std::size_t got = std::fread(oldBuffer_.get(), 1, used_, old_.get());
-  if (got != used_ && std::ferror(old_.get())) {
+  long long got = old_.read(oldBuffer_.get(), used_);
+  if (got < 0) {
     failReading(errno ? errno : EIO);
     return false;
   }
-  differs_ = got != used_ || std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
+  differs_ = static_cast<std::size_t>(got) != used_ ||
+             std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
   return !differs_;
 }
 
 bool ReplacementFile::copyMatchedBytes() {
-  if (std::fseek(old_.get(), 0, SEEK_SET) != 0) {
+  if (!old_.rewind()) {
     failReading(errno ? errno : EIO);
     return false;
   }
@@ -148,8 +164,9 @@ bool ReplacementFile::copyMatchedBytes() {
       failReading(EIO);
       return false;
     }
-    if (std::fread(oldBuffer_.get(), 1, n, old_.get()) != n) {
-      failReading(std::ferror(old_.get()) && errno ? errno : EIO);
+    long long got = old_.read(oldBuffer_.get(), n);
+    if (got < 0 || static_cast<std::size_t>(got) != n) {
+      failReading(got < 0 && errno ? errno : EIO);
       return false;
     }
     if (fileSystem_->injectFault(IoOp::write)) {
@@ -184,7 +201,7 @@ bool ReplacementFile::startNewFile() {
     takeOwnerAndMode(file_.get(), oldFacts_);
     if (matched_ > 0 && !copyMatchedBytes()) return false;
     old_.reset();
-    oldBuffer_.reset();
+    fileSystem_->giveBack(oldBuffer_);
   }
   return true;
 }
@@ -255,6 +272,8 @@ bool ReplacementFile::commit() {
     return false;
   }
   flush(true);
+  fileSystem_->giveBack(buffer_);
+  fileSystem_->giveBack(oldBuffer_);
   if (!file_) {
     // Nothing was made: the target holds these bytes, or only a check was asked for.
     bool done = error_.empty();
