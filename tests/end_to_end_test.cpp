@@ -106,7 +106,7 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   }
 }
 
-TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
+TEST(SampleRun, ASecondRunLeavesTheSameBytesAndNoTemporaryFile) {
   TempDir dir;
   prepareSampleRun(dir.path());
   ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);

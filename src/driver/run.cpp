@@ -84,7 +84,8 @@ void printMenuCounts(const RunOptions& options, const MenuCounts& counts, std::o
   // A quiet run speaks only of what changed.
   if (options.quiet && counts.written == 0) return;
   if (options.check) {
-    if (!options.quiet) console << "\n\n";
+    // In place of the closing lines: the colours back to normal.
+    if (!options.quiet) console << "\x1b[0m\n\n";
     for (const std::filesystem::path& path : counts.changed) {
       console << "would change: " << path.string() << "\n";
     }
