@@ -45,6 +45,7 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   fs::directory_iterator it(directory, failure);
   listing.exists = !failure;
   for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+    listing.wasEmpty = false;
     std::optional<std::string> name = narrowName(it->path().filename());
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
     listing.names.push_back(std::move(*name));
@@ -120,11 +121,18 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   return others.first.empty() ? name : std::string(others.first);
 }
 
+bool FileSystem::mayHold(const fs::path& directory, const std::string& name) {
+  auto found = listings_.find(directory.native());
+  if (found == listings_.end() || !found->second.exists || !found->second.wasEmpty) return true;
+  return !found->second.created.empty() && found->second.created.count(asciiLowerCase(name)) != 0;
+}
+
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;
-  if (!entries.complete && !hasLowerCase(name)) return;  // see placementName
+  // See placementName; a directory that was empty keeps every name, for mayHold.
+  if (!entries.complete && !entries.wasEmpty && !hasLowerCase(name)) return;
   if (spellings(entries, name).exact) return;
   std::vector<std::string>& names = entries.created[asciiLowerCase(name)];
   names.insert(std::lower_bound(names.begin(), names.end(), name), name);
@@ -262,8 +270,11 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   file.checkOnly_ = checkOnly_;
   file.buffer_ = takeBuffer();
   // The file there is compared with the new bytes as they come; anything but a regular file
-  // is not, and is replaced as it stands.
-  file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
+  // is not, and is replaced as it stands. In a directory that was empty when listed, only
+  // the run's own files can be there: a fresh menu directory is not asked for each menu.
+  if (mayHold(file.directory_, file.targetName_)) {
+    file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
+  }
   if (!file.old_) {
     file.differs_ = true;
     if (!checkOnly_ && !file.startNewFile()) return file;

@@ -207,7 +207,8 @@ class FileSystem {
     std::vector<std::string> names;
     // The names created by the run since, by their lower-case form, each list in byte order.
     std::unordered_map<std::string, std::vector<std::string>> created;
-    bool exists = false;  // the directory could be listed
+    bool exists = false;   // the directory could be listed
+    bool wasEmpty = true;  // it held no entry at all then
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
@@ -231,6 +232,9 @@ class FileSystem {
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
   std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
+  // False when the directory can hold no file of this name: it was empty when listed, and
+  // the run has not created the name since.
+  bool mayHold(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
       std::string_view dosPath);
