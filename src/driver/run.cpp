@@ -50,6 +50,7 @@ void runAreas(Run& run, Host& host) {
   for (const AreaStep& step : areaSteps) {
     // The message area starts from the empty lists of a new run.
     if (!first) releaseAreaLists(run.lists);
+    host.files.releaseSpareBuffers();
     host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << step.title
                  << "\x1b[s\x1b[0;1;36m";
     first = false;

@@ -121,18 +121,16 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   return others.first.empty() ? name : std::string(others.first);
 }
 
-bool FileSystem::mayHold(const fs::path& directory, const std::string& name) {
+bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
   auto found = listings_.find(directory.native());
-  if (found == listings_.end() || !found->second.exists || !found->second.wasEmpty) return true;
-  return !found->second.created.empty() && found->second.created.count(asciiLowerCase(name)) != 0;
+  return found == listings_.end() || !found->second.exists || !found->second.wasEmpty;
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;
-  // See placementName; a directory that was empty keeps every name, for mayHold.
-  if (!entries.complete && !entries.wasEmpty && !hasLowerCase(name)) return;
+  if (!entries.complete && !hasLowerCase(name)) return;  // see placementName
   if (spellings(entries, name).exact) return;
   std::vector<std::string>& names = entries.created[asciiLowerCase(name)];
   names.insert(std::lower_bound(names.begin(), names.end(), name), name);
@@ -270,9 +268,9 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
   file.checkOnly_ = checkOnly_;
   file.buffer_ = takeBuffer();
   // The file there is compared with the new bytes as they come; anything but a regular file
-  // is not, and is replaced as it stands. In a directory that was empty when listed, only
-  // the run's own files can be there: a fresh menu directory is not asked for each menu.
-  if (mayHold(file.directory_, file.targetName_)) {
+  // is not, and is replaced as it stands. A directory that was empty when listed holds only
+  // the run's own files, each written once: a fresh menu directory is not asked for each.
+  if (mayHoldOlderFile(file.directory_)) {
     file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
   }
   if (!file.old_) {

@@ -192,6 +192,10 @@ class FileSystem {
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
+  /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
+  /// run to call when it stops writing for a while, so that what it does next can use them.
+  void releaseSpareBuffers() { spareBuffers_.clear(); }
+
   /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
   void setCheckOnly(bool checkOnly) { checkOnly_ = checkOnly; }
   bool checkOnly() const { return checkOnly_; }
@@ -232,9 +236,8 @@ class FileSystem {
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
   std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
-  // False when the directory can hold no file of this name: it was empty when listed, and
-  // the run has not created the name since.
-  bool mayHold(const std::filesystem::path& directory, const std::string& name);
+  // False when the directory was empty when listed: it holds only what the run made since.
+  bool mayHoldOlderFile(const std::filesystem::path& directory) const;
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
       std::string_view dosPath);
