@@ -125,7 +125,7 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
 TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   TempDir dir;
   prepare(dir.path());
-  const fs::path menus = dir / "sbbs/text/menu";
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
   const std::string workBefore = listDirectory(dir.path());
 
   // No menus yet: every one would be written; not even a colour file is.

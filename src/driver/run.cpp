@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include <filesystem>
 #include <string>
 
 #include "bbsdata/external_programs.h"
@@ -87,9 +86,7 @@ void printMenuCounts(const RunOptions& options, const MenuCounts& counts, std::o
   if (options.check) {
     // In place of the closing lines: the colours back to normal.
     if (!options.quiet) console << "\x1b[0m\n\n";
-    for (const std::filesystem::path& path : counts.changed) {
-      console << "would change: " << path.string() << "\n";
-    }
+    for (const std::string& path : counts.changed) console << "would change: " << path << "\n";
   }
   console << withThousands(counts.written) << (counts.written == 1 ? " menu" : " menus")
           << (options.check ? " would change, " : " written, ") << withThousands(counts.upToDate)

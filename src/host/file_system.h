@@ -84,6 +84,8 @@ class ReplacementFile {
   bool upToDate() const { return upToDate_; }
   /// The target as this machine names it.
   std::filesystem::path targetPath() const;
+  /// The same as text for the console, in the bytes of the machine's names.
+  std::string targetText() const;
 
   /// Writes the bytes as they are.
   void write(std::string_view bytes) {

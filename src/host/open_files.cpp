@@ -86,6 +86,11 @@ std::filesystem::path ReplacementFile::targetPath() const {
   return directory_ / nativeName(targetName_);
 }
 
+std::string ReplacementFile::targetText() const {
+  fs::path target = targetPath();
+  return narrowName(target).value_or(target.string());
+}
+
 void ReplacementFile::discard() {
   open_ = false;
   old_.reset();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,7 +94,7 @@ void checkWritten(const MenuPair& pair, Host& host) {
 
 void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
                 Host& host) {
-  std::filesystem::path target = file.targetPath();
+  std::string target = host.files.checkOnly() ? file.targetText() : std::string();
   if (!file.commit()) stopOnMenuFailure(file, path, host);
   if (file.upToDate()) {
     ++counts.upToDate;

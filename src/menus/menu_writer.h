@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
@@ -17,7 +17,7 @@ struct MenuCounts {
   std::size_t written = 0;   ///< replaced or created; when only checking, would have been
   std::size_t upToDate = 0;  ///< held their bytes already and were left alone
   /// When only checking (FileSystem::checkOnly): the menus that would change, in order.
-  std::vector<std::filesystem::path> changed;
+  std::vector<std::string> changed;
 };
 
 /// Writes every menu of the area in `lists`: the top menu <topMenuFileBase>.ASC/.RIP and one
