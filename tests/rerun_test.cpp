@@ -84,11 +84,10 @@ std::string changedNames(const std::map<std::string, Stamp>& before, const fs::p
   return changed;
 }
 
-// The tail of the console: the text after the last colour reset (that of the closing lines,
-// or the one in their place after a check).
-std::string afterClosingLines(const std::string& console) {
-  std::size_t at = console.rfind("\x1b[0m");
-  return at == std::string::npos ? console : console.substr(at + 4);
+// The last line of the console, with its line end.
+std::string lastLine(const std::string& console) {
+  std::size_t at = console.rfind('\n', console.size() >= 2 ? console.size() - 2 : 0);
+  return at == std::string::npos ? console : console.substr(at + 1);
 }
 
 TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
@@ -97,12 +96,12 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   const fs::path menus = dir / "sbbs/text/menu";
   testing::ProgramResult first = runProgram(dir.path());
   ASSERT_EQ(first.exitStatus, 0) << first.console;
-  EXPECT_EQ(afterClosingLines(first.console), "30 menus written, 0 up to date\n");
+  EXPECT_EQ(lastLine(first.console), "30 menus written, 0 up to date\n");
 
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult again = runProgram(dir.path());
   EXPECT_EQ(again.exitStatus, 0);
-  EXPECT_EQ(afterClosingLines(again.console), "0 menus written, 30 up to date\n");
+  EXPECT_EQ(lastLine(again.console), "0 menus written, 30 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");
   EXPECT_EQ(runProgram(dir.path(), "--quiet").console, "");
 
@@ -133,17 +132,25 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(fresh.exitStatus, 1);
   EXPECT_EQ(listDirectory(menus), "");
   EXPECT_EQ(listDirectory(dir.path()), workBefore);
-  std::string tail = afterClosingLines(fresh.console);
-  EXPECT_TRUE(tail.ends_with("30 menus would change, 0 up to date\n")) << tail;
-  EXPECT_NE(tail.find("would change: " + (menus / "GRPS.ASC").string() + "\n"), std::string::npos)
-      << tail;
+  EXPECT_EQ(lastLine(fresh.console), "30 menus would change, 0 up to date\n");
+  EXPECT_NE(fresh.console.find("\nwould change: " + (menus / "GRPS.ASC").string() + "\n"),
+            std::string::npos)
+      << fresh.console;
   EXPECT_EQ(fresh.console.find("All Menus have been created"), std::string::npos);
 
   ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult upToDate = runProgram(dir.path(), "--check");
   EXPECT_EQ(upToDate.exitStatus, 0);
-  EXPECT_EQ(afterClosingLines(upToDate.console), "\n\n0 menus would change, 30 up to date\n");
+  EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 30 up to date\n");
+  EXPECT_EQ(upToDate.console.find("would change:"), std::string::npos);
+  // At a terminal the colours are put back where the closing lines would do it.
+  testing::ProgramResult colored = runProgram(dir.path(), "--check --color=always");
+  EXPECT_EQ(colored.exitStatus, 0);
+  EXPECT_TRUE(colored.console.ends_with(
+      "Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K.....\x1b[u\x1b[K.....\x1b[0m\n\n"
+      "0 menus would change, 30 up to date\n"))
+      << colored.console;
   testing::ProgramResult quiet = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(quiet.exitStatus, 0);
   EXPECT_EQ(quiet.console, "");
@@ -164,7 +171,8 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   testing::ProgramResult noSettings = runProgram(dir.path(), "--check");
   EXPECT_EQ(noSettings.exitStatus, 1);
   EXPECT_FALSE(fs::exists(dir / "ZANTOR.CFG"));
-  EXPECT_NE(noSettings.console.find("Failed to open"), std::string::npos) << noSettings.console;
+  EXPECT_NE(noSettings.errors.find("Failed to open ZANTOR.CFG"), std::string::npos)
+      << noSettings.errors;
   EXPECT_EQ(changedNames(before, menus), "");
 }
 

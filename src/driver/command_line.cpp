@@ -56,7 +56,11 @@ constexpr std::array<OptionRow, 5> optionRows = {{
        line.options.check = true;
        return std::string();
      }},
-    {"color", 0, "WHEN", nullptr, setColor},
+    {"color", 0, "WHEN",
+     "      --color=WHEN\n"
+     "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
+     "                 set), always or never; without them, plain lines",
+     setColor},
 }};
 
 // The error for one argument, empty when it was understood.

@@ -1,12 +1,10 @@
 #include "driver/run.h"
 
-#include <string>
-
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
-#include "driver/console_output.h"
+#include "host/messages.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 
@@ -35,14 +33,7 @@ constexpr AreaStep areaSteps[] = {
 
 }  // namespace
 
-void printNotice(Host& host) {
-  host.console << "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
-                  "command line parameters. \n\n"
-                  "\n\n"
-                  "Zantor! 1.0 writes ASC and RIP menus for Synchronet bulletin board systems.\n"
-                  "Copyright (c) 2026 the Zantor! authors.\n"
-                  "Free software: use it, share it, and send your fixes back.\n";
-}
+void printNotice(Host& host) { showNotice(host); }
 
 void runAreas(Run& run, Host& host) {
   bool first = true;
@@ -50,92 +41,47 @@ void runAreas(Run& run, Host& host) {
     // The message area starts from the empty lists of a new run.
     if (!first) releaseAreaLists(run.lists);
     host.files.releaseSpareBuffers();
-    host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << step.title
-                 << "\x1b[s\x1b[0;1;36m";
+    showAreaReading(host, step.title, first);
     first = false;
     step.read(run.lists, run.config, host);
-    host.console << "\n\x1b[0;32mNumber of " << step.groupsName << " = \x1b[0;1;33m"
-                 << run.lists.groupCount() << "\n\x1b[0;32mNumber of " << step.itemsName
-                 << " = \x1b[0;1;33m" << run.lists.itemCount() << "\n";
-    host.console << "\x1b[0;32mCreating Menus for " << step.title << "\x1b[s\x1b[0;1;36m";
+    showAreaCounts(host, step.title, step.groupsName, run.lists.groupCount(), step.itemsName,
+                   run.lists.itemCount());
+    showAreaCreating(host, step.title);
     selectMenuArea(run.area, step.kind, run.config);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host);
   }
-  // A check created nothing: its list of menus that would change takes the closing lines'
-  // place.
-  if (run.options.check) return;
-  host.console << "\n\n\n\x1b[0;1;37mAll Menus have been created...\n\n"
-                  "\x1b[0;32mThank You for using \x1b[0;36mZantor! \x1b[0;32mYour callers will "
-                  "find their way.\n\n"
-                  "\x1b[0m";
+  // A check created nothing: its list of the menus that would change takes the closing
+  // lines' place.
+  if (!run.options.check) showClosingLines(host);
+  showMenuCounts(host, run.counts.written, run.counts.upToDate, run.options.check,
+                 run.counts.changed);
 }
 
-std::string withThousands(std::size_t number) {
-  std::string digits = std::to_string(number);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+void applyConsoleOptions(const RunOptions& options, Host& host) {
+  host.consoleMode.quiet = options.quiet;
+  if (options.color == ColorMode::automatic) return;
+  host.consoleMode.terminal = options.color == ColorMode::always;
+  host.consoleMode.errorsInColor = host.consoleMode.terminal;
 }
 
-void printMenuCounts(const RunOptions& options, const MenuCounts& counts, std::ostream& console) {
-  // A quiet run speaks only of what changed.
-  if (options.quiet && counts.written == 0) return;
-  if (options.check) {
-    // In place of the closing lines: the colours back to normal.
-    if (!options.quiet) console << "\x1b[0m\n\n";
-    for (const std::string& path : counts.changed) console << "would change: " << path << "\n";
-  }
-  console << withThousands(counts.written) << (counts.written == 1 ? " menu" : " menus")
-          << (options.check ? " would change, " : " written, ") << withThousands(counts.upToDate)
-          << " up to date\n";
-}
-
-namespace {
-
-// The run itself; the menus it wrote or found up to date are added to `counts`.
-int runMenus(const RunOptions& options, Host& host, std::ostream& diagnostics, MenuCounts& counts) {
+int runZantor(const RunOptions& options, Host& host) {
+  applyConsoleOptions(options, host);
   host.files.setCheckOnly(options.check);
   try {
     Run run;
-    // The console's colour mode is recorded here for the console to follow; for now every
-    // mode writes the terminal's bytes.
     run.options = options;
-    loadConfig(run.config, host, diagnostics);
+    loadConfig(run.config, host);
     runAreas(run, host);
-    counts = std::move(run.counts);
-    return options.check && counts.written > 0 ? 1 : 0;
+    return options.check && run.counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     return stop.exitStatus;
   }
 }
 
-}  // namespace
-
-int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) {
-  MenuCounts counts;
-  int status = 0;
-  if (options.quiet) {
-    QuietConsole quiet(*host.console.rdbuf());
-    std::ostream console(&quiet);
-    Host quietHost{host.files, console, host.allocationCheck, host.diagnostics};
-    status = runMenus(options, quietHost, diagnostics, counts);
-    console.flush();
-  } else {
-    status = runMenus(options, host, diagnostics, counts);
-  }
-  // The counts of a run that stopped would tell only part of the story.
-  if (status == 0 || (options.check && status == 1 && counts.written > 0)) {
-    printMenuCounts(options, counts, host.console);
-  }
-  return status;
-}
-
 int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
-                   std::ostream& diagnostics, const char* noColor) {
+                   const char* noColor) {
   CommandLine line = parseCommandLine(arguments, noColor);
+  applyConsoleOptions(line.options, host);
   switch (line.action) {
     case CommandAction::notice:
       printNotice(host);
@@ -147,12 +93,12 @@ int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
       host.console << versionLine;
       return 0;
     case CommandAction::usageError:
-      diagnostics << "zantor: " << line.error << " (try 'zantor --help')\n";
+      complain(host, line.error + " (try 'zantor --help')");
       return 2;
     case CommandAction::run:
       break;
   }
-  return runZantor(line.options, host, diagnostics);
+  return runZantor(line.options, host);
 }
 
 }  // namespace zantor
