@@ -44,7 +44,8 @@ constexpr std::array<OptionRow, 5> optionRows = {{
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::version); }},
-    {"quiet", 'q', nullptr, "  -q, --quiet    show only warnings and errors",
+    {"quiet", 'q', nullptr,
+     "  -q, --quiet    show only warnings, errors and the count of menus written",
      [](CommandLine& line, std::string_view) {
        line.options.quiet = true;
        return std::string();
