@@ -40,6 +40,14 @@ void buildBbs(const fs::path& dir, const std::string& from = "", const std::stri
   ASSERT_EQ(testing::runCommand(command), 0) << command;
 }
 
+// A menu's file name as a run creates it: in lower case where names are case-sensitive.
+std::string menuName(std::string name) {
+#if !defined(_WIN32)
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+#endif
+  return name;
+}
+
 void prepare(const fs::path& dir) {
   buildBbs(dir);
   fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
@@ -114,11 +122,11 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   EXPECT_EQ(renamed.console, "4 menus written, 26 up to date\n");
   std::string changed = changedNames(before, menus);
   for (const char* name : {"GRPS.ASC ", "GRPS.RIP ", "SUBS2.ASC ", "SUBS2.RIP "}) {
-    EXPECT_NE(changed.find(name), std::string::npos) << name << " in " << changed;
+    EXPECT_NE(changed.find(menuName(name)), std::string::npos) << name << " in " << changed;
   }
   EXPECT_EQ(changed.size(), std::string("GRPS.ASC GRPS.RIP SUBS2.ASC SUBS2.RIP ").size())
       << changed;
-  EXPECT_NE(readFile(menus / "SUBS2.ASC").find("Lantern Societies"), std::string::npos);
+  EXPECT_NE(readFile(menus / menuName("SUBS2.ASC")).find("Lantern Societies"), std::string::npos);
 }
 
 TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
@@ -133,7 +141,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(listDirectory(menus), "");
   EXPECT_EQ(listDirectory(dir.path()), workBefore);
   EXPECT_EQ(lastLine(fresh.console), "30 menus would change, 0 up to date\n");
-  EXPECT_NE(fresh.console.find("\nwould change: " + (menus / "GRPS.ASC").string() + "\n"),
+  EXPECT_NE(fresh.console.find("\nwould change: " + (menus / menuName("GRPS.ASC")).string() + "\n"),
             std::string::npos)
       << fresh.console;
   EXPECT_EQ(fresh.console.find("All Menus have been created"), std::string::npos);
@@ -161,7 +169,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   std::string expected;
   // In the order of the writes: a group's menu is complete before the top menu.
   for (const char* name : {"SUBS2.ASC", "SUBS2.RIP", "GRPS.ASC", "GRPS.RIP"}) {
-    expected += "would change: " + (menus / name).string() + "\n";
+    expected += "would change: " + (menus / menuName(name)).string() + "\n";
   }
   EXPECT_EQ(renamed.console, expected + "4 menus would change, 26 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");

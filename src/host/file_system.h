@@ -166,6 +166,15 @@ class ReplacementFile {
 /// found without regard to case: an exact match wins, otherwise the first of the matching names in
 /// byte order. Directory listings are kept for the whole run and updated with the files the
 /// run creates, and so are the directories that paths lead to.
+/// The name a file created where none of its name is there takes.
+enum class NewName {
+  asGiven,
+  /// In lower case where names are case-sensitive, as the BBS's own menus are named there,
+  /// so that the BBS's older versions and its shells, which look for that name alone, find
+  /// it; as given on Windows.
+  bbsMenu,
+};
+
 class FileSystem {
  public:
   FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
@@ -177,7 +186,8 @@ class FileSystem {
   std::optional<std::filesystem::path> findExisting(std::string_view dosPath);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
-  std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
+  std::optional<std::filesystem::path> placeFor(std::string_view dosPath,
+                                                NewName newName = NewName::asGiven);
 
   /// One name for an existing file whichever path leads to it (links followed, "." and ".."
   /// gone), to tell whether two paths name the same file; empty when it does not exist.
@@ -194,7 +204,8 @@ class FileSystem {
   std::string shownPath(std::string_view dosPath);
 
   InputFile openForReading(std::string_view dosPath);
-  ReplacementFile createReplacing(std::string_view dosPath);
+  /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
+  ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
@@ -240,7 +251,8 @@ class FileSystem {
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
-  std::string placementName(const std::filesystem::path& directory, const std::string& name);
+  std::string placementName(const std::filesystem::path& directory, const std::string& name,
+                            NewName newName);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // False when the directory was empty when listed: it holds only what the run made since.
   bool mayHoldOlderFile(const std::filesystem::path& directory) const;
@@ -250,7 +262,7 @@ class FileSystem {
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
-      std::string_view dosPath);
+      std::string_view dosPath, NewName newName);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;

@@ -190,23 +190,29 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
 #if defined(_WIN32)
   GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
 #else
+  // `menu`: where a BBS menu is placed, which is new in lower case here and otherwise the
+  // same as any file.
   struct Case {
     std::vector<const char*> present;
     const char* asked;
     const char* placed;
+    const char* menu;
   };
   const Case cases[] = {
-      {{}, "GRPS.ASC", "GRPS.ASC"},
-      {{}, "grps.asc", "grps.asc"},
-      {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc"}, "GRPS.ASC", "grps.asc"},
-      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc"},
-      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc"},
-      {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC"},
-      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc"}, "Grps.asc", "grps.asc"},
-      {{"GRPS.RIP"}, "grps.asc", "grps.asc"},
+      {{}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},
+      {{}, "grps.asc", "grps.asc", "grps.asc"},
+      {{}, "Grps.Asc", "Grps.Asc", "grps.asc"},
+      {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "GRPS.ASC", "grps.asc", "grps.asc"},
+      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc", "Grps.asc"},
+      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "Grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.RIP"}, "grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.RIP"}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},
+      {{"Subs1.Asc"}, "SUBS1.ASC", "Subs1.Asc", "Subs1.Asc"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -219,8 +225,25 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
     readFirst.findExisting(asked);  // lists the directory in full
     EXPECT_EQ(writeOnly.placeFor(asked), directory / c.placed) << n;
     EXPECT_EQ(readFirst.placeFor(asked), directory / c.placed) << n;
+    FileSystem menuWriteOnly(root_.path(), root_ / "work");
+    EXPECT_EQ(menuWriteOnly.placeFor(asked, NewName::bbsMenu), directory / c.menu) << n;
+    EXPECT_EQ(readFirst.placeFor(asked, NewName::bbsMenu), directory / c.menu) << n;
   }
 #endif
+}
+
+// A menu created under its lower-case name is found again by its DOS name, and a second
+// one of the same name replaces it rather than standing beside it.
+TEST_F(FileSystemTest, AMenuIsCreatedInLowerCaseAndReplacedUnderThatName) {
+  fs::create_directories(root_ / "menu");
+  for (const char* bytes : {"first", "second"}) {
+    ReplacementFile file = files_.createReplacing("C:\\MENU\\SUBS1.ASC", NewName::bbsMenu);
+    file.write(bytes);
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_EQ(listDirectory(root_ / "menu"), "subs1.asc\n");
+  EXPECT_EQ(readFile(root_ / "menu/subs1.asc"), "second");
+  EXPECT_EQ(files_.findExisting("C:\\MENU\\SUBS1.ASC"), root_ / "menu/subs1.asc");
 }
 
 TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
