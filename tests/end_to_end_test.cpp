@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "host/dos_path.h"
+#include "host/text.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -52,11 +54,14 @@ void prepareSampleRun(const fs::path& dir) {
   }
 }
 
-// Every file a run writes: the menus under menu/, the rest (colour files) by name.
+// Every file a run writes: the menus under menu/ by their lower-case names (the case they are
+// written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the rest (colour files) by
+// name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
-    files["menu/" + entry.path().filename().string()] = readFile(entry.path());
+    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
+        readFile(entry.path());
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
@@ -113,6 +118,22 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   for (const auto& [name, bytes] : written) {
     EXPECT_TRUE(expected.count(name)) << name << " was written but is not expected";
   }
+}
+
+// New menus take Synchronet's own lower-case names where names have case; on Windows they keep
+// the upper-case names of the BBS's DOS world.
+TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  int menus = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    std::string name = entry.path().filename().string();
+    ++menus;
+    EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
+                                                                  : host::asciiLowerCase(name));
+  }
+  EXPECT_EQ(menus, 30);
 }
 
 // Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
@@ -302,7 +323,8 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
-  EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);
+  ASSERT_FALSE(expectedFiles()["menu/grps.asc"].empty());
+  EXPECT_EQ(writtenFiles(dir.path())["menu/grps.asc"], expectedFiles()["menu/grps.asc"]);
 }
 
 #if defined(__linux__)
