@@ -103,7 +103,8 @@ class PerCallerMenus : public ::testing::Test {
     fs::create_directories(directory);
     MenuArea area;
     selectMenuArea(area, kind, config);
-    writeMenus(config, lists, area, colors, host, blocks);
+    MenuCounts counts;
+    writeMenus(config, lists, area, colors, counts, host, blocks);
     std::map<std::string, std::string> menus;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
       menus[entry.path().filename().string()] = readFile(entry.path());

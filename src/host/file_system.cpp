@@ -45,6 +45,7 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   fs::directory_iterator it(directory, failure);
   listing.exists = !failure;
   for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+    listing.wasEmpty = false;
     std::optional<std::string> name = narrowName(it->path().filename());
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
     listing.names.push_back(std::move(*name));
@@ -125,6 +126,11 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   std::string upper = asciiUpperCase(name);
   if (upper != name && entryExists(directory / nativeName(upper))) return upper;
   return fresh;
+}
+
+bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
+  auto found = listings_.find(directory.native());
+  return found == listings_.end() || !found->second.exists || !found->second.wasEmpty;
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
@@ -285,21 +291,19 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   }
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
-  file.file_ = createUnnamed(file.directory_);
-  file.unnamed_ = file.file_ != nullptr;
-  // A hidden name beside the target, so that the move over it stays on one file system.
-  for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
-    file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
-                                                       std::to_string(++temporaryCounter_));
-    file.file_ = createNew(file.temporaryPath_);
-    if (!file.file_ && errno != EEXIST) break;
+  file.checkOnly_ = checkOnly_;
+  file.buffer_ = takeBuffer();
+  // The file there is compared with the new bytes as they come; anything but a regular file
+  // is not, and is replaced as it stands. A directory that was empty when listed holds only
+  // the run's own files, each written once: a fresh menu directory is not asked for each.
+  if (mayHoldOlderFile(file.directory_)) {
+    file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
   }
-  if (!file.file_) {
-    file.error_ = errorText(errno);
-    return file;
+  if (!file.old_) {
+    file.differs_ = true;
+    if (!checkOnly_ && !file.startNewFile()) return file;
   }
-  std::setvbuf(file.file_.get(), nullptr, _IONBF, 0);
-  file.buffer_.reset(new char[ReplacementFile::bufferSize]);
+  file.open_ = true;
   return file;
 }
 

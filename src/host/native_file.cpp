@@ -1,5 +1,6 @@
 #include "host/native_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -132,6 +134,114 @@ std::string replaceFile(const fs::path& from, const fs::path& to) {
   std::error_code failure;
   fs::rename(from, to, failure);
   return failure ? failure.message() : std::string();
+}
+
+#endif
+
+#if defined(_WIN32)
+
+InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void InputDescriptor::reset() {
+  if (fd_ >= 0) _close(std::exchange(fd_, -1));
+}
+
+long long InputDescriptor::read(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    unsigned step = static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30));
+    int n = _read(fd_, buffer + done, step);
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+bool InputDescriptor::rewind() { return _lseeki64(fd_, 0, SEEK_SET) == 0; }
+
+InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
+  facts = FileFacts();
+  InputDescriptor file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY));
+  if (!file) return file;
+  struct _stat64 info;
+  if (_fstat64(file.fd_, &info) != 0) return InputDescriptor();
+  facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  if (!facts.regular) return InputDescriptor();
+  return file;
+}
+
+// A new file takes the access rules of its folder, which is what a replaced menu had too.
+void takeOwnerAndMode(std::FILE*, const FileFacts&) {}
+
+#else
+
+InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void InputDescriptor::reset() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
+long long InputDescriptor::read(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd_, buffer + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+bool InputDescriptor::rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0; }
+
+InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
+  facts = FileFacts();
+  InputDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return file;
+  struct stat info;
+  if (::fstat(file.fd_, &info) != 0) return InputDescriptor();
+  facts.regular = S_ISREG(info.st_mode);
+  if (!facts.regular) return InputDescriptor();
+  facts.size = static_cast<std::uint64_t>(info.st_size);
+  facts.mode = static_cast<unsigned>(info.st_mode & 0777);
+  facts.owner = static_cast<long>(info.st_uid);
+  facts.group = static_cast<long>(info.st_gid);
+  return file;
+}
+
+// The owner first: a change of owner may clear permission bits. Only root may give a file to
+// another user; any user may give it a group of their own. What is refused stays as made.
+void takeOwnerAndMode(std::FILE* file, const FileFacts& facts) {
+  int fd = ::fileno(file);
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return;
+  auto owner = static_cast<uid_t>(facts.owner);
+  auto group = static_cast<gid_t>(facts.group);
+  if (now.st_uid != owner || now.st_gid != group) {
+    if (::fchown(fd, owner, group) != 0 && now.st_gid != group) {
+      [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), group);
+    }
+  }
+  if ((now.st_mode & 0777) != facts.mode) {
+    [[maybe_unused]] int ignored = ::fchmod(fd, static_cast<mode_t>(facts.mode));
+  }
 }
 
 #endif

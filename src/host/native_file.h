@@ -3,12 +3,14 @@
 // The machine's own calls for files, for the file system layer alone: names in the machine's
 // form, files opened, created and moved as this kind of system does it.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zantor::host {
 
@@ -37,6 +39,45 @@ FileHandle openForInput(const std::filesystem::path& path);
 FileHandle createNew(const std::filesystem::path& path);
 /// Moves `from` over `to` in one step; the reason when that fails, otherwise empty.
 std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// What the commit of a replacement needs to know of the file it replaces.
+struct FileFacts {
+  bool regular = false;
+  std::uint64_t size = 0;
+  unsigned mode = 0;  ///< the permission bits
+  long owner = -1;    ///< user and group ids; -1 where the machine has none
+  long group = -1;
+};
+
+/// A file opened for reading with the machine's own calls, unbuffered: for reading a whole
+/// file in large blocks, where a C stream would only add a copy. Closed when dropped.
+class InputDescriptor {
+ public:
+  InputDescriptor() = default;
+  explicit InputDescriptor(int fd) : fd_(fd) {}
+  InputDescriptor(InputDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  InputDescriptor& operator=(InputDescriptor&& other) noexcept;
+  ~InputDescriptor() { reset(); }
+
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset();
+  /// Reads until `size` bytes or the end of the file: the count, or -1 with errno set.
+  long long read(char* buffer, std::size_t size);
+  /// Back to the first byte; false with errno set when that fails.
+  bool rewind();
+
+ private:
+  friend InputDescriptor openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
+  int fd_ = -1;
+};
+
+/// Opens an existing regular file for reading in binary, without waiting on a device or a
+/// pipe, with its facts in `facts`; none with errno set when it is missing or cannot be
+/// opened, and none with `facts.regular` false when it is something other than a file.
+InputDescriptor openRegularForInput(const std::filesystem::path& path, FileFacts& facts);
+/// Gives `file` the owner, group and permission bits of `facts`, as far as this user may
+/// set them: a group or owner the user may not give is left as the system made it.
+void takeOwnerAndMode(std::FILE* file, const FileFacts& facts);
 
 /// A file without a name in `directory`, where the system makes such files; otherwise null.
 FileHandle createUnnamed(const std::filesystem::path& directory);
