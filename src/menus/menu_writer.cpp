@@ -339,7 +339,6 @@ void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>
       entryRipTexts(shown, menus.config.minimumColumns, leftAligned, groupMenu);
   for (int k = 1; k <= count; ++k) {
     writeAscEntry(asc, k, ascNames[static_cast<std::size_t>(k - 1)], menus.colors);
-    if (groupMenu) progressDot(menus.host);
     if (k <= plan.shownEntries) {
       writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
       advanceLayout(layout);
@@ -411,12 +410,17 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
     }
     writeList(asc, rip, ascNames, ripNames, menus.leftAligned, true, menus);
   };
+  // One dot per item, however many blocks show it.
+  auto dots = [&] {
+    for (std::size_t i = 0; i < items.size(); ++i) progressDot(menus.host);
+  };
   // Blocks do not nest: a section that is a block of its own is written as one list.
   const CallerPatterns* blocks = inBlock ? nullptr : menus.blocksOf(menus.groupPatterns[g]);
   if (!blocks) {
     std::vector<std::size_t> all(items.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     writeItems(all);
+    dots();
     return;
   }
   for (const CallerPattern& pattern : blocks->patterns) {
@@ -426,6 +430,7 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
   }
   asc << showEnd;
   rip << showEnd;
+  dots();
   menus.blockMenus.emplace_back(menus.area.groupMenuFileBase.str() + std::to_string(g + 1),
                                 blocks->patterns.size());
 }
