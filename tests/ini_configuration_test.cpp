@@ -163,6 +163,14 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
     ++codes;
   }
   EXPECT_EQ(codes, 4u);
+  RunOptions off;
+  off.perCaller = PerCallerMode::off;
+  RunOutput once = runOnTree(iniTree.path(), off);
+  EXPECT_EQ(once.menus["subs2.asc"].find("@SHOW"), std::string::npos);
+  EXPECT_NE(once.warnings.find("SUBS2 lists \"Synchronet Sysops Only\""), std::string::npos);
+  EXPECT_NE(once.warnings.find("No per-caller blocks were written: --no-per-caller.\n"),
+            std::string::npos)
+      << once.warnings;
 
   // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections.
   EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));
