@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/byte_source.h"
+#include "host/disk.h"
 #include "host/dos_path.h"
 #include "host/native_file.h"
 
@@ -46,7 +47,7 @@ class InputFile : public ByteSource {
   friend class FileSystem;
   static constexpr std::size_t blockSize = 64 * 1024;
 
-  FileHandle file_;
+  std::unique_ptr<DiskFile> file_;
   FileSystem* fileSystem_ = nullptr;
   bool missing_ = false;
   std::string error_;
@@ -113,7 +114,7 @@ class ReplacementFile {
   std::string nameUnnamed();
   void discard();
 
-  FileHandle file_;
+  std::unique_ptr<DiskFile> file_;
   FileSystem* fileSystem_ = nullptr;
   std::filesystem::path directory_;
   std::string targetName_;
@@ -123,6 +124,10 @@ class ReplacementFile {
   std::size_t used_ = 0;
   std::string error_;
 };
+
+/// Whether `name` is one of the temporary names that files are written under before they
+/// replace their targets: "." followed by the target's name, ".zt" and a decimal number.
+bool isLeftoverName(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
 ///
@@ -135,13 +140,25 @@ class ReplacementFile {
 /// run creates, and so are the directories that paths lead to.
 class FileSystem {
  public:
-  FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
+  /// Files kept on `disk`, the machine's own unless another is given.
+  FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory,
+             Disk& disk = Disk::machine());
   /// The program's view, names relative to the current directory. On Windows drive letters
   /// are the machine's own; elsewhere they stand for "/".
   static FileSystem forThisMachine();
 
-  /// The native path of an existing file or directory.
+  /// The native path of an existing file or directory; empty when it does not exist or when
+  /// a directory on the way cannot be listed (see lookUp).
   std::optional<std::filesystem::path> findExisting(std::string_view dosPath);
+
+  /// What a look-up found: the native path, or why there is none. A directory on the way
+  /// that cannot be listed (no access, a file in its place) is a failure, never a missing
+  /// file.
+  struct Found {
+    std::optional<std::filesystem::path> path;
+    DiskError error;  ///< `missing` when there is no such file
+  };
+  Found lookUp(std::string_view dosPath);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
@@ -173,9 +190,11 @@ class FileSystem {
     // The names created by the run since, by their lower-case form, each list in byte order.
     std::unordered_map<std::string, std::vector<std::string>> created;
     bool exists = false;  // the directory could be listed
+    DiskError error;      // why it could not
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
+    bool leftoversRemoved = false;
   };
   // What a listing holds of the spellings of a name.
   struct Spellings {
@@ -188,19 +207,26 @@ class FileSystem {
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
-  std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
+  // The name in `directory` that `name` stands for; empty when there is none, with the reason
+  // in `error` when the directory cannot be listed.
+  std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name,
+                                   DiskError* error = nullptr);
   std::string placementName(const std::filesystem::path& directory, const std::string& name);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
-      std::string_view dosPath);
+      std::string_view dosPath, DiskError* error = nullptr);
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
-      std::string_view dosPath);
+      std::string_view dosPath, DiskError* error = nullptr);
+  // Removes what an earlier run that was killed left of its temporary files (see
+  // isLeftoverName) from the names of a directory that files are about to be created in.
+  void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
+  Disk& disk_;
   HostKind kind_;
   std::unordered_map<NativeString, Listing> listings_;
   // The start and directories of a DOS path, to the directory they lead to.

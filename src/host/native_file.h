@@ -3,24 +3,12 @@
 // The machine's own calls for files, for the file system layer alone: names in the machine's
 // form, files opened, created and moved as this kind of system does it.
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zantor::host {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-/// An open C file, closed when dropped.
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-/// Closes the file now and gives true when fclose succeeded: the last bytes reached the system.
-inline bool closeFile(FileHandle& file) { return std::fclose(file.release()) == 0; }
 
 /// The text of a C error number.
 std::string errorText(int error);
@@ -30,22 +18,6 @@ std::filesystem::path nativeName(std::string_view name);
 /// A name from a directory listing as bytes; empty when no name from the BBS world can be
 /// that one.
 std::optional<std::string> narrowName(const std::filesystem::path& name);
-
-/// Opens an existing file for reading in binary; null with errno set when it fails.
-FileHandle openForInput(const std::filesystem::path& path);
-/// Creates a file that must not exist yet, for writing in binary; null with errno set.
-FileHandle createNew(const std::filesystem::path& path);
-/// Moves `from` over `to` in one step; the reason when that fails, otherwise empty.
-std::string replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
-
-/// A file without a name in `directory`, where the system makes such files; otherwise null.
-FileHandle createUnnamed(const std::filesystem::path& directory);
-/// Gives an unnamed file the name `name`: 0, or the error (EEXIST when the name is taken).
-int linkUnnamed(std::FILE* file, const std::filesystem::path& name);
-
-/// Whether the directory holds an entry of this exact name, as a listing would show it: a
-/// dangling link counts.
-bool entryExists(const std::filesystem::path& path);
 
 /// Whether a directory listing on this machine may leave names out (see FileSystem).
 #if defined(_WIN32)

@@ -21,14 +21,16 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
         error_ = errorText(EIO);
         break;
       }
-      filled_ = std::fread(buffer_.get(), 1, blockSize, file_.get());
+      DiskError failure;
+      filled_ = file_->read(buffer_.get(), blockSize, failure);
       position_ = 0;
-      // fread stops short only at the end of the file or on an error: no need to ask again.
+      // A read stops short only at the end of the file or on an error: no need to ask again.
       ended_ = filled_ < blockSize;
-      if (filled_ == 0) {
-        if (std::ferror(file_.get())) error_ = errorText(errno ? errno : EIO);
+      if (failure) {
+        error_ = failure.reason;
         break;
       }
+      if (filled_ == 0) break;
     }
     std::size_t n = std::min(size - done, filled_ - position_);
     std::memcpy(buffer + done, buffer_.get() + position_, n);
@@ -60,10 +62,10 @@ ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::discard() {
   if (!file_) return;
+  file_->close();
   file_.reset();
   if (unnamed_) return;  // gone with its last descriptor
-  std::error_code ignored;
-  fs::remove(temporaryPath_, ignored);
+  fileSystem_->disk_.remove(temporaryPath_);
 }
 
 void ReplacementFile::writeLong(std::string_view bytes) {
@@ -100,8 +102,8 @@ bool ReplacementFile::flush() {
     error_ = errorText(ENOSPC);
     return false;
   }
-  if (std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_) {
-    error_ = errorText(errno ? errno : EIO);
+  if (DiskError failure = file_->write(buffer_.get(), used_)) {
+    error_ = failure.reason;
     return false;
   }
   used_ = 0;
@@ -110,21 +112,20 @@ bool ReplacementFile::flush() {
 
 std::string ReplacementFile::nameUnnamed() {
   fs::path target = directory_ / nativeName(targetName_);
-  int error = linkUnnamed(file_.get(), target);
-  if (error != EEXIST) return error == 0 ? std::string() : errorText(error);
+  bool taken = false;
+  DiskError error = file_->link(target, taken);
+  if (!taken) return error.reason;
   // The target exists: a temporary name beside it, then the move over it in one step.
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+  for (int attempt = 0; attempt < 100 && taken; ++attempt) {
     temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
                                              std::to_string(++fileSystem_->temporaryCounter_));
-    error = linkUnnamed(file_.get(), temporaryPath_);
+    taken = false;
+    error = file_->link(temporaryPath_, taken);
   }
-  if (error != 0) return errorText(error);
-  std::string failure = replaceFile(temporaryPath_, target);
-  if (!failure.empty()) {
-    std::error_code ignored;
-    fs::remove(temporaryPath_, ignored);
-  }
-  return failure;
+  if (error) return error.reason;
+  DiskError failure = fileSystem_->disk_.replace(temporaryPath_, target);
+  if (failure) fileSystem_->disk_.remove(temporaryPath_);
+  return failure.reason;
 }
 
 bool ReplacementFile::commitUnnamed() {
@@ -133,7 +134,9 @@ bool ReplacementFile::commitUnnamed() {
   if (error_.empty()) {
     error_ = fileSystem_->injectFault(IoOp::rename) ? errorText(EIO) : nameUnnamed();
   }
-  if (!closeFile(file_) && error_.empty()) error_ = errorText(errno ? errno : EIO);
+  DiskError closed = file_->close();
+  file_.reset();
+  if (closed && error_.empty()) error_ = closed.reason;
   if (!error_.empty()) return false;
   fileSystem_->noteCreated(directory_, targetName_);
   return true;
@@ -147,21 +150,23 @@ bool ReplacementFile::commit() {
   flush();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
-  if (!closeFile(file_) && !closeFailed) {
+  DiskError closed = file_->close();
+  file_.reset();
+  if (closed && !closeFailed) {
     closeFailed = true;
-    if (error_.empty()) error_ = errorText(errno ? errno : EIO);
+    if (error_.empty()) error_ = closed.reason;
   }
   if (closeFailed && error_.empty()) error_ = errorText(EIO);
   if (error_.empty()) {
     if (fileSystem_->injectFault(IoOp::rename)) {
       error_ = errorText(EIO);
     } else {
-      error_ = replaceFile(temporaryPath_, directory_ / nativeName(targetName_));
+      error_ = fileSystem_->disk_.replace(temporaryPath_, directory_ / nativeName(targetName_))
+                   .reason;
     }
   }
   if (!error_.empty()) {
-    std::error_code ignored;
-    fs::remove(temporaryPath_, ignored);
+    fileSystem_->disk_.remove(temporaryPath_);
     return false;
   }
   fileSystem_->noteCreated(directory_, targetName_);
