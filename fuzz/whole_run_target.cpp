@@ -85,11 +85,17 @@ std::string directoryOf(const std::string& relative) {
   return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
 
+// A drive letter and ':', as the run takes them: only a letter names a drive.
+bool startsWithDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 // A directory setting that keeps every file of the run inside the tree: one that starts with
 // a drive letter (the tree's root) or is relative to work/, and holds no ".." and no second ':'.
 bool staysInTree(std::string_view path) {
   if (path.find("..") != std::string_view::npos) return false;
-  bool driveRooted = path.size() >= 2 && path[1] == ':';
+  bool driveRooted = startsWithDrive(path);
   if (driveRooted) path.remove_prefix(2);
   if (path.find(':') != std::string_view::npos) return false;
   return driveRooted || path.empty() || (path.front() != '\\' && path.front() != '/');
@@ -176,6 +182,13 @@ bool mentionsAFatalError(std::string_view console) {
   return false;
 }
 
+// A run that stopped on its settings: the error names the line, and nothing was written.
+bool settingsRefused(const WholeRunResult& result) {
+  if (result.diagnostics.find("zantor: ZANTOR.CFG line ") == std::string::npos) return false;
+  check(result.after == result.before, "files changed although the settings were refused");
+  return true;
+}
+
 }  // namespace
 
 std::vector<TreeFile> decodeWholeRunInput(std::string_view input) {
@@ -245,7 +258,7 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
         result.menuDirectory = relative == "." ? std::string() : relative;
       }
       std::string_view tail = setting;
-      if (tail.size() >= 2 && tail[1] == ':') tail.remove_prefix(2);
+      if (startsWithDrive(tail)) tail.remove_prefix(2);
       std::size_t separator = tail.find_last_of("\\/");
       result.menuPrefix = tail.substr(separator == std::string_view::npos ? 0 : separator + 1);
     }
@@ -254,9 +267,11 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
   {
     host::FileSystem fileSystem(root, root / "work");
     std::ostringstream console;
+    std::ostringstream diagnostics;
     Host host{fileSystem, console};
-    result.exitStatus = runZantor({}, host);
+    result.exitStatus = runZantor({}, host, diagnostics);
     result.console = console.str();
+    result.diagnostics = diagnostics.str();
   }
   result.after = snapshotTree(root);
   result.ran = true;
@@ -272,7 +287,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     check(completed && console.ends_with("\x1b[0m"), "status 0 without the closing lines");
   } else {
     check(!completed, "status 1 after the closing lines");
-    check(mentionsAFatalError(console), "status 1 without a message: ",
+    check(mentionsAFatalError(console) || settingsRefused(result), "status 1 without a message: ",
           quoted(console.substr(console.size() > 300 ? console.size() - 300 : 0), 300));
   }
 

@@ -43,9 +43,10 @@ struct WholeRunResult {
   bool ran = false;  ///< not run: a ZANTOR.CFG or an .ini include names a place outside the tree
   int exitStatus = -1;
   std::string console;
-  TreeSnapshot before;     ///< the tree as written, before the run
-  TreeSnapshot after;      ///< and after it
-  std::string configFile;  ///< the ZANTOR.CFG that the run reads, empty when there is none
+  std::string diagnostics;  ///< what the run wrote to standard error
+  TreeSnapshot before;      ///< the tree as written, before the run
+  TreeSnapshot after;       ///< and after it
+  std::string configFile;   ///< the ZANTOR.CFG that the run reads, empty when there is none
   /// Where the menus go: the directory, relative to the root ("" for the root itself), when
   /// the menu directory setting names one, and what the setting puts in front of the stems.
   std::optional<std::string> menuDirectory;

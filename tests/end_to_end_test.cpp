@@ -13,6 +13,12 @@
 
 #include "support/temp_dir.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace zantor {
 namespace {
 
@@ -128,6 +134,27 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
+// --quiet: nothing on the console but the error that ends a run; the files as without it.
+TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  for (const char* option : {"--quiet", "-q"}) {
+    testing::ProgramResult result = runProgram(dir.path(), option);
+    EXPECT_EQ(result.exitStatus, 0) << option;
+    EXPECT_EQ(result.console, "") << option;
+  }
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+
+  fs::remove_all(dir / "sbbs/text/menu");
+  testing::ProgramResult failed = runProgram(dir.path(), "-q");
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(failed.console,
+            "\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
+            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
+            "\x1b[0m");
+}
+
 TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   TempDir dir;
   prepareSampleRun(dir.path());
@@ -163,6 +190,106 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
     }
   }
 }
+
+// Settings that cannot be right stop the run before any file is touched, on standard error
+// with the line; a byte-order mark in front of them changes nothing.
+TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  const std::string sample = readFile(dir / "ZANTOR.CFG");
+  const std::string firstLine = sample.substr(0, sample.find('\n') + 1);
+  std::string secondEnd = sample.substr(firstLine.size());
+  secondEnd = secondEnd.substr(secondEnd.find('\r'));
+  const std::string secondLine =
+      sample.substr(firstLine.size(), sample.size() - firstLine.size() - secondEnd.size());
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"only line 1", firstLine,
+       "zantor: ZANTOR.CFG line 2: the menu directory is empty; ZANTOR.CFG must name it on this "
+       "line\n"},
+      {"a NUL byte behind the menu directory",
+       firstLine + secondLine + "X" + std::string(1, '\0') + secondEnd,
+       "zantor: ZANTOR.CFG line 2: the menu directory holds the control character 0x00 at "
+       "column " +
+           std::to_string(secondLine.size() + 2) + "; a path may hold none\n"},
+      {"a title too long", firstLine + secondLine + "\r\n1\r\n" + std::string(70, 'T') + "\r\n",
+       "zantor: ZANTOR.CFG line 4: the setting is 70 characters long; a title holds at most 64\n"},
+  };
+#if defined(_WIN32)
+  const char* errorsOnly = "2>&1 >NUL";
+#else
+  const char* errorsOnly = "2>&1 >/dev/null";
+#endif
+  const std::string listing = listDirectory(dir.path());
+  for (const Case& c : cases) {
+    writeFile(dir / "ZANTOR.CFG", c.config);
+    testing::ProgramResult result = runProgram(dir.path(), errorsOnly);
+    EXPECT_EQ(result.exitStatus, 1) << c.what;
+    EXPECT_NE(result.console.find(c.message), std::string::npos)
+        << c.what << ": " << result.console;
+    EXPECT_EQ(listDirectory(dir / "sbbs/text/menu"), "") << c.what;
+    EXPECT_EQ(listDirectory(dir.path()), listing) << c.what << ": no colour file either";
+    EXPECT_EQ(runProgram(dir.path()).console, "") << c.what << ": nothing on standard output";
+  }
+
+  writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
+  testing::ProgramResult result = runProgram(dir.path());
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);
+}
+
+#if !defined(_WIN32)
+// A console whose reader has gone (zantor | head): the run is not killed between two files;
+// it writes every menu and then fails, saying why on standard error.
+TEST(SampleRun, AConsolePipeClosedByItsReaderFailsTheRunAfterEveryMenu) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  int console[2];
+  ASSERT_EQ(pipe(console), 0);
+  close(console[0]);  // no reader from the start: every write fails
+  std::string errors = (dir / "errors.txt").string();
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (chdir(dir.path().c_str()) != 0 || errorFile == -1) _exit(127);
+    dup2(console[1], 1);
+    dup2(errorFile, 2);
+    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(console[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(readFile(errors), "zantor: cannot write to standard output: Broken pipe\n");
+  fs::remove(errors);
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) {
+    EXPECT_EQ(written[name], bytes) << name;
+  }
+
+  // The same on a full disk, and with standard output closed.
+  for (const char* redirection : {"2>&1 >/dev/full", "2>&1 >&-"}) {
+    fs::remove_all(dir / "sbbs/text/menu");
+    fs::create_directory(dir / "sbbs/text/menu");
+    testing::ProgramResult result = runProgram(dir.path(), redirection);
+    EXPECT_EQ(result.exitStatus, 1) << redirection;
+    EXPECT_TRUE(result.console.starts_with("zantor: cannot write to standard output: "))
+        << redirection << ": " << result.console;
+    written = writtenFiles(dir.path());
+    for (const auto& [name, bytes] : expectedFiles()) {
+      EXPECT_EQ(written[name], bytes) << redirection << " " << name;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace zantor

@@ -139,8 +139,9 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       return fail && fail(op);
     });
     std::ostringstream console;
+    std::ostringstream diagnostics;
     Host host{files, console, std::move(allocationCheck)};
-    outcome.exitStatus = runZantor({}, host);
+    outcome.exitStatus = runZantor({}, host, diagnostics);
     outcome.console = console.str();
     return outcome;
   }

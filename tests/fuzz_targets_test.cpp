@@ -1,5 +1,6 @@
-// The fuzz targets as tests: every input that ever failed one, kept in fuzz/regressions/, and
-// the seed corpora; and that the whole-run target's checks see what they are there to see.
+// The fuzz targets as tests: the inputs kept in fuzz/regressions/ (a few seeds of each target
+// and every input that ever failed one), and the seed corpora; and that the whole-run target's
+// checks see what they are there to see.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ class FuzzTarget : public ::testing::TestWithParam<NamedTarget> {};
 
 TEST_P(FuzzTarget, HoldsForEveryInputThatOnceFailedIt) {
   fs::path directory = testing::sourceDirectory() / "fuzz" / "regressions" / GetParam().name;
-  if (!fs::is_directory(directory)) GTEST_SKIP() << "no input has failed this target";
+  // Every target keeps a few inputs there: some of its seeds, the inputs that once failed it.
+  ASSERT_TRUE(fs::is_directory(directory)) << directory;
+  ASSERT_FALSE(fs::is_empty(directory)) << directory;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
     EXPECT_EQ(runTarget(GetParam(), testing::readFile(entry.path())), "")
         << entry.path().filename().string();
@@ -107,6 +110,23 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
   }
   EXPECT_EQ(menus, 30u);
   EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));
+}
+
+// A run refused on its settings passes the checks only while it leaves every file alone.
+TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
+  testing::TempDir root;
+  fuzz::WholeRunResult refused = fuzz::runWholeRun(
+      fuzz::decodeWholeRunInput(testing::readFile(
+          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")),
+      root.path());
+  ASSERT_TRUE(refused.ran);
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.diagnostics.find("ZANTOR.CFG line 2: the menu directory holds the control"),
+            std::string::npos)
+      << refused.diagnostics;
+  EXPECT_NO_THROW(fuzz::checkWholeRun(refused, 100000));
+  refused.after["work/MSGGRP.CLR"] = "written anyway";
+  EXPECT_THROW(fuzz::checkWholeRun(refused, 100000), CheckFailure);
 }
 
 TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {

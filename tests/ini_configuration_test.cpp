@@ -35,9 +35,10 @@ RunOutput runOnTree(const fs::path& root) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
+  std::ostringstream diagnostics;
   Host host{files, console};
   RunOutput output;
-  output.exitStatus = runZantor({}, host);
+  output.exitStatus = runZantor({}, host, diagnostics);
   output.console = console.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
     output.menus[entry.path().filename().string()] = readFile(entry.path());
@@ -67,6 +68,7 @@ struct BinaryNames {
 bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& names) {
   host::FileSystem files(root, root);
   std::ostringstream console;
+  std::ostringstream diagnostics;
   Host host{files, console};
   auto load = [&](std::string_view path) {
     std::optional<IniFile> file = loadIniFile(host, path);
@@ -211,8 +213,8 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net Echoes\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  // In one column of RIP buttons a top-menu entry holds 57 characters.
-  EXPECT_NE(readFile(menus / "GRPS.RIP").find(sixty.substr(0, 57) + "\r\n"), std::string::npos);
+  // In one column of RIP buttons a top-menu entry at x 175 holds 56 characters.
+  EXPECT_NE(readFile(menus / "GRPS.RIP").find(sixty.substr(0, 56) + "\r\n"), std::string::npos);
   EXPECT_EQ(readFile(menus / "GRPS.RIP").find(sixty), std::string::npos);
   // Sub-boards numbered within their group, linked to it without regard to case; the one
   // of a group that is not there is in no menu.

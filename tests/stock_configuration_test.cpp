@@ -91,6 +91,9 @@ fs::path stockDirectory() {
   return fs::is_directory(stock) ? stock : fs::path();
 }
 
+// Failure messages show a stock file by its path, not its address.
+void PrintTo(const StockFile* stock, std::ostream* out) { *out << stock->file; }
+
 class StockConfiguration : public ::testing::TestWithParam<const StockFile*> {};
 
 TEST_P(StockConfiguration, ReadsTheAreasItHolds) {

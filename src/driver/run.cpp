@@ -4,6 +4,7 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "driver/console_output.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 
@@ -63,19 +64,50 @@ void runAreas(Run& run, Host& host) {
                   "\x1b[0m";
 }
 
-int runZantor(const std::vector<std::string_view>& arguments, Host& host) {
+int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics) {
+  if (options.quiet) {
+    QuietConsole quiet(*host.console.rdbuf());
+    std::ostream console(&quiet);
+    Host quietHost{host.files, console};
+    RunOptions rest = options;
+    rest.quiet = false;
+    int status = runZantor(rest, quietHost, diagnostics);
+    console.flush();
+    return status;
+  }
   try {
-    if (!arguments.empty() && (arguments.front() == "?" || arguments.front() == "/?")) {
-      printNotice(host);
-      return 1;
-    }
     Run run;
-    loadConfig(run.config, host);
+    // The console's colour mode is recorded here for the console to follow; for now every
+    // mode writes the terminal's bytes.
+    run.options = options;
+    loadConfig(run.config, host, diagnostics);
     runAreas(run, host);
     return 0;
   } catch (const RunStop& stop) {
     return stop.exitStatus;
   }
+}
+
+int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
+                   std::ostream& diagnostics, const char* noColor) {
+  CommandLine line = parseCommandLine(arguments, noColor);
+  switch (line.action) {
+    case CommandAction::notice:
+      printNotice(host);
+      return 1;
+    case CommandAction::help:
+      host.console << usageText();
+      return 0;
+    case CommandAction::version:
+      host.console << versionLine;
+      return 0;
+    case CommandAction::usageError:
+      diagnostics << "zantor: " << line.error << " (try 'zantor --help')\n";
+      return 2;
+    case CommandAction::run:
+      break;
+  }
+  return runZantor(line.options, host, diagnostics);
 }
 
 }  // namespace zantor

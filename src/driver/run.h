@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
+#include "driver/command_line.h"
 #include "host/host.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
@@ -13,15 +15,23 @@ namespace zantor {
 
 /// The records a run owns, each one value handed to the operations that use it.
 struct Run {
+  RunOptions options;
   Config config;
   AreaLists lists;
   MenuArea area;
   ColorSet colors;
 };
 
-/// The whole program: the command line (`arguments` without the program's name), the
-/// settings, the four areas and the closing lines. Returns the exit status.
-int runZantor(const std::vector<std::string_view>& arguments, Host& host);
+/// The whole program: the command line (`arguments` without the program's name; `noColor`
+/// the NO_COLOR environment variable or null), then `runZantor`, the usage text, the version
+/// or the notice. The usage text and the version go to the console, a command line that is
+/// not understood to `diagnostics` (standard error). Returns the exit status.
+int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
+                   std::ostream& diagnostics, const char* noColor);
+
+/// A normal run: the settings, the four areas and the closing lines. Warnings and the errors
+/// of the settings go to `diagnostics`. Returns the exit status.
+int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics);
 
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);

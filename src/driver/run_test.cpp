@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/command_line.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +15,13 @@ using testing::readFile;
 using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
+
+// Standard error alone to the pipe, standard output dropped.
+#if defined(_WIN32)
+constexpr const char* errorsOnly = " 2>&1 >NUL";
+#else
+constexpr const char* errorsOnly = " 2>&1 >/dev/null";
+#endif
 
 constexpr std::string_view noticeStart =
     "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
@@ -37,7 +45,7 @@ TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
 
 TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   TempDir dir;
-  for (const char* argument : {"", "-?", "?x", "/h"}) {
+  for (const char* argument : {"", "--color=never"}) {
     std::filesystem::remove(dir / "ZANTOR.CFG");
     ProgramResult first = runProgram(dir.path(), argument);
     EXPECT_EQ(first.exitStatus, 1) << argument;
@@ -52,10 +60,131 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
                                                      "tests/data/first_run/ZANTOR.CFG"));
     EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n");
   }
+  // Quiet, the first run says the same: its messages are its error.
+  std::filesystem::remove(dir / "ZANTOR.CFG");
+  EXPECT_EQ(runProgram(dir.path(), "-q").console,
+            "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+            "ZANTOR.CFG.\n\a\a"
+            "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
+            "\x1b[0m");
   ProgramResult second = runProgram(dir.path());
   EXPECT_EQ(second.console.find("Failed to open \x1b[0;36mZANTOR.CFG"), std::string::npos);
   EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
 }
+
+// The options that end at once, whatever the directory holds: nothing is read or written.
+TEST(Program, HelpAndVersionPrintAndTouchNothing) {
+  TempDir dir;
+  struct Case {
+    const char* arguments;
+    std::string_view start;
+  };
+  const Case cases[] = {
+      {"--help", "Usage: zantor [OPTION]\n"},
+      {"-h", "Usage: zantor [OPTION]\n"},
+      {"--version --help", "Usage: zantor [OPTION]\n"},
+      {"--version", "zantor 1.0\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = runProgram(dir.path(), std::string(c.arguments) + " 2>&1");
+    EXPECT_EQ(result.exitStatus, 0) << c.arguments;
+    EXPECT_TRUE(result.console.starts_with(c.start)) << c.arguments << ": " << result.console;
+    EXPECT_EQ(listDirectory(dir.path()), "") << c.arguments;
+  }
+  ProgramResult version = runProgram(dir.path(), "--version");
+  EXPECT_EQ(version.console, "zantor 1.0\n");
+  ProgramResult help = runProgram(dir.path(), "--help");
+  EXPECT_EQ(help.console, usageText());
+  for (std::string_view part : {"ZANTOR.CFG", "--version", "Exit status:", "  2  "}) {
+    EXPECT_NE(help.console.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
+  TempDir dir;
+  writeFile(dir / "ZANTOR.CFG", "kept");
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"foo", "zantor: unexpected argument 'foo' (try 'zantor --help')\n"},
+      {"--frobnicate", "zantor: unknown option '--frobnicate' (try 'zantor --help')\n"},
+      {"-x", "zantor: unknown option '-x' (try 'zantor --help')\n"},
+      {"-?", "zantor: unknown option '-?' (try 'zantor --help')\n"},
+      {"/h", "zantor: unexpected argument '/h' (try 'zantor --help')\n"},
+      {"--quiet \"?\"", "zantor: unexpected argument '?' (try 'zantor --help')\n"},
+      {"--help foo", "zantor: unexpected argument 'foo' (try 'zantor --help')\n"},
+      {"--color=rainbow",
+       "zantor: invalid value 'rainbow' for --color (auto, always or never) (try 'zantor "
+       "--help')\n"},
+      {"--color", "zantor: option '--color' needs a value: --color=WHEN (try 'zantor --help')\n"},
+      {"--version=2", "zantor: option '--version' takes no value (try 'zantor --help')\n"},
+  };
+  for (const Case& c : cases) {
+    // Standard error alone reaches the pipe.
+    ProgramResult result = runProgram(dir.path(), std::string(c.arguments) + errorsOnly);
+    EXPECT_EQ(result.exitStatus, 2) << c.arguments;
+    EXPECT_EQ(result.console, c.message) << c.arguments;
+    EXPECT_EQ(runProgram(dir.path(), c.arguments).console, "") << c.arguments;
+    EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n") << c.arguments;
+    EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), "kept") << c.arguments;
+  }
+}
+
+TEST(CommandLine, OptionsOfARun) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    const char* noColor;
+    bool quiet;
+    ColorMode color;
+  };
+  const Case cases[] = {
+      {{}, nullptr, false, ColorMode::automatic},
+      {{"--quiet"}, nullptr, true, ColorMode::automatic},
+      {{"-q", "--color=always"}, nullptr, true, ColorMode::always},
+      {{"--color=never"}, nullptr, false, ColorMode::never},
+      {{"--color=always", "--color=auto"}, nullptr, false, ColorMode::automatic},
+      {{}, "1", false, ColorMode::never},
+      {{}, "", false, ColorMode::automatic},
+      {{"--color=always"}, "1", false, ColorMode::always},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parseCommandLine(c.arguments, c.noColor);
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : std::string(c.arguments.front()));
+    EXPECT_EQ(line.action, CommandAction::run);
+    EXPECT_EQ(line.options.quiet, c.quiet);
+    EXPECT_EQ(line.options.color, c.color);
+  }
+}
+
+#if !defined(_WIN32)
+// A console that cannot be written fails the run, once every file is safe.
+TEST(Program, AConsoleThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  writeFile(dir / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
+  struct Case {
+    const char* arguments;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"--version 2>&1 >/dev/full", "No space left on device"},
+      {"--version 2>&1 >&-", "Bad file descriptor"},
+      {"--help 2>&1 >/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = runProgram(dir.path(), c.arguments);
+    EXPECT_EQ(result.exitStatus, 1) << c.arguments;
+    EXPECT_EQ(result.console,
+              std::string("zantor: cannot write to standard output: ") + c.reason + "\n")
+        << c.arguments;
+  }
+  // A usage error writes nothing to standard output: a closed one does not matter then.
+  ProgramResult refused = runProgram(dir.path(), "foo 2>&1 >&-");
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.console, "zantor: unexpected argument 'foo' (try 'zantor --help')\n");
+}
+#endif
 
 }  // namespace
 }  // namespace zantor

@@ -23,8 +23,10 @@ namespace zantor::host {
 #endif
 
 void prepareConsole() {
-  // The messages carry their own line ends; text mode would turn each "\n" into CR LF.
+  // The messages carry their own line ends; text mode would turn each "\n" into CR LF. The
+  // same bytes go out as on every other system, warnings and errors included.
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   // Consoles before Windows 10 refuse the mode and show the sequences as they are; so does
   // anything that is not a console (a pipe, a file), which takes the bytes unchanged anyway.
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -2,7 +2,7 @@
 
 namespace zantor::host {
 
-/// Readies standard output for the console bytes, before anything is written: every byte
+/// Readies standard output and standard error before anything is written: every byte
 /// passes as given (no CR added before LF) and, in a Windows console, the ANSI colour and
 /// cursor sequences are understood rather than shown.
 void prepareConsole();

@@ -11,6 +11,7 @@
 #include "host/text.h"
 #include "menus/menu_head.h"
 #include "menus/rip_layout.h"
+#include "menus/rip_text.h"
 
 namespace zantor {
 
@@ -25,12 +26,6 @@ std::string_view shownName(std::string_view name, std::size_t maxLength = std::s
 struct Number {
   int value;
   int width = 0;
-};
-
-// A name from the BBS's data inside RIP text. An unescaped '|' would start a command and a
-// trailing '\' would join the next line to this one, so both, and '!', get RIPscrip's escape.
-struct RipName {
-  std::string_view name;
 };
 
 // Lines are built straight into the file's buffer, piece by piece, in DOS text form.
@@ -51,19 +46,6 @@ class MenuText {
     auto end = std::to_chars(digits, digits + sizeof digits, number.value).ptr;
     for (auto n = end - digits; n < number.width; ++n) file_.write(" ");
     file_.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    return *this;
-  }
-  MenuText& operator<<(RipName text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.name.size(); ++i) {
-      char c = text.name[i];
-      if (c == '\\' || c == '|' || c == '!') {
-        file_.writeText(text.name.substr(start, i - start));
-        file_.write("\\");
-        start = i;
-      }
-    }
-    file_.writeText(text.name.substr(start));
     return *this;
   }
 
@@ -115,22 +97,45 @@ void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
   rip << "!|1B00000213BQ01" << labelColor << "0F0F080704000107000000\n";
 }
 
-void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, std::string_view name,
-                bool groupMenu, const ColorSet& colors) {
+int decimalDigits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// Synchronet's number prompt takes a choice at once, without Enter, when no larger number of
+// the list could start with it; a carriage return after such a number would be left over for
+// the next prompt. So a button sends the return only after a number shorter than the largest.
+bool sendsReturn(int number, int largestNumber) {
+  return decimalDigits(number) < decimalDigits(largestNumber);
+}
+
+// `text`: the entry's name as RIP text, cut to its place and escaped (entryRipTexts).
+void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int largestNumber,
+                std::string_view text, const ColorSet& colors) {
   CoordinateTexts at;
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
-      << Number{number} << "^M\n";
+      << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
-      << at.textX << at.textY
-      << RipName{shownName(name, entryNameLength(layout.columns, groupMenu))} << "\n";
+      << at.textX << at.textY << text << "\n";
+}
+
+// A list longer than the panel shows its first entries; the line after them tells the caller
+// how to reach the others.
+void writeMoreEntries(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+                      const ColorSet& colors) {
+  if (!plan.hasMoreText()) return;
+  TextPlace place = placeMoreText(layout);
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
+      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << moreEntriesText(plan) << "\n";
 }
 
 void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors) {
   writeEntryStyle(rip, colors.quitColorRip);
   CoordinateTexts at;
   encodeCoordinates(at, layout);
-  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "7300<>Q<>Q\n";
+  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
   rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
       << at.textY << "Quit Menu\n";
 }
@@ -200,8 +205,11 @@ struct AreaMenus {
 struct TopMenu {
   MenuPair files;
   ButtonLayout layout;
+  MenuPlan plan;
+  std::vector<std::string> ripTexts;  ///< of the entries the plan shows
 };
 
+// `ripTitle` is cut to the title bar already (topTitleText, groupTitleText).
 void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
                     std::string_view ripTitle, const ColorSet& colors) {
   asc << "\1n" << colors.headingColorAsc << ascTitle;
@@ -210,7 +218,9 @@ void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
 }
 
 // The end of every menu: the quit button, the credits and, for programs, the prompt.
-void writeMenuEnd(MenuText& asc, MenuText& rip, const ButtonLayout& layout, AreaMenus& menus) {
+void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+                  AreaMenus& menus) {
+  writeMoreEntries(rip, layout, plan, menus.colors);
   writeQuit(rip, layout, menus.colors);
   asc << ascCredit;
   rip << ripCredit;
@@ -225,11 +235,18 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
   MenuText rip(top.files.rip);
   writeMenuHead(area.topMenuHeadBase, top.files.asc, top.files.rip, menus.host);
   menus.colorLoads.load(area.topMenuHeadBase);
-  writeMenuTitle(asc, rip, area.topMenuTitleAsc, area.topMenuTitleRip, menus.colors);
+  writeMenuTitle(asc, rip, area.topMenuTitleAsc, topTitleText(area.topMenuTitleRip), menus.colors);
   asc << "\n\n";
   rip << "\n";
   writeEntryStyle(rip, menus.colors.numbersColorRip);
   startLayout(top.layout, menus.groupCount, menus.config.minimumColumns, false);
+  top.plan = planMenu(menus.groupCount, menus.config.minimumColumns);
+  std::vector<std::string_view> names;
+  names.reserve(static_cast<std::size_t>(top.plan.shownEntries));
+  for (int g = 0; g < top.plan.shownEntries; ++g) {
+    names.push_back(shownName(menus.lists.groups[static_cast<std::size_t>(g)].name));
+  }
+  top.ripTexts = entryRipTexts(names, menus.config.minimumColumns, false, false);
 }
 
 void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMenus& menus) {
@@ -238,8 +255,11 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   writeAscEntry(asc, number, groupName, menus.colors);
   menus.host.console << "\x1b[u\x1b[K";
-  writeEntry(rip, top.layout, number, groupName, false, menus.colors);
-  advanceLayout(top.layout);
+  if (number <= top.plan.shownEntries) {
+    writeEntry(rip, top.layout, number, menus.groupCount,
+               top.ripTexts[static_cast<std::size_t>(number - 1)], menus.colors);
+    advanceLayout(top.layout);
+  }
   checkWritten(top.files, menus.host);
 }
 
@@ -254,25 +274,35 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   MenuText rip(menu.rip);
   menus.groupHeads.write(menu.asc, menu.rip, menus.host);
   menus.colorLoads.load(area.groupMenuHeadBase);
-  writeMenuTitle(asc, rip, area.groupMenuTitlePrefixAsc, area.groupMenuTitlePrefixRip,
-                 menus.colors);
+  GroupTitleText ripTitle = groupTitleText(area.groupMenuTitlePrefixRip, groupName);
+  writeMenuTitle(asc, rip, area.groupMenuTitlePrefixAsc, ripTitle.prefix, menus.colors);
   asc << " \1n" << menus.colors.namesColorAsc << groupName << "\n\n";
-  rip << " |c" << menus.colors.namesColorRip << "|T" << RipName{groupName} << "\n";
+  rip << " |c" << menus.colors.namesColorRip << "|T" << ripTitle.name << "\n";
   writeEntryStyle(rip, menus.colors.numbersColorRip);
 
   const std::span<const ItemNode* const> items = menus.byGroup.of(static_cast<std::size_t>(g));
+  const int count = static_cast<int>(items.size());
   ButtonLayout layout;
-  startLayout(layout, static_cast<int>(items.size()), menus.config.minimumColumns,
-              menus.leftAligned);
+  startLayout(layout, count, menus.config.minimumColumns, menus.leftAligned);
+  const MenuPlan plan = planMenu(count, menus.config.minimumColumns);
+  std::vector<std::string_view> names;
+  names.reserve(static_cast<std::size_t>(plan.shownEntries));
+  for (int k = 0; k < plan.shownEntries; ++k) {
+    names.push_back(shownName(items[static_cast<std::size_t>(k)]->name));
+  }
+  const std::vector<std::string> ripTexts =
+      entryRipTexts(names, menus.config.minimumColumns, menus.leftAligned, true);
   int k = 0;
   for (const ItemNode* item : items) {
     ++k;
     writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
     menus.host.console << '.';
-    writeEntry(rip, layout, k, item->name, true, menus.colors);
-    advanceLayout(layout);
+    if (k <= plan.shownEntries) {
+      writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
+      advanceLayout(layout);
+    }
   }
-  writeMenuEnd(asc, rip, layout, menus);
+  writeMenuEnd(asc, rip, layout, plan, menus);
   menus.host.console << '.';
   commitMenuPair(menu, menus.host);
 }
@@ -281,7 +311,7 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   MenuText asc(top.files.asc);
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
-  writeMenuEnd(asc, rip, top.layout, menus);
+  writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   rip << ripSceneEnd;
   menus.host.console << '.';
   commitMenuPair(top.files, menus.host);

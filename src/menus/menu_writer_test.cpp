@@ -113,12 +113,12 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                    "!|1B00000000LC0300000F080700000007000000\r\n"
                                    "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
                                    "!|1B00000213BQ010F0F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                   "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
                                    "!|Y00000100|c0E|@4V1CGeneral\r\n"
-                                   "!|Y02000300|1U421N4D1U0000<>2<>2^M\r\n"
+                                   "!|Y02000300|1U421N4D1U0000<>2<>2\r\n"
                                    "!|Y00000100|c0E|@4V1NChat\r\n"
                                    "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n"
+                                   "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
                                    "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
                                    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
 
@@ -134,10 +134,10 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c01|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                  "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
                                   "!|Y00000100|c01|@4V1CMain\r\n"
                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421N4D1U7300<>Q<>Q\r\n"
+                                  "!|Y02000300|1U421N4D1U2900<>Q<>Q\r\n"
                                   "!|Y00000100|c04|@4V1NQuit Menu\r\n"
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
@@ -166,12 +166,12 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c02|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01030F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+                                  "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
                                   "!|Y00000100|c05|@4V1CMain\r\n"
-                                  "!|Y02000300|1U421N4D1U0000<>2<>2^M\r\n"
+                                  "!|Y02000300|1U421N4D1U0000<>2<>2\r\n"
                                   "!|Y00000100|c05|@4V1NLocal\r\n"
                                   "!|1B00000213BQ01060F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n"
+                                  "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
                                   "!|Y00000100|c06|@4V1YQuit Menu\r\n"
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
@@ -214,21 +214,21 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
     std::string entries;
   } cases[] = {
       {2,
-       "!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n!|Y02000400|c0E|@1I19One\r\n"
-       "!|Y02000300|1U9A1C9L1J0000<>2<>2^M\r\n!|Y02000400|c0E|@A419Two\r\n"
-       "!|Y02000300|1U0O1N0Z1U0000<>3<>3^M\r\n!|Y02000400|c0E|@1I1KThree\r\n"
-       "!|Y02000300|1U9A1N9L1U0000<>4<>4^M\r\n!|Y02000400|c0E|@A41KFour\r\n"
-       "!|Y02000300|1U0O1Y0Z250000<>5<>5^M\r\n!|Y02000400|c0E|@1I1VFive\r\n"
+       "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19One\r\n"
+       "!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n!|Y02000400|c0E|@A419Two\r\n"
+       "!|Y02000300|1U0O1N0Z1U0000<>3<>3\r\n!|Y02000400|c0E|@1I1KThree\r\n"
+       "!|Y02000300|1U9A1N9L1U0000<>4<>4\r\n!|Y02000400|c0E|@A41KFour\r\n"
+       "!|Y02000300|1U0O1Y0Z250000<>5<>5\r\n!|Y02000400|c0E|@1I1VFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U9A1Y9L257300<>Q<>Q\r\n!|Y02000400|c0C|@A41VQuit Menu\r\n"},
+       "!|Y02000300|1U9A1Y9L252900<>Q<>Q\r\n!|Y02000400|c0C|@A41VQuit Menu\r\n"},
       {4,
-       "!|Y02000300|1U0J1C0U1J0000<>1<>1^M\r\n!|Y02000400|c0E|@1319One\r\n"
-       "!|Y02000300|1U4S1C531J0000<>2<>2^M\r\n!|Y02000400|c0E|@5C19Two\r\n"
-       "!|Y02000300|1U911C9C1J0000<>3<>3^M\r\n!|Y02000400|c0E|@9L19Three\r\n"
-       "!|Y02000300|1UDA1CDL1J0000<>4<>4^M\r\n!|Y02000400|c0E|@DU19Four\r\n"
-       "!|Y02000300|1U0J1N0U1U0000<>5<>5^M\r\n!|Y02000400|c0E|@131KFive\r\n"
+       "!|Y02000300|1U0J1C0U1J0000<>1<>1\r\n!|Y02000400|c0E|@1319One\r\n"
+       "!|Y02000300|1U4S1C531J0000<>2<>2\r\n!|Y02000400|c0E|@5C19Two\r\n"
+       "!|Y02000300|1U911C9C1J0000<>3<>3\r\n!|Y02000400|c0E|@9L19Three\r\n"
+       "!|Y02000300|1UDA1CDL1J0000<>4<>4\r\n!|Y02000400|c0E|@DU19Four\r\n"
+       "!|Y02000300|1U0J1N0U1U0000<>5<>5\r\n!|Y02000400|c0E|@131KFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U4S1N531U7300<>Q<>Q\r\n!|Y02000400|c0C|@5C1KQuit Menu\r\n"},
+       "!|Y02000300|1U4S1N531U2900<>Q<>Q\r\n!|Y02000400|c0C|@5C1KQuit Menu\r\n"},
   };
   for (const Case& c : cases) {
     config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
@@ -245,6 +245,9 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
 
 TEST_F(MenuWriter, NamesAreCutByColumnCount) {
   // 40 characters: what a .CNF name field holds; 60: what an .ini holds since Synchronet 3.21.
+  // RIP texts end where their glyphs reach the next column's button or the panel's edge: a
+  // centred column at x 175 holds 56 characters of 8 pixels, the title bar 40 digits after
+  // the prefix.
   const std::string forty = "G123456789012345678901234567890123456789";
   const std::string sixty = forty + "01234567890123456789";
   std::string itemName;
@@ -255,8 +258,8 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
     std::size_t topLength;
     const char* groupStyle;
     std::size_t groupLength;
-  } cases[] = {{1, "|Y00000100", 57, "|Y00000100", 71},
-               {2, "|Y02000400", 48, "|Y02000400", 48},
+  } cases[] = {{1, "|Y00000100", 56, "|Y00000100", 56},
+               {2, "|Y02000400", 46, "|Y02000400", 47},
                {3, "|Y02000400", 30, "|Y02000400", 30},
                {4, "|Y02000400", 21, "|Y02000400", 21}};
   for (const std::string& groupName : {forty, sixty}) {
@@ -277,9 +280,9 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
       EXPECT_EQ(top.substr(at - 6, 2), "|@") << "the entry's text is the name's start";
       EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos);
       EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
-      // Whole in the ASC top menu and both headings, 70 characters in the ASC group menu.
+      // Whole in the ASC top menu and heading, 70 characters in the ASC group menu.
       EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
-      EXPECT_NE(sub.find("|T" + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(sub.find("|T" + groupName.substr(0, 40) + "\r\n"), std::string::npos);
       EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
       EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
     }
@@ -346,7 +349,7 @@ TEST_F(MenuWriter, AreaWithoutGroups) {
                                       "!|c01|Y07000100|@0K0FProgram Sections\r\n"
                                       "!|1B00000213BQ01010F0F080704000107000000\r\n"
                                       "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                      "!|Y02000300|1U421C4D1J7300<>Q<>Q\r\n"
+                                      "!|Y02000300|1U421C4D1J2900<>Q<>Q\r\n"
                                       "!|Y00000100|c04|@4V1CQuit Menu\r\n"
                                       "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                       "!|#|#|#\r\n");
@@ -374,7 +377,7 @@ TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
                                    "!|c01|Y07000100|@0K0F |c09|TEmpty\r\n"
                                    "!|1B00000213BQ01010F0F080704000107000000\r\n"
                                    "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421C4D1J7300<>Q<>Q\r\n"
+                                   "!|Y02000300|1U421C4D1J2900<>Q<>Q\r\n"
                                    "!|Y00000100|c04|@4V1CQuit Menu\r\n"
                                    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
   std::string first = menu("DIRS1.ASC");
@@ -402,11 +405,17 @@ TEST_F(MenuWriter, EntryNumbersFrom100) {
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h 9\1n\1c\1h] Item9\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h10\1n\1c\1h] Item10\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h100\1n\1c\1h] Item100\r\n"), std::string::npos);
-  // Entry 101 opens row 26 (y0 323, "8Z"); the quit button follows at x0 172.
+  // The RIP panel holds 23 rows of four entries; the last row tells of the others, and the
+  // quit button closes it.
   std::string rip = menu("SUBS1.RIP");
-  EXPECT_NE(rip.find("!|Y02000300|1U0J8Z0U960000<>101<>101^M\r\n!|Y02000400|c01|@138WItem101\r\n"),
-            std::string::npos);
-  EXPECT_NE(rip.find("!|Y02000300|1U4S8Z53967300<>Q<>Q\r\n"), std::string::npos);
+  EXPECT_NE(rip.find("<>92<>92^M\r\n"), std::string::npos);
+  EXPECT_EQ(rip.find("<>93<>93"), std::string::npos);
+  EXPECT_NE(rip.find("More: 93-101, type the number\r\n"), std::string::npos);
+  EXPECT_LT(rip.find("More: 93-101"), rip.find("2900<>Q<>Q\r\n"));
+  // A carriage return follows only the numbers shorter than the largest of the list.
+  for (const char* command : {"<>1<>1^M\r\n", "<>9<>9^M\r\n", "<>10<>10^M\r\n"}) {
+    EXPECT_NE(rip.find(command), std::string::npos) << command;
+  }
 }
 
 TEST_F(MenuWriter, EmptyColoursAndBrackets) {
@@ -431,13 +440,13 @@ TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
   for (int i = 0; i < 24; ++i) item(1, "Doc");
   write(AreaKind::text);
   // The top menu stays centred; a one-column group menu starts at the left edge.
-  EXPECT_NE(menu("TEXT_SEC.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"), std::string::npos);
+  EXPECT_NE(menu("TEXT_SEC.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
   EXPECT_NE(menu("TEXT1.RIP")
-                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n"
+                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n"
                       "!|Y00000100|c01|@1I1CReadme\r\n"),
             std::string::npos);
   EXPECT_NE(menu("TEXT1.RIP")
-                .find("!|Y02000300|1U0O1N0Z1U7300<>Q<>Q\r\n"
+                .find("!|Y02000300|1U0O1N0Z1U2900<>Q<>Q\r\n"
                       "!|Y00000100|c04|@1I1NQuit Menu\r\n"),
             std::string::npos);
   // 24 entries take two columns like any other menu.
@@ -447,7 +456,7 @@ TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
             std::string::npos);
 
   write(AreaKind::files);
-  EXPECT_NE(menu("DIRS1.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"), std::string::npos);
+  EXPECT_NE(menu("DIRS1.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {

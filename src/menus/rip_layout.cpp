@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "menus/rip_text.h"
+
 namespace zantor {
 
 namespace {
@@ -110,6 +112,73 @@ std::size_t entryNameLength(int columns, bool groupMenu) {
     default:
       return 21;
   }
+}
+
+MenuPlan planMenu(int entryCount, int minimumColumns) {
+  MenuPlan plan;
+  plan.entryCount = std::max(entryCount, 0);
+  plan.columns = columnCount(plan.entryCount, minimumColumns);
+  const int cells = rowsInListArea * plan.columns;
+  // The quit button takes the cell after the last entry.
+  plan.shownEntries =
+      plan.entryCount < cells ? plan.entryCount : (rowsInListArea - 1) * plan.columns;
+  return plan;
+}
+
+std::string moreEntriesText(const MenuPlan& plan) {
+  return "More: " + std::to_string(plan.shownEntries + 1) + "-" + std::to_string(plan.entryCount) +
+         ", type the number";
+}
+
+TextPlace placeMoreText(ButtonLayout& layout) {
+  TextPlace place{layout.x0, layout.textY, listArea.right};
+  const int lastColumnX0 =
+      layout.columns > 1
+          ? rowStart(layout.columns).x0 + (layout.columns - 1) * columnStep(layout.columns)
+          : layout.x0;
+  const int shift = lastColumnX0 - layout.x0;
+  layout.x0 = static_cast<std::int16_t>(layout.x0 + shift);
+  layout.x1 = static_cast<std::int16_t>(layout.x1 + shift);
+  layout.textX = static_cast<std::int16_t>(layout.textX + shift);
+  layout.column = layout.columns;
+  if (layout.columns > 1) place.lastX = lastColumnX0 - 2;
+  return place;
+}
+
+RipFontStyle entryFontStyle(int columns) {
+  return columns == 1 ? RipFontStyle::bitmap : RipFontStyle::entry;
+}
+
+int entryTextLastX(const ButtonLayout& layout) {
+  if (layout.columns == 1 || layout.column >= layout.columns) return listArea.right;
+  return layout.x0 + columnStep(layout.columns) - 2;
+}
+
+int labelButtonWidth(int number) {
+  int digits = 1;
+  for (int n = std::max(number, 0); n >= 10; n /= 10) ++digits;
+  if (digits <= 2) return 12;
+  if (digits == 3) return 13;
+  return 18 + 5 * (digits - 4);
+}
+
+std::vector<std::string> entryRipTexts(const std::vector<std::string_view>& names,
+                                       int minimumColumns, bool leftAligned, bool groupMenu) {
+  const int count = static_cast<int>(names.size());
+  const MenuPlan plan = planMenu(count, minimumColumns);
+  ButtonLayout layout;
+  startLayout(layout, count, minimumColumns, leftAligned);
+  std::vector<EntryPlace> places;
+  places.reserve(static_cast<std::size_t>(plan.shownEntries));
+  for (int k = 0; k < plan.shownEntries; ++k) {
+    places.push_back({names[static_cast<std::size_t>(k)], entryFontStyle(layout.columns),
+                      layout.textX, entryTextLastX(layout),
+                      entryNameLength(layout.columns, groupMenu)});
+    advanceLayout(layout);
+  }
+  std::vector<std::string> texts = shownEntryTexts(places);
+  for (std::string& text : texts) text = ripDataText(text);
+  return texts;
 }
 
 }  // namespace zantor

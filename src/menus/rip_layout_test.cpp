@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "menus/rip_text.h"
 
 namespace zantor {
 namespace {
@@ -145,6 +148,145 @@ TEST(EntryText, StyleAndNameLengthByColumns) {
   EXPECT_EQ(entryNameLength(2, false), 48u);
   EXPECT_EQ(entryNameLength(3, true), 30u);
   EXPECT_EQ(entryNameLength(4, false), 21u);
+}
+
+// Every button with its bevel, every text cell and the quit button of a menu as planned,
+// inside the list area; the quit button last, host-command buttons within the terminal's reach.
+TEST(MenuPlan, EverythingStaysInsideTheListArea) {
+  auto inside = [](int left, int top, int right, int bottom) {
+    return left >= listArea.left && top >= listArea.top && right <= listArea.right &&
+           bottom <= listArea.bottom;
+  };
+  for (int count : {0, 1, 23, 24, 46, 47, 69, 70, 95, 96, 100, 500, 32767}) {
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      SCOPED_TRACE(std::to_string(count) + " entries, minimum " + std::to_string(minimumColumns));
+      MenuPlan plan = planMenu(count, minimumColumns);
+      ButtonLayout layout;
+      startLayout(layout, count, minimumColumns, minimumColumns == 1);
+      EXPECT_EQ(plan.columns, layout.columns);
+      EXPECT_LE(plan.shownEntries + 1, maxHostCommandButtons);
+      for (int k = 1; k <= plan.shownEntries + 1; ++k) {
+        EXPECT_TRUE(inside(layout.x0 - 1, layout.y0 - 1, layout.x1 + 1, layout.y1 + 1)) << k;
+        // Entry text ink: bitmap cells from the text y, small font from 2 to 11 below it.
+        int inkTop = layout.columns == 1 ? layout.textY : layout.textY + 2;
+        int inkBottom = layout.columns == 1 ? layout.textY + 7 : layout.textY + 11;
+        EXPECT_TRUE(inside(layout.textX, inkTop, entryTextLastX(layout), inkBottom)) << k;
+        EXPECT_GT(entryTextLastX(layout), layout.textX + 8 * 6) << k;
+        if (k <= plan.shownEntries) advanceLayout(layout);
+        if (k == plan.shownEntries && plan.hasMoreText()) {
+          TextPlace more = placeMoreText(layout);
+          int width = textWidth(entryFontStyle(plan.columns), moreEntriesText(plan));
+          EXPECT_TRUE(inside(more.x, more.y + 2, more.x + width - 1, more.y + 11));
+          EXPECT_LE(more.x + width - 1, more.lastX);
+          EXPECT_LT(more.lastX, layout.x0 - 1);
+          EXPECT_EQ(more.y, layout.textY);
+        }
+      }
+    }
+  }
+}
+
+TEST(MenuPlan, MenusThatFitAreShownWhole) {
+  struct Case {
+    int count;
+    int minimumColumns;
+    int columns;
+    int shown;
+  } cases[] = {
+      {0, 1, 1, 0},    {23, 1, 1, 23},  {24, 1, 2, 24},    {46, 1, 2, 46}, {47, 1, 3, 47},
+      {69, 1, 3, 69},  {70, 1, 4, 70},  {95, 1, 4, 95},    {95, 4, 4, 95}, {96, 1, 4, 92},
+      {100, 2, 4, 92}, {500, 1, 4, 92}, {32767, 3, 4, 92}, {1, 4, 4, 1},   {-3, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    MenuPlan plan = planMenu(c.count, c.minimumColumns);
+    EXPECT_EQ(plan.columns, c.columns) << c.count;
+    EXPECT_EQ(plan.shownEntries, c.shown) << c.count;
+    EXPECT_EQ(plan.hasMoreText(), c.shown < c.count) << c.count;
+  }
+  EXPECT_EQ(moreEntriesText(planMenu(500, 1)), "More: 93-500, type the number");
+}
+
+TEST(MenuPlan, MoreTextOpensTheLastRowAndQuitEndsIt) {
+  MenuPlan plan = planMenu(500, 1);
+  ButtonLayout layout;
+  startLayout(layout, 500, 1, false);
+  for (int k = 1; k <= plan.shownEntries; ++k) advanceLayout(layout);
+  TextPlace more = placeMoreText(layout);
+  EXPECT_EQ(more.x, 19);
+  EXPECT_EQ(more.y, 45 + 11 * 23);
+  EXPECT_EQ(more.lastX, 476);
+  EXPECT_EQ(layout.x0, 478);
+  EXPECT_EQ(layout.x1, 489);
+  EXPECT_EQ(layout.y0, 301);
+  EXPECT_EQ(layout.textX, 498);
+}
+
+TEST(EntryText, LastXBeforeTheNextColumnsBevel) {
+  struct Case {
+    int count;
+    int minimumColumns;
+    std::vector<int> lastX;  // by column
+  } cases[] = {
+      {5, 1, {627}},
+      {5, 2, {332, 627}},
+      {5, 3, {221, 425, 627}},
+      {5, 4, {170, 323, 476, 627}},
+  };
+  for (const Case& c : cases) {
+    ButtonLayout layout;
+    startLayout(layout, c.count, c.minimumColumns, false);
+    for (int expected : c.lastX) {
+      EXPECT_EQ(entryTextLastX(layout), expected) << c.minimumColumns << " " << layout.column;
+      advanceLayout(layout);
+    }
+  }
+  EXPECT_EQ(entryFontStyle(1), RipFontStyle::bitmap);
+  EXPECT_EQ(entryFontStyle(3), RipFontStyle::entry);
+}
+
+TEST(EntryText, ButtonsWideEnoughForTheirLabels) {
+  struct Case {
+    int number;
+    int width;
+  } cases[] = {{1, 12}, {99, 12}, {100, 13}, {999, 13}, {1000, 18}, {32767, 23}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(labelButtonWidth(c.number), c.width) << c.number;
+    std::string label = std::to_string(c.number);
+    EXPECT_LE(textWidth(RipFontStyle::label, label) + 1, labelButtonWidth(c.number)) << label;
+  }
+}
+
+TEST(EntryText, TextsOfAMenuAreCutOnlyWhereTheyWouldNotFit) {
+  const std::string wide(79, 'W');
+  const std::string narrow(79, 'i');
+  struct Case {
+    std::vector<std::string> names;
+    int minimumColumns;
+    bool leftAligned;
+    bool groupMenu;
+    std::vector<std::string> texts;
+  } cases[] = {
+      // Names that fit: as the character count cuts them, escaped.
+      {{"General", "Chat | Talk!"}, 1, false, true, {"General", "Chat \\| Talk\\!"}},
+      {{narrow, "x"}, 3, false, true, {narrow.substr(0, 30), "x"}},
+      {{narrow}, 1, true, true, {narrow.substr(0, 71)}},
+      // One column from x 175 holds 56 bitmap characters; from x 54, 71.
+      {{wide}, 1, false, false, {wide.substr(0, 56)}},
+      {{wide}, 1, false, true, {wide.substr(0, 56)}},
+      {{wide}, 1, true, true, {wide.substr(0, 71)}},
+      // Two columns: 46 small-font W's left of the second column, 44 in it.
+      {{wide, wide + "!"}, 2, false, true, {wide.substr(0, 46), wide.substr(0, 44)}},
+      {{"Ticker $IBM$"}, 4, false, true, {"Ticker $|TIBM$"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> names(c.names.begin(), c.names.end());
+    EXPECT_EQ(entryRipTexts(names, c.minimumColumns, c.leftAligned, c.groupMenu), c.texts)
+        << c.names[0];
+  }
+  // Past what fits the texts stop with the shown entries.
+  std::vector<std::string> many(500, "Area");
+  std::vector<std::string_view> names(many.begin(), many.end());
+  EXPECT_EQ(entryRipTexts(names, 1, false, true).size(), 92u);
 }
 
 }  // namespace

@@ -14,33 +14,90 @@ namespace {
 
 constexpr const char* configFileName = "ZANTOR.CFG";
 
-void skipWhiteSpace(host::DosTextReader& text) {
-  while (host::isCSpace(text.peek())) text.get();
-}
+// The text of ZANTOR.CFG as the settings take it, with the number of the line it is on.
+class ConfigCursor {
+ public:
+  explicit ConfigCursor(host::DosTextReader& text) : text_(text) {}
+
+  int peek() { return pending_.empty() ? text_.peek() : static_cast<unsigned char>(pending_[0]); }
+  int get() {
+    int c = peek();
+    if (pending_.empty()) {
+      text_.get();
+    } else {
+      pending_.erase(0, 1);
+    }
+    if (c == '\n') ++line_;
+    return c;
+  }
+  bool atEnd() { return peek() == host::endOfText; }
+  int line() const { return line_; }
+
+  // Skips a UTF-8 byte-order mark at the start; bytes that only begin like one are given back.
+  void skipByteOrderMark() {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    std::string taken;
+    while (taken.size() < mark.size() &&
+           text_.peek() == static_cast<unsigned char>(mark[taken.size()])) {
+      taken += static_cast<char>(text_.get());
+    }
+    if (taken.size() < mark.size()) pending_ = taken;
+  }
+
+  void skipWhiteSpace() {
+    while (host::isCSpace(peek())) get();
+  }
+
+ private:
+  host::DosTextReader& text_;
+  std::string pending_;
+  int line_ = 1;
+};
+
+// What a setting held, for the checks made once it is read.
+struct TakenSetting {
+  bool taken = false;  // false: the setting stood at a line end or the end of the file
+  bool atEnd = false;  // it stood at the end of the file
+  int line = 0;
+  std::string value;  // as the line has it, however long
+};
 
 // A text setting: the rest of the line, blanks and tabs at its end included. One that stands
 // at a line end or at the end of the file takes nothing and leaves the position alone.
 template <std::size_t N>
-void readTextSetting(FixedString<N>& field, host::DosTextReader& text) {
-  if (text.peek() == '\n' || text.peek() == host::endOfText) return;
-  std::string value;
-  while (text.peek() != '\n' && text.peek() != host::endOfText) {
-    int c = text.get();
-    // Past the field's capacity the rest of the line is dropped, so later settings keep
-    // their lines.
-    if (value.size() < N) value += static_cast<char>(c);
-  }
-  field.assign(value);
-  skipWhiteSpace(text);
+TakenSetting readTextSetting(FixedString<N>& field, ConfigCursor& text) {
+  TakenSetting setting;
+  setting.line = text.line();
+  setting.atEnd = text.atEnd();
+  if (text.peek() == '\n' || text.atEnd()) return setting;
+  setting.taken = true;
+  while (text.peek() != '\n' && !text.atEnd()) setting.value += static_cast<char>(text.get());
+  // Past the field's capacity the rest of the line is dropped, so later settings keep their
+  // lines; such a setting is an error the caller reports.
+  field.assign(setting.value);
+  text.skipWhiteSpace();
+  return setting;
 }
 
 // The number setting: an optional sign and decimal digits, clamped to 16 bits. Without a
-// digit the setting keeps its value; a sign already taken stays taken.
-void readNumberSetting(std::int16_t& field, host::DosTextReader& text) {
-  skipWhiteSpace(text);
+// digit the setting keeps its value; a sign already taken stays taken. Gives whether digits
+// were found and whether text follows them on their line.
+struct TakenNumber {
+  bool digits = false;
+  bool textBehind = false;
+  bool atEnd = false;
+  int line = 0;
+};
+
+TakenNumber readNumberSetting(std::int16_t& field, ConfigCursor& text) {
+  TakenNumber number;
+  text.skipWhiteSpace();
+  number.line = text.line();
+  number.atEnd = text.atEnd();
   bool negative = false;
   if (text.peek() == '+' || text.peek() == '-') negative = text.get() == '-';
-  if (text.peek() < '0' || text.peek() > '9') return;
+  if (text.peek() < '0' || text.peek() > '9') return number;
+  number.digits = true;
   long value = 0;
   while (text.peek() >= '0' && text.peek() <= '9') {
     value = value * 10 + (text.get() - '0');
@@ -50,7 +107,39 @@ void readNumberSetting(std::int16_t& field, host::DosTextReader& text) {
   if (value > INT16_MAX) value = INT16_MAX;
   if (value < INT16_MIN) value = INT16_MIN;
   field = static_cast<std::int16_t>(value);
-  skipWhiteSpace(text);
+  while (text.peek() != '\n' && host::isCSpace(text.peek())) text.get();
+  number.textBehind = text.peek() != '\n' && !text.atEnd();
+  text.skipWhiteSpace();
+  return number;
+}
+
+std::string onLine(int line) { return "ZANTOR.CFG line " + std::to_string(line) + ": "; }
+
+// Checks a path setting (lines 1 and 2): present, within its field, free of control
+// characters. Blanks and tabs at its end are not part of the path.
+void checkPath(const TakenSetting& setting, std::string_view what, ConfigReport& report) {
+  std::string_view path = setting.value;
+  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+  if (path.empty()) {
+    report.errors.push_back(onLine(setting.line) + "the " + std::string(what) +
+                            " is empty; ZANTOR.CFG must name it on this line");
+    return;
+  }
+  if (path.size() > PathSetting::capacity) {
+    report.errors.push_back(onLine(setting.line) + "the " + std::string(what) + " is " +
+                            std::to_string(path.size()) + " characters long; at most " +
+                            std::to_string(PathSetting::capacity) + " fit");
+  }
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (c < 0x20 || c == 0x7F) {
+      constexpr const char* digits = "0123456789ABCDEF";
+      report.errors.push_back(onLine(setting.line) + "the " + std::string(what) +
+                              " holds the control character 0x" + digits[c >> 4] + digits[c & 15] +
+                              " at column " + std::to_string(i + 1) + "; a path may hold none");
+      break;
+    }
+  }
 }
 
 // The title settings, lines 4 to 20.
@@ -90,8 +179,8 @@ constexpr std::array<std::string_view, 20> defaultLines = {
 };
 
 constexpr std::array<std::string_view, 20> helpEntries = {
-    "Synchronet Path (C:\\SBBS\\ CTRL\\ directory is assumed to be under here",
-    "Directory to create NEW menus in (C:\\SBBS\\TEXT\\MENU\\",
+    "Synchronet Path (C:\\SBBS\\ or /sbbs/, CTRL\\ directory is assumed to be under here)",
+    "Directory to create NEW menus in (C:\\SBBS\\TEXT\\MENU\\ or /sbbs/text/menu/)",
     "Force Zantor! to use a minimum of columns (1-4)?",
     "Message Groups Title              ASC (max 60 characters)",
     "Message Groups Title              RIP (max 60 characters)",
@@ -124,12 +213,70 @@ constexpr std::string_view helpNotes =
 
 }  // namespace
 
-void readConfig(Config& config, host::DosTextReader& text) {
-  skipWhiteSpace(text);
-  readTextSetting(config.synchronetPath, text);
-  readTextSetting(config.menuDirectory, text);
-  readNumberSetting(config.minimumColumns, text);
-  for (TitleSetting Config::*setting : titleSettings) readTextSetting(config.*setting, text);
+ConfigReport readConfig(Config& config, host::DosTextReader& reader) {
+  ConfigReport report;
+  ConfigCursor text(reader);
+  text.skipByteOrderMark();
+  text.skipWhiteSpace();
+
+  // The first setting the file ends before, for the warning about missing lines: its number
+  // and the line it would have stood on.
+  int lastLine = 0;
+  int lastNumber = 0;
+  int missingNumber = 0;
+  auto note = [&](int number, bool taken, bool atEnd, int line) {
+    if (taken) {
+      lastLine = line;
+      lastNumber = number;
+    } else if (atEnd && missingNumber == 0) {
+      missingNumber = number;
+    }
+  };
+  auto lineOf = [&](int number, const TakenSetting& setting) {
+    return setting.atEnd ? lastLine + number - lastNumber : setting.line;
+  };
+
+  TakenSetting path = readTextSetting(config.synchronetPath, text);
+  note(1, path.taken, path.atEnd, path.line);
+  path.line = lineOf(1, path);
+  checkPath(path, "Synchronet path", report);
+
+  TakenSetting menus = readTextSetting(config.menuDirectory, text);
+  note(2, menus.taken, menus.atEnd, menus.line);
+  menus.line = lineOf(2, menus);
+  checkPath(menus, "menu directory", report);
+
+  TakenNumber columns = readNumberSetting(config.minimumColumns, text);
+  note(3, columns.digits, columns.atEnd, columns.line);
+  if (!columns.atEnd && (!columns.digits || columns.textBehind || config.minimumColumns < 1 ||
+                         config.minimumColumns > 4)) {
+    std::string found = !columns.digits      ? "found no number"
+                        : columns.textBehind ? "found text behind the number"
+                                             : "found " + std::to_string(config.minimumColumns);
+    report.warnings.push_back(onLine(columns.line) +
+                              "expected the least number of RIP button columns, a number "
+                              "from 1 to 4, " +
+                              found + "; the lines below it may have moved");
+  }
+
+  int number = 4;
+  for (TitleSetting Config::*setting : titleSettings) {
+    TakenSetting title = readTextSetting(config.*setting, text);
+    note(number, title.taken, title.atEnd, title.line);
+    if (title.value.size() > TitleSetting::capacity) {
+      report.errors.push_back(
+          onLine(title.line) + "the setting is " + std::to_string(title.value.size()) +
+          " characters long; a title holds at most " + std::to_string(TitleSetting::capacity));
+    }
+    ++number;
+  }
+  if (missingNumber != 0) {
+    report.warnings.push_back(onLine(lastLine + 1) + "expected setting " +
+                              std::to_string(missingNumber) +
+                              " of 20, found the end of the file; the settings from there "
+                              "on are empty");
+  }
+  return report;
 }
 
 std::string defaultConfigText() {
@@ -165,21 +312,30 @@ void writeDefaultConfig(Host& host) {
   stopRun(1);
 }
 
-void loadConfig(Config& config, Host& host) {
+void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
   host::InputFile file = host.files.openForReading(configFileName);
   if (file.missing()) {
     host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating "
                     "default ZANTOR.CFG.\n\a\a";
     writeDefaultConfig(host);
   }
+  ConfigReport report;
   if (file.isOpen()) {
     host::DosTextReader text(file);
-    readConfig(config, text);
+    report = readConfig(config, text);
   }
   if (file.failed()) {
     // An existing file that cannot be read is reported and never replaced.
     host.console << "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m: " << file.error()
                  << ".\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m";
+    stopRun(1);
+  }
+  for (const std::string& warning : report.warnings) {
+    diagnostics << "zantor: warning: " << warning << "\n";
+  }
+  for (const std::string& error : report.errors) diagnostics << "zantor: " << error << "\n";
+  if (!report.errors.empty()) {
+    diagnostics << "zantor: nothing was written; correct ZANTOR.CFG and run zantor again\n";
     stopRun(1);
   }
   // A path setting that names a directory means that directory, with or without a separator.

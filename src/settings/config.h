@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/dos_text.h"
 #include "host/fixed_string.h"
@@ -37,16 +39,27 @@ struct Config {
   TitleSetting externalProgramPromptAsc;  ///< closes the ASC menus of the program area
 };
 
+/// What is wrong with a ZANTOR.CFG, one line each, starting "ZANTOR.CFG line <n>: ".
+/// An error stops the run before anything is written; a warning is a sign of lines that
+/// moved, and the run goes on.
+struct ConfigReport {
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+
 /// Reads ZANTOR.CFG from the current directory into `config`. When the file does not exist,
 /// writes the default file and ends the run with status 1; when it cannot be read, says so
-/// and ends the run with status 1.
-void loadConfig(Config& config, Host& host);
+/// and ends the run with status 1. The warnings and errors of its settings go to
+/// `diagnostics` (standard error), each line starting "zantor: "; an error ends the run with
+/// status 1.
+void loadConfig(Config& config, Host& host, std::ostream& diagnostics);
 
 /// Writes the default ZANTOR.CFG and tells the user to edit it; the run then ends.
 void writeDefaultConfig(Host& host);
 
-/// Reads the 20 positional settings from DOS text.
-void readConfig(Config& config, host::DosTextReader& text);
+/// Reads the 20 positional settings from DOS text (a UTF-8 byte-order mark at its start is
+/// passed over) and checks them.
+ConfigReport readConfig(Config& config, host::DosTextReader& text);
 
 /// The content of the default ZANTOR.CFG, with '\n' line ends.
 std::string defaultConfigText();

@@ -112,6 +112,96 @@ TEST(ReadConfig, PositionalRulesAndTheirConsequences) {
   }
 }
 
+// The default file's 20 lines with line `line` (1-based) replaced, in DOS form.
+std::string settingsWithLine(int line, std::string_view replacement) {
+  std::string text = defaultWithLine(line, replacement);
+  std::size_t at = 0;
+  for (int i = 0; i < 20; ++i) at = text.find('\n', at) + 1;
+  return testing::toDos(text.substr(0, at));
+}
+
+ConfigReport report(std::string text) {
+  host::StringSource source(std::move(text));
+  host::DosTextReader reader(source);
+  Config config;
+  return readConfig(config, reader);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(ReadConfig, ReportsWhatCannotBeRightByLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string errors;
+    std::string warnings;
+  };
+  const std::string path127 = "/" + std::string(125, 'p') + "/";
+  const Case cases[] = {
+      {"the default settings", settingsWithLine(1, "C:\\SBBS\\"), "", ""},
+      {"a path of 127 characters and blanks behind it", settingsWithLine(1, path127 + "  \t"), "",
+       ""},
+      {"a path of 128 characters", settingsWithLine(2, path127 + "m"),
+       "ZANTOR.CFG line 2: the menu directory is 128 characters long; at most 127 fit\n", ""},
+      {"a title of 65 characters", settingsWithLine(7, std::string(65, 't')),
+       "ZANTOR.CFG line 7: the setting is 65 characters long; a title holds at most 64\n", ""},
+      {"a title of 64 characters", settingsWithLine(20, std::string(64, 't')), "", ""},
+      {"a NUL byte in the menu directory",
+       settingsWithLine(2, std::string("sbbs\\text\\menu\\X\0", 17)),
+       "ZANTOR.CFG line 2: the menu directory holds the control character 0x00 at column 17; a "
+       "path may hold none\n",
+       ""},
+      {"a tab inside the Synchronet path", settingsWithLine(1, "/sb\tbs/"),
+       "ZANTOR.CFG line 1: the Synchronet path holds the control character 0x09 at column 4; a "
+       "path may hold none\n",
+       ""},
+      {"only line 1", "/sbbs/\r\n",
+       "ZANTOR.CFG line 2: the menu directory is empty; ZANTOR.CFG must name it on this line\n",
+       "ZANTOR.CFG line 2: expected setting 2 of 20, found the end of the file; the settings "
+       "from there on are empty\n"},
+      {"an empty file", "",
+       "ZANTOR.CFG line 1: the Synchronet path is empty; ZANTOR.CFG must name it on this line\n"
+       "ZANTOR.CFG line 2: the menu directory is empty; ZANTOR.CFG must name it on this line\n",
+       "ZANTOR.CFG line 1: expected setting 1 of 20, found the end of the file; the settings "
+       "from there on are empty\n"},
+      {"a file that ends after line 10",
+       "/sbbs/\r\n/menu/\r\n2\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n", "",
+       "ZANTOR.CFG line 11: expected setting 11 of 20, found the end of the file; the settings "
+       "from there on are empty\n"},
+      {"line 3 a word", settingsWithLine(3, "two"), "",
+       "ZANTOR.CFG line 3: expected the least number of RIP button columns, a number from 1 to "
+       "4, found no number; the lines below it may have moved\n"},
+      {"line 3 a number and a word", settingsWithLine(3, "2 columns"), "",
+       "ZANTOR.CFG line 3: expected the least number of RIP button columns, a number from 1 to "
+       "4, found text behind the number; the lines below it may have moved\n"},
+      {"line 3 out of range", settingsWithLine(3, "5  "), "",
+       "ZANTOR.CFG line 3: expected the least number of RIP button columns, a number from 1 to "
+       "4, found 5; the lines below it may have moved\n"},
+      {"line 3 empty: line 4 becomes the number", settingsWithLine(3, ""), "",
+       "ZANTOR.CFG line 4: expected the least number of RIP button columns, a number from 1 to "
+       "4, found no number; the lines below it may have moved\n"},
+  };
+  for (const Case& c : cases) {
+    ConfigReport found = report(c.text);
+    EXPECT_EQ(joined(found.errors), c.errors) << c.what;
+    EXPECT_EQ(joined(found.warnings), c.warnings) << c.what;
+  }
+}
+
+TEST(ReadConfig, AByteOrderMarkAtTheStartIsPassedOver) {
+  std::string text = testing::toDos(defaultConfigText());
+  Config config = parse("\xEF\xBB\xBF" + text);
+  EXPECT_EQ(config.synchronetPath, "C:\\SBBS\\");
+  EXPECT_EQ(config.externalProgramPromptAsc, "\1gEnter Choice or \1wQ\1guit :");
+  // Bytes that only begin like one stay part of the first setting.
+  EXPECT_EQ(parse("\xEF\xBBX/\n").synchronetPath, "\xEF\xBBX/");
+  EXPECT_EQ(parse("\xEF\n/menu/\n").synchronetPath, "\xEF");
+}
+
 TEST(ReadConfig, NothingIsStoredPastAField) {
   std::string longPath(200, 'p');
   std::string longTitle(100, 't');
@@ -136,7 +226,7 @@ class LoadConfigTest : public ::testing::Test {
 
   int load(Config& config) {
     try {
-      loadConfig(config, host_);
+      loadConfig(config, host_, diagnostics_);
       return 0;
     } catch (const RunStop& stop) {
       return stop.exitStatus;
@@ -146,6 +236,7 @@ class LoadConfigTest : public ::testing::Test {
   TempDir dir_;
   host::FileSystem files_;
   std::ostringstream console_;
+  std::ostringstream diagnostics_;
   Host host_;
 };
 
@@ -197,6 +288,30 @@ TEST_F(LoadConfigTest, PathSettingsNamingADirectoryAreThatDirectory) {
   EXPECT_EQ(load(config), 0);
   EXPECT_EQ(config.synchronetPath, "C:\\SBBS\\");
   EXPECT_EQ(config.menuDirectory, "C:/sbbs/text/menu/");
+}
+
+TEST_F(LoadConfigTest, ErrorsStopTheRunAndWarningsDoNot) {
+  writeFile(dir_ / "ZANTOR.CFG", "/sbbs/\r\n/sbbs/text/menu/\r\n9\r\n");
+  Config config;
+  EXPECT_EQ(load(config), 0);
+  EXPECT_EQ(diagnostics_.str(),
+            "zantor: warning: ZANTOR.CFG line 3: expected the least number of RIP button "
+            "columns, a number from 1 to 4, found 9; the lines below it may have moved\n"
+            "zantor: warning: ZANTOR.CFG line 4: expected setting 4 of 20, found the end of the "
+            "file; the settings from there on are empty\n");
+  EXPECT_EQ(console_.str(), "");
+
+  diagnostics_.str("");
+  writeFile(dir_ / "ZANTOR.CFG", "/sbbs/\r\n");
+  Config second;
+  EXPECT_EQ(load(second), 1);
+  EXPECT_EQ(diagnostics_.str(),
+            "zantor: warning: ZANTOR.CFG line 2: expected setting 2 of 20, found the end of the "
+            "file; the settings from there on are empty\n"
+            "zantor: ZANTOR.CFG line 2: the menu directory is empty; ZANTOR.CFG must name it on "
+            "this line\n"
+            "zantor: nothing was written; correct ZANTOR.CFG and run zantor again\n");
+  EXPECT_EQ(testing::listDirectory(dir_.path()), "ZANTOR.CFG\n");
 }
 
 }  // namespace

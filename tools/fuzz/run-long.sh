@@ -66,11 +66,15 @@ failed=()
 printf '%-18s %12s %8s %8s %s\n' target executions corpus seconds findings
 for target in "${targets[@]}"; do
   findings="$build/findings/$target"
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log" | tail -1)
-  time=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$findings/log" | tail -1 | awk '{print $5}')
+  # A target that crashed has no final statistics: every look-up below may find nothing, and
+  # the summary still goes on to the next target.
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log" 2>/dev/null |
+    tail -1 || true)
+  time=$( (grep -o 'Done [0-9]* runs in [0-9]* second' "$findings/log" 2>/dev/null || true) |
+    tail -1 | awk '{print $5}')
   found=$(find "$findings" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
-    -o -name 'leak-*' \) | wc -l)
-  units=$(find "$corpora/$target" -type f | wc -l)
+    -o -name 'leak-*' \) 2>/dev/null | wc -l)
+  units=$(find "$corpora/$target" -type f 2>/dev/null | wc -l)
   printf '%-18s %12s %8s %8s %s\n' "$target" "${executions:-?}" "$units" "${time:-?}" "$found"
   if [ "$found" -ne 0 ] || [ -z "$executions" ]; then
     status=1
@@ -79,6 +83,9 @@ for target in "${targets[@]}"; do
 done
 for target in "${failed[@]}"; do
   echo "--- $target: the end of build-fuzz/findings/$target/log"
-  tail -n 40 "$build/findings/$target/log"
+  tail -n 40 "$build/findings/$target/log" 2>/dev/null || echo "(no log)"
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed: ${failed[*]} (a finding, or no final statistics: the target stopped early)"
+fi
 exit $status

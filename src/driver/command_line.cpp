@@ -1,0 +1,143 @@
+#include "driver/command_line.h"
+
+#include <array>
+
+namespace zantor {
+
+namespace {
+
+// One row per option. `help` is the option's line in the usage text; an option without one
+// is accepted but not shown yet. `value` names the value an option takes after '=' (null for
+// none); `apply` records the option and gives an error text when its value is not one of
+// those it knows.
+struct OptionRow {
+  std::string_view name;  // after "--"
+  char shortName;         // after "-"; 0 for none
+  const char* value;
+  const char* help;
+  std::string (*apply)(CommandLine&, std::string_view value);
+};
+
+std::string setAction(CommandLine& line, CommandAction action) {
+  // --help wins over --version whatever their order; both win over a run.
+  if (line.action != CommandAction::help) line.action = action;
+  return {};
+}
+
+std::string setColor(CommandLine& line, std::string_view value) {
+  constexpr std::array<std::pair<std::string_view, ColorMode>, 3> modes = {{
+      {"auto", ColorMode::automatic},
+      {"always", ColorMode::always},
+      {"never", ColorMode::never},
+  }};
+  for (const auto& [name, mode] : modes) {
+    if (value == name) {
+      line.options.color = mode;
+      return {};
+    }
+  }
+  return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
+}
+
+constexpr std::array<OptionRow, 4> optionRows = {{
+    {"help", 'h', nullptr, "  -h, --help     show this text and exit",
+     [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
+    {"version", 0, nullptr, "      --version  show the version and exit",
+     [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::version); }},
+    {"quiet", 'q', nullptr, "  -q, --quiet    show only warnings and errors",
+     [](CommandLine& line, std::string_view) {
+       line.options.quiet = true;
+       return std::string();
+     }},
+    {"color", 0, "WHEN", nullptr, setColor},
+}};
+
+// The error for one argument, empty when it was understood.
+std::string applyArgument(CommandLine& line, std::string_view argument, bool& colorGiven) {
+  const OptionRow* row = nullptr;
+  std::string_view value;
+  bool hasValue = false;
+  if (argument.starts_with("--") && argument.size() > 2) {
+    std::string_view name = argument.substr(2);
+    std::size_t equals = name.find('=');
+    if (equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      hasValue = true;
+    }
+    for (const OptionRow& candidate : optionRows) {
+      if (candidate.name == name) row = &candidate;
+    }
+  } else if (argument.size() == 2 && argument[0] == '-' && argument[1] != '-') {
+    for (const OptionRow& candidate : optionRows) {
+      if (candidate.shortName != 0 && candidate.shortName == argument[1]) row = &candidate;
+    }
+  } else if (!argument.starts_with("-")) {
+    return "unexpected argument '" + std::string(argument) + "'";
+  }
+  if (!row) return "unknown option '" + std::string(argument) + "'";
+  if (row->value && !hasValue) {
+    return "option '--" + std::string(row->name) + "' needs a value: --" + std::string(row->name) +
+           "=" + row->value;
+  }
+  if (!row->value && hasValue) {
+    return "option '--" + std::string(row->name) + "' takes no value";
+  }
+  if (row->name == "color") colorGiven = true;
+  return row->apply(line, value);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, const char* noColor) {
+  CommandLine line;
+  // The notice of old: only the first argument counts, the rest is not looked at.
+  if (!arguments.empty() && (arguments.front() == "?" || arguments.front() == "/?")) {
+    line.action = CommandAction::notice;
+    return line;
+  }
+  bool colorGiven = false;
+  for (std::string_view argument : arguments) {
+    std::string error = applyArgument(line, argument, colorGiven);
+    if (!error.empty()) {
+      line.action = CommandAction::usageError;
+      line.error = std::move(error);
+      return line;
+    }
+  }
+  if (!colorGiven && noColor && *noColor) line.options.color = ColorMode::never;
+  return line;
+}
+
+std::string usageText() {
+  std::string text =
+      "Usage: zantor [OPTION]\n"
+      "Writes the menus of a Synchronet BBS: ASC menus with Ctrl-A colours and RIP menus\n"
+      "with buttons, for the message groups and sub-boards, the file libraries and\n"
+      "directories, the external program sections and the text file sections.\n"
+      "\n"
+      "zantor reads its settings from ZANTOR.CFG in the current directory; when there is\n"
+      "none, it writes a default ZANTOR.CFG to edit and stops. It reads the BBS's\n"
+      "configuration (ctrl/msgs, file and xtrn, as .ini or .cnf, and the indexes in\n"
+      "data/text/) under the Synchronet path of line 1 and writes the menus GRPS,\n"
+      "SUBS<n>, LIBS, DIRS<n>, XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and\n"
+      ".RIP, into the menu directory of line 2, replacing those of an earlier run. Colour\n"
+      "files (MSGGRP.CLR and the like) and menu heads are read from the current\n"
+      "directory; a missing colour file is written there with its defaults.\n"
+      "\n"
+      "Options:\n";
+  for (const OptionRow& row : optionRows) {
+    if (row.help) text += std::string(row.help) + "\n";
+  }
+  text +=
+      "  ?, /?          show the copyright notice (exit status 1)\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every menu was written\n"
+      "  1  the run stopped on an error (its message says why), a default ZANTOR.CFG was\n"
+      "     written, the notice was shown, or standard output could not be written\n"
+      "  2  the command line was not understood; nothing was read or written\n";
+  return text;
+}
+
+}  // namespace zantor

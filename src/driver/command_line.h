@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zantor {
+
+/// When the console uses colour and cursor sequences: `automatic` at a terminal only.
+enum class ColorMode { automatic, always, never };
+
+/// What the command line asks of a run.
+struct RunOptions {
+  bool quiet = false;  ///< only warnings and errors on the console
+  ColorMode color = ColorMode::automatic;
+};
+
+enum class CommandAction {
+  run,         ///< a normal run with `options`
+  notice,      ///< "?" or "/?": the notice, status 1
+  help,        ///< the usage text, status 0
+  version,     ///< the version line, status 0
+  usageError,  ///< `error` names the argument; status 2, nothing read or written
+};
+
+struct CommandLine {
+  CommandAction action = CommandAction::run;
+  RunOptions options;
+  std::string error;  ///< one line, without the program's name, for `usageError`
+};
+
+/// Reads the arguments (without the program's name). `noColor` is the NO_COLOR environment
+/// variable (null when unset): set and not empty, it means `--color=never` unless an option
+/// says otherwise.
+CommandLine parseCommandLine(const std::vector<std::string_view>& arguments,
+                             const char* noColor = nullptr);
+
+/// The text of `--help`.
+std::string usageText();
+
+/// The line of `--version`.
+inline constexpr std::string_view versionLine = "zantor 1.0\n";
+
+}  // namespace zantor

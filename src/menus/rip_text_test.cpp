@@ -1,0 +1,161 @@
+#include "menus/rip_text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace zantor {
+namespace {
+
+TEST(RipText, WidthsAndWhereTextContinues) {
+  EXPECT_EQ(textWidth(RipFontStyle::entry, "Synchronet Programmin"), 124);
+  EXPECT_EQ(textWidth(RipFontStyle::bitmap, "General"), 56);
+  EXPECT_EQ(textWidth(RipFontStyle::title, ""), 0);
+  // The default heads' title prefixes, followed by their blank.
+  EXPECT_EQ(continuedX(RipFontStyle::title, 20, "Sub-Boards of "), 175);
+  EXPECT_EQ(continuedX(RipFontStyle::title, 20, "Message Groups on "), 217);
+  EXPECT_EQ(lastPixel(RipFontStyle::bitmap, 175, "Chat", false), 206);
+  EXPECT_EQ(lastPixel(RipFontStyle::entry, 54, "", false), 53);
+  // After a broken variable the text goes on where |T continues, past the sum of pitches.
+  EXPECT_EQ(lastPixel(RipFontStyle::title, 0, "ii$x$", false), 47);
+  EXPECT_EQ(lastPixel(RipFontStyle::title, 0, "ii$x$", true), 49);
+  EXPECT_EQ(lastPixel(RipFontStyle::title, 0, "ii$ x$", true),
+            lastPixel(RipFontStyle::title, 0, "ii$ x$", false));
+}
+
+TEST(RipText, CutsByWidthOnlyWhereTheCountWouldNotFit) {
+  struct Case {
+    RipFontStyle style;
+    int x;
+    int lastX;
+    std::string text;
+    std::size_t maxLength;
+    std::size_t shown;
+  } cases[] = {
+      {RipFontStyle::entry, 54, 332, "General", 48, 7},
+      {RipFontStyle::entry, 54, 332, std::string(48, 'a'), 48, 46},    // 2 columns, first
+      {RipFontStyle::entry, 364, 627, std::string(48, 'a'), 48, 44},   // 2 columns, second
+      {RipFontStyle::entry, 39, 221, std::string(40, '!'), 30, 30},    // narrow: the count holds
+      {RipFontStyle::bitmap, 175, 627, std::string(57, 'x'), 57, 56},  // 1 column, top menu
+      {RipFontStyle::bitmap, 54, 627, std::string(80, 'x'), 71, 71},   // 1 column, left edge
+      {RipFontStyle::title, 20, 619, std::string(40, 'm'), 100, 28},
+      {RipFontStyle::entry, 39, 38, "Any", 21, 0},
+  };
+  for (const Case& c : cases) {
+    std::string_view shown = fittingStart(c.style, c.x, c.lastX, c.text, c.maxLength, true);
+    EXPECT_EQ(shown.size(), c.shown) << c.text << " at " << c.x;
+    EXPECT_LE(lastPixel(c.style, c.x, shown, true), c.lastX);
+  }
+  // With variables broken the same characters may no longer fit.
+  EXPECT_EQ(fittingStart(RipFontStyle::title, 0, 48, "ii$x$", 10, false).size(), 5u);
+  EXPECT_EQ(fittingStart(RipFontStyle::title, 0, 48, "ii$x$", 10, true).size(), 4u);
+}
+
+TEST(RipText, DataTextIsEscapedAndItsVariablesBroken) {
+  struct Case {
+    const char* shown;
+    const char* written;
+  } cases[] = {
+      {"Ticker $IBM$", "Ticker $|TIBM$"},
+      {"$A$B$", "$|TA$|TB$"},
+      {"$$", "$|T$"},
+      {"Cost $5 or $6", "Cost $5 or $6"},
+      {"$ USER $", "$ USER $"},
+      {"Fun! a|b c\\", "Fun\\! a\\|b c\\\\"},
+      {"$|$", "$|T\\|$"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ripDataText(c.shown), c.written) << c.shown;
+}
+
+TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {
+  struct Case {
+    const char* text;
+    int lastX;
+    const char* kept;
+    int endX;
+  } cases[] = {
+      {"Sub-Boards of", 619, "Sub-Boards of", 165},
+      {"|c0ESub-Boards|c0B of", 619, "|c0ESub-Boards|c0B of", 165},
+      {"mmmm", 20 + 21 * 2 - 1, "mm", 20 + 2 * 35 * 3 / 5},
+      {"mm\\!mm", 20 + 21 * 2 + 6 - 1, "mm\\!", 20 + (2 * 35 + 10) * 3 / 5},
+      {"mm|c0Emm", 20 + 21 * 3 - 1, "mm|c0Em", 20 + 3 * 35 * 3 / 5},
+      {"m|Tmm", 20 + 21 + 42 - 2, "m|Tm", 20 + 21 + 21},
+      // Past a font change the widths are unknown: kept whole.
+      {"mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 80,
+       "mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 62},
+  };
+  for (const Case& c : cases) {
+    FittedRipText fitted = fitRipText(RipFontStyle::title, 20, c.lastX, c.text);
+    EXPECT_EQ(fitted.text, c.kept) << c.text;
+    EXPECT_EQ(fitted.endX, c.endX) << c.text;
+  }
+}
+
+std::vector<EntryPlace> fourColumnPlaces(const std::vector<std::string>& names) {
+  std::vector<EntryPlace> places;
+  for (const std::string& name : names) places.push_back({name, RipFontStyle::entry, 39, 170, 21});
+  return places;
+}
+
+TEST(RipText, AlikeCutEntriesKeepWhatTellsThemApart) {
+  const std::vector<std::string> names = {
+      "Synchronet Programming (Baja)",
+      "Synchronet Programming (JavaScript)",
+      "Synchronet Programming (C/C++ and CVS)",
+      "General",
+      "General",
+      "Synchronet Configuration (ANSI)",
+      "Synchronet Configuration (dumb)",
+      "Synchronet Announcements",
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1",
+      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA2",
+  };
+  std::vector<EntryPlace> places = fourColumnPlaces(names);
+  std::vector<std::string> shown = shownEntryTexts(places);
+  ASSERT_EQ(shown.size(), names.size());
+  EXPECT_EQ(shown[3], "General");
+  EXPECT_EQ(shown[4], "General");
+  EXPECT_EQ(shown[7], "Synchronet Announceme");  // cut, but like no other
+  for (std::size_t i : {0u, 1u, 2u, 5u, 6u}) {
+    EXPECT_NE(shown[i].find(keptEndMark), std::string::npos) << shown[i];
+    EXPECT_TRUE(shown[i].starts_with("Sync")) << shown[i];
+  }
+  EXPECT_TRUE(shown[0].ends_with("(Baja)")) << shown[0];
+  EXPECT_TRUE(shown[5].ends_with("(ANSI)")) << shown[5];
+  std::set<std::string> distinct;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_LE(shown[i].size(), 21u);
+    EXPECT_LE(lastPixel(RipFontStyle::entry, 39, shown[i], true), 170) << shown[i];
+    if (i != 4) {
+      EXPECT_TRUE(distinct.insert(shown[i]).second) << shown[i];
+    }
+  }
+}
+
+TEST(RipText, TitlesEndInsideTheTitleBar) {
+  struct Case {
+    const char* prefix;
+    std::string name;
+    const char* shownPrefix;
+    std::string shownName;
+  } cases[] = {
+      {"Sub-Boards of", "Main", "Sub-Boards of", "Main"},
+      // From x 175 a W of 14 pixels fits 31 times.
+      {"Sub-Boards of", std::string(40, 'W'), "Sub-Boards of", std::string(31, 'W')},
+      {"Sub-Boards of", "Ticker $IBM$ | Co!", "Sub-Boards of", "Ticker $|TIBM$ \\| Co\\!"},
+      {"|c0EMessage Groups on", "DOVE-Net", "|c0EMessage Groups on", "DOVE-Net"},
+      {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "Main", "mmmmmmmmmmmmmmmmmmmmmmmmmmmm", ""},
+  };
+  for (const Case& c : cases) {
+    GroupTitleText title = groupTitleText(c.prefix, c.name);
+    EXPECT_EQ(title.prefix, c.shownPrefix) << c.prefix;
+    EXPECT_EQ(title.name, c.shownName) << c.name;
+  }
+  EXPECT_EQ(topTitleText("Message Groups"), "Message Groups");
+  EXPECT_EQ(topTitleText("Today $DATE$"), "Today $DATE$");
+  EXPECT_EQ(topTitleText(std::string(29, 'm')), std::string(28, 'm'));
+}
+
+}  // namespace
+}  // namespace zantor

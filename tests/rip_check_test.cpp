@@ -1,0 +1,277 @@
+// The RIP check itself, on small menus, and on the RIP menus of whole runs.
+
+#include "support/rip_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bbsdata/area_lists.h"
+#include "menus/menu_area.h"
+#include "menus/menu_writer.h"
+#include "settings/config.h"
+#include "support/temp_dir.h"
+
+namespace zantor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string title = "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n";
+const std::string quit =
+    "!|1B00000213BQ010C0F0F080704000107000000\r\n"
+    "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
+    "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+
+std::string entry(const std::string& button, const std::string& text) {
+  return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|@" + text + "\r\n";
+}
+
+const std::string goodEntries =
+    entry("421C4D1J0000<>1<>1", "4V1CGeneral") + entry("421N4D1U0000<>2<>2", "4V1NChat");
+
+std::string faultsOf(const std::string& rip, const RipMenuFacts& facts = {true, {}}) {
+  std::string all;
+  for (const std::string& f : checkRipMenu(rip, facts)) all += f + "\n";
+  return all;
+}
+
+TEST(RipCheck, ASoundMenuPasses) {
+  EXPECT_EQ(faultsOf(title + goodEntries + quit), "");
+  // Broken variables, escapes and a line joined by a trailing escape are read as drawn.
+  EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CTicker $|TIBM$ \\| \\!") +
+                     entry("421N4D1U0000<>2<>2", "4V1NTwo \\\r\nlines") + quit),
+            "");
+  // Entries alike by name may show alike texts.
+  EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CGeneral") +
+                         entry("421N4D1U0000<>2<>2", "4V1CGeneral") + quit,
+                     {true, {"General", "General"}}),
+            "");
+}
+
+TEST(RipCheck, FindsEachFault) {
+  struct Case {
+    const char* what;
+    std::string rip;
+    RipMenuFacts facts;
+    const char* fault;
+  } cases[] = {
+      {"quit on any key",
+       title + goodEntries + "!|Y02000300|1U421Y4D257300<>Q<>Q\r\n",
+       {},
+       "fires on any key"},
+      {"no quit", title + goodEntries, {}, "quit button is not the last"},
+      {"quit not last",
+       title + quit + entry("421N4D1U0000<>2<>2", "4V1NChat"),
+       {},
+       "quit button is not the last"},
+      {"return after the largest's length",
+       title + entry("421C4D1J0000<>1<>1^M", "4V1CGeneral") + quit,
+       {},
+       "sends \"1^M\""},
+      {"no return before a longer number",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral") +
+           entry("421N4D1U0000<>10<>10", "4V1NChat") + quit,
+       {},
+       "sends \"1\""},
+      {"row below the panel",
+       title + entry("428Z4D960000<>1<>1", "4V8ZGeneral") + quit,
+       {},
+       "button 1 outside the list area"},
+      {"text past the panel",
+       title + entry("421C4D1J0000<>1<>1", "4V1C" + std::string(57, 'x')) + quit,
+       {},
+       "outside the list area (to x 630)"},
+      {"text into the next column",
+       title + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" + std::string(48, 'x') +
+           "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
+       {},
+       "runs into button 2"},
+      {"narrow button for three digits",
+       title + entry("421C4D1J0000<>100<>100", "4V1CGeneral") + quit,
+       {},
+       "too narrow"},
+      {"alike texts of other names",
+       title + entry("421C4D1J0000<>1<>1", "4V1CSynchronet") +
+           entry("421N4D1U0000<>2<>2", "4V1NSynchronet") + quit,
+       {true, {"Synchronet A", "Synchronet B"}},
+       "as another does"},
+      {"variable in an entry",
+       title + entry("421C4D1J0000<>1<>1", "4V1CTicker $IBM$") + quit,
+       {},
+       "text variable in \"Ticker $IBM$\""},
+      {"variable in the group's name",
+       "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMy $USER$\r\n" + goodEntries + quit,
+       {true, {}},
+       "text variable in the group's name"},
+      {"entries left out unsaid",
+       title + goodEntries + quit,
+       {true, {"General", "Chat", "Third"}},
+       "1 entries without a button"},
+      {"title past the bar",
+       "!|c0B|Y07000100|@0K0F" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
+       {false, {}},
+       "title ends at x 628"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(faultsOf(c.rip, c.facts).find(c.fault), std::string::npos)
+        << c.what << ":\n"
+        << faultsOf(c.rip, c.facts);
+  }
+  // A sysop's own title may use the terminal's variables.
+  EXPECT_EQ(faultsOf("!|c0B|Y07000100|@0K0FToday $DATE$\r\n" + goodEntries + quit, {false, {}}),
+            "");
+}
+
+TEST(RipCheck, ReadsEntryNamesFromTheAscForm) {
+  EXPECT_EQ(ascEntryNames("\1l\1n\1h\1cTitle\r\n\r\n   \1n\1b\1h[\1n\1h\1w 1\1n\1b\1h] General\r\n"
+                          "   \1n\1n12\1n Two  words\r\n\r\n\1n\1h\1KMenu created\r\n"),
+            (std::vector<std::string>{"General", "Two  words"}));
+}
+
+// Every RIP menu in a directory, with the names of its ASC partner.
+std::string checkMenuDirectory(const fs::path& directory) {
+  std::string all;
+  for (const auto& file : fs::directory_iterator(directory)) {
+    if (file.path().extension() != ".RIP") continue;
+    fs::path asc = file.path();
+    asc.replace_extension(".ASC");
+    std::string stem = file.path().stem().string();
+    RipMenuFacts facts;
+    facts.groupMenu = !stem.empty() && stem.back() >= '0' && stem.back() <= '9';
+    if (fs::exists(asc)) facts.entryNames = ascEntryNames(readFile(asc));
+    for (const std::string& f : checkRipMenu(readFile(file.path()), facts)) {
+      all += file.path().filename().string() + " " + f + "\n";
+    }
+  }
+  return all;
+}
+
+TEST(RipCheck, TheSampleRunsMenusAreSound) {
+  EXPECT_EQ(checkMenuDirectory(sourceDirectory() / "tests/data/sample_run/expected/menu"), "");
+}
+
+// The stock Synchronet sets through a whole run of the real binary, at each minimum column
+// count, the binary's own headings and defaults in force.
+std::string checkStockRun(const std::string& set, int minimumColumns) {
+  fs::path shared = sharedDataDirectory();
+  TempDir work;
+  fs::create_directories(work / "sbbs/text/menu");
+  fs::copy(shared / "sbbs-stock" / set / "ctrl", work / "sbbs/ctrl");
+  std::string config = toDos(defaultConfigText());
+  std::size_t columns = config.find("\r\n1\r\n");
+  config.replace(0, columns + 5,
+                 "sbbs\\\r\nsbbs\\text\\menu\\\r\n" + std::to_string(minimumColumns) + "\r\n");
+  writeFile(work / "ZANTOR.CFG", config);
+  ProgramResult result = runProgram(work.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  return checkMenuDirectory(work / "sbbs/text/menu");
+}
+
+bool haveStockSets() {
+  fs::path shared = sharedDataDirectory();
+  return !shared.empty() && fs::is_directory(shared / "sbbs-stock");
+}
+
+TEST(RipCheck, StockMenusAreSound) {
+  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  for (const char* set : {"v2.30b-2000", "v3.19c-2022"}) {
+    for (int minimumColumns : {1, 2, 3}) {
+      EXPECT_EQ(checkStockRun(set, minimumColumns), "") << set << ", " << minimumColumns;
+    }
+  }
+  EXPECT_EQ(checkStockRun("v2.30b-2000", 4), "");
+}
+
+// Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards
+// "Synchronet Programming (...)" and programs "... Configuration (...)" to alike texts.
+TEST(RipCheck, StockMenusInFourColumnsAreSound) {
+  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
+}
+
+// Menus written in-process from generated lists.
+class GeneratedMenus : public ::testing::Test {
+ protected:
+  GeneratedMenus() : files(temp.path(), temp / "work") {
+    fs::create_directories(temp / "work");
+    fs::create_directories(temp / "SBBS/TEXT/MENU");
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    config.messageGroupsTitleRip = "Message Groups";
+    config.subBoardsTitlePrefixRip = "Sub-Boards of";
+  }
+
+  // A menu area of one group of `count` items, or of `count` groups of no items, named by
+  // `nameOf`.
+  std::string write(int count, bool groups, int minimumColumns,
+                    const std::function<std::string(int)>& nameOf) {
+    config.minimumColumns = static_cast<std::int16_t>(minimumColumns);
+    AreaLists lists;
+    if (groups) {
+      for (int i = 0; i < count; ++i) lists.groups.append({std::string_view(nameOf(i))});
+    } else {
+      lists.groups.append({std::string_view(nameOf(-1))});
+      for (int i = 0; i < count; ++i) lists.items.append({0, std::string_view(nameOf(i))});
+    }
+    fs::remove_all(temp / "SBBS/TEXT/MENU");
+    fs::create_directories(temp / "SBBS/TEXT/MENU");
+    MenuArea area;
+    selectMenuArea(area, AreaKind::messages, config);
+    std::ostringstream console;
+    Host host{files, console};
+    writeMenus(config, lists, area, colors, host);
+    return checkMenuDirectory(temp / "SBBS/TEXT/MENU");
+  }
+
+  TempDir temp;
+  host::FileSystem files;
+  Config config;
+  ColorSet colors;
+};
+
+const int entryCounts[] = {0, 1, 23, 24, 46, 47, 69, 70, 95, 96, 100, 500, 32767};
+
+TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
+  auto plain = [](int i) { return i < 0 ? std::string("Main") : "Area " + std::to_string(i + 1); };
+  for (int count : entryCounts) {
+    if (count > 95) continue;
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(count, false, minimumColumns, plain), "") << count << ", " << minimumColumns;
+      EXPECT_EQ(write(count, true, minimumColumns, plain), "") << count << ", " << minimumColumns;
+    }
+  }
+}
+
+// Long, wide, alike and $-bearing names at every entry count: sound once the writer lays
+// out and cuts its menus by the measured widths.
+TEST_F(GeneratedMenus, AnyListAndAnyNamesAreSound) {
+  auto hard = [](int i) -> std::string {
+    if (i < 0) return std::string(40, 'W') + " $NAME$";
+    switch (i % 4) {
+      case 0:
+        return std::string(70, 'W') + std::to_string(i);
+      case 1:
+        return "Synchronet Programming (variant " + std::to_string(i) + ")";
+      case 2:
+        return "Ticker $IBM$ and $USER$ " + std::to_string(i);
+      default:
+        return std::string(78, 'm') + "!";
+    }
+  };
+  for (int count : entryCounts) {
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(count, false, minimumColumns, hard), "") << count << ", " << minimumColumns;
+      if (count <= 500) {
+        EXPECT_EQ(write(count, true, minimumColumns, hard), "") << count << ", " << minimumColumns;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zantor::testing

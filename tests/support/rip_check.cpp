@@ -1,0 +1,359 @@
+#include "support/rip_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "menus/rip_fonts.h"
+#include "menus/rip_layout.h"
+#include "menus/rip_text.h"
+
+namespace zantor::testing {
+
+namespace {
+
+int megaNum(std::string_view digits) {
+  int value = 0;
+  for (char c : digits.substr(0, 2)) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    value = value * 36 + d;
+  }
+  return digits.size() >= 2 ? value : -1;
+}
+
+// One command of a RIP line: its letters ("@", "1U") and its parameters with escapes undone.
+struct Command {
+  std::string name;
+  std::string params;
+  int line;
+};
+
+// The commands of the RIP lines of a file; a line that ends with an escape-free '\' goes on
+// on the next line.
+std::vector<Command> parseCommands(std::string_view file) {
+  std::vector<std::string> lines;
+  std::vector<int> lineNumbers;
+  std::string joined;
+  int number = 0;
+  int startNumber = 0;
+  std::size_t at = 0;
+  while (at < file.size()) {
+    std::size_t end = file.find('\n', at);
+    std::string_view line =
+        file.substr(at, end == std::string_view::npos ? file.size() - at : end - at);
+    at = end == std::string_view::npos ? file.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (joined.empty()) startNumber = number;
+    joined += line;
+    std::size_t slashes = 0;
+    while (slashes < joined.size() && joined[joined.size() - 1 - slashes] == '\\') ++slashes;
+    if (slashes % 2 == 1) {
+      joined.pop_back();
+      continue;
+    }
+    lines.push_back(joined);
+    lineNumbers.push_back(startNumber);
+    joined.clear();
+  }
+  std::vector<Command> commands;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::string& line = lines[l];
+    std::size_t i = 0;
+    if (line.starts_with("!")) {
+      i = 1;
+    } else if (!line.starts_with("|")) {
+      continue;  // not RIP
+    }
+    Command* current = nullptr;
+    for (; i < line.size(); ++i) {
+      char c = line[i];
+      if (c == '\\' && i + 1 < line.size()) {
+        if (current) current->params += line[++i];
+        continue;
+      }
+      if (c == '|') {
+        commands.push_back({"", "", lineNumbers[l]});
+        current = &commands.back();
+        std::size_t n = i + 1;
+        while (n < line.size() && line[n] >= '1' && line[n] <= '9') current->name += line[n++];
+        if (n < line.size()) current->name += line[n];
+        i = n;
+        continue;
+      }
+      if (current) current->params += c;
+    }
+  }
+  return commands;
+}
+
+std::optional<RipFontStyle> styleOf(std::string_view params) {
+  if (params.starts_with("07") && params.substr(4, 2) == "01") return RipFontStyle::title;
+  if (params.starts_with("02") && params.substr(4, 2) == "04") return RipFontStyle::entry;
+  if (params.starts_with("02") && params.substr(4, 2) == "03") return RipFontStyle::label;
+  if (params.starts_with("00")) return RipFontStyle::bitmap;
+  return std::nullopt;
+}
+
+struct Box {
+  int left, top, right, bottom;
+  bool overlaps(const Box& o) const {
+    return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+  }
+  bool inside(const ScreenBox& b) const {
+    return left >= b.left && top >= b.top && right <= b.right && bottom <= b.bottom;
+  }
+};
+
+// Ink rows of a text relative to its y, by style.
+std::pair<int, int> inkRows(RipFontStyle style) {
+  switch (style) {
+    case RipFontStyle::title:
+      return {3, 22};
+    case RipFontStyle::entry:
+      return {2, 11};
+    case RipFontStyle::label:
+      return {1, 7};
+    default:
+      return {0, 7};
+  }
+}
+
+struct Button {
+  int x0, y0, x1, y1;
+  std::string hotkey, label, host;
+  int line;
+  bool head = false;  // drawn before the title: the head's own
+};
+
+// One text as drawn: from a |@ through the |T runs that follow it.
+struct Text {
+  int x, y;
+  std::optional<RipFontStyle> style;
+  std::string shown;  // the runs joined
+  std::vector<std::string> runs;
+  int lastPixel = 0;
+  int line;
+  int afterButton = -1;  // the host-command button just before it, if any
+  bool head = false;     // drawn before the title: the head's own
+};
+
+bool hasVariable(std::string_view run) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (opensVariable(run, i)) return true;
+  }
+  return false;
+}
+
+int digits(int n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
+}  // namespace
+
+std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts& facts) {
+  std::vector<std::string> faults;
+  auto fault = [&](int line, const std::string& what) {
+    faults.push_back("line " + std::to_string(line) + ": " + what);
+  };
+  std::vector<Button> buttons;
+  std::vector<Text> texts;
+  std::optional<RipFontStyle> style;
+  int lastHostButton = -1;
+  int titleLine = -1;
+  std::size_t titleDataRun = 0;  // in a group menu, the runs from this one on are the name's
+  Text* current = nullptr;
+  int currentLine = -1;
+  for (const Command& command : parseCommands(file)) {
+    if (current && command.line != currentLine) current = nullptr;
+    if (command.name == "Y") {
+      style = styleOf(command.params);
+    } else if (command.name == "1U") {
+      Button b{megaNum(command.params),
+               megaNum(command.params.substr(2)),
+               megaNum(command.params.substr(4)),
+               megaNum(command.params.substr(6)),
+               command.params.substr(8, 2),
+               "",
+               "",
+               command.line};
+      std::string_view rest =
+          std::string_view(command.params).substr(std::min<std::size_t>(12, command.params.size()));
+      std::size_t first = rest.find("<>");
+      std::size_t second = first == std::string_view::npos ? first : rest.find("<>", first + 2);
+      if (second != std::string_view::npos) {
+        b.label = rest.substr(first + 2, second - first - 2);
+        b.host = rest.substr(second + 2);
+      }
+      b.head = titleLine < 0;
+      buttons.push_back(b);
+      if (!b.host.empty()) lastHostButton = static_cast<int>(buttons.size()) - 1;
+      current = nullptr;
+    } else if (command.name == "@" || (command.name == "T" && current)) {
+      if (command.name == "@") {
+        Text t;
+        t.x = megaNum(command.params);
+        t.y = megaNum(command.params.substr(2));
+        t.style = style;
+        t.line = command.line;
+        t.head = titleLine < 0 && !(t.x == titleX && t.y == 15);
+        t.lastPixel = t.x - 1;
+        t.afterButton = lastHostButton >= 0 && buttons[lastHostButton].line == command.line - 1
+                            ? lastHostButton
+                            : -1;
+        texts.push_back(t);
+        current = &texts.back();
+        currentLine = command.line;
+        std::string run = command.params.substr(4);
+        current->runs.push_back(run);
+      } else {
+        current->runs.push_back(command.params);
+      }
+      if (current->x == titleX && current->y == 15) {
+        titleLine = current->line;
+        if (command.name == "@") titleDataRun = 1;  // until a colour change says otherwise
+      }
+    } else if (command.name == "c" && current && current->x == titleX && current->y == 15) {
+      titleDataRun = current->runs.size();
+    }
+  }
+
+  int hostButtons = 0;
+  for (const Button& b : buttons) {
+    if (b.host.empty()) continue;
+    ++hostButtons;
+    if (b.head) continue;
+    Box bevel{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
+    if (!bevel.inside(listArea)) fault(b.line, "button " + b.label + " outside the list area");
+    if (textWidth(RipFontStyle::label, b.label) + 1 > b.x1 - b.x0 + 1) {
+      fault(b.line, "button too narrow for its label " + b.label);
+    }
+    if (b.hotkey == "73") fault(b.line, "button " + b.label + " fires on any key");
+  }
+  if (hostButtons > maxHostCommandButtons) {
+    fault(0, std::to_string(hostButtons) + " buttons with host commands");
+  }
+  if (lastHostButton < 0 || buttons[lastHostButton].host != "Q") {
+    fault(0, "the quit button is not the last button");
+  } else if (buttons[lastHostButton].hotkey != "29") {
+    fault(buttons[lastHostButton].line, "the quit button's hotkey is not Q");
+  }
+
+  // Where the list's numbers end: the largest entry, or the last one the "more" line names.
+  int largest = 0;
+  for (const Button& b : buttons) {
+    if (!b.head && !b.host.empty() && b.host != "Q")
+      largest = std::max(largest, std::atoi(b.label.c_str()));
+  }
+  std::vector<const Text*> entries;
+  for (Text& t : texts) {
+    // Lay out the runs: each |T goes on where the run before it leaves the pen.
+    int x = t.x;
+    for (std::size_t r = 0; r < t.runs.size(); ++r) {
+      t.shown += t.runs[r];
+      if (t.style) {
+        t.lastPixel = std::max(t.lastPixel, lastPixel(*t.style, x, t.runs[r], false));
+        x = continuedX(*t.style, x, t.runs[r]);
+      }
+    }
+    if (t.line == titleLine && t.x == titleX) {
+      if (t.style != RipFontStyle::title) fault(t.line, "title not in the title font");
+      if (t.lastPixel > titleLastX) fault(t.line, "title ends at x " + std::to_string(t.lastPixel));
+      if (facts.groupMenu) {
+        for (std::size_t r = titleDataRun; r < t.runs.size(); ++r) {
+          if (hasVariable(t.runs[r])) fault(t.line, "text variable in the group's name");
+        }
+      }
+      continue;
+    }
+    if (t.head || t.y >= 320) continue;  // the head's texts; the credit line below the panel
+    if (!t.style) {
+      fault(t.line, "text in an unknown font");
+      continue;
+    }
+    auto [top, bottom] = inkRows(*t.style);
+    Box ink{t.x, t.y + top, t.lastPixel, t.y + bottom};
+    if (!ink.inside(listArea)) {
+      fault(t.line, "text \"" + t.shown + "\" outside the list area (to x " +
+                        std::to_string(t.lastPixel) + ")");
+    }
+    for (const Button& b : buttons) {
+      if (b.host.empty() || b.head) continue;
+      if (ink.overlaps(Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1})) {
+        fault(t.line, "text \"" + t.shown + "\" runs into button " + b.label);
+      }
+    }
+    bool entry = t.afterButton >= 0 && buttons[t.afterButton].host != "Q";
+    if (entry || t.shown.starts_with("More:")) {
+      for (const std::string& run : t.runs) {
+        if (hasVariable(run)) fault(t.line, "text variable in \"" + t.shown + "\"");
+      }
+    }
+    if (entry) entries.push_back(&t);
+    if (t.shown.starts_with("More:")) {
+      std::size_t dash = t.shown.find('-');
+      if (dash != std::string::npos)
+        largest = std::max(largest, std::atoi(t.shown.c_str() + dash + 1));
+    }
+  }
+
+  for (const Button& b : buttons) {
+    if (b.host.empty() || b.head || b.host == "Q") continue;
+    bool wantsReturn = digits(std::atoi(b.label.c_str())) < digits(largest);
+    if (b.host != b.label + (wantsReturn ? "^M" : "")) {
+      fault(b.line, "button " + b.label + " sends \"" + b.host + "\" in a list up to " +
+                        std::to_string(largest));
+    }
+  }
+
+  // Entries without a button are named by a "more" line.
+  bool moreLine = std::any_of(texts.begin(), texts.end(),
+                              [](const Text& t) { return t.shown.starts_with("More:"); });
+  if (facts.entryNames.size() > entries.size() && !moreLine) {
+    fault(0, std::to_string(facts.entryNames.size() - entries.size()) +
+                 " entries without a button and no line that tells of them");
+  }
+
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto [it, fresh] = seen.emplace(entries[i]->shown, i);
+    if (fresh) continue;
+    std::size_t j = it->second;
+    bool namesAlike = i < facts.entryNames.size() && j < facts.entryNames.size() &&
+                      facts.entryNames[i] == facts.entryNames[j];
+    if (!namesAlike)
+      fault(entries[i]->line, "entry shows \"" + entries[i]->shown + "\" as another does");
+  }
+  return faults;
+}
+
+std::vector<std::string> ascEntryNames(std::string_view ascFile) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < ascFile.size()) {
+    std::size_t end = ascFile.find("\r\n", at);
+    if (end == std::string_view::npos) end = ascFile.size();
+    std::string_view line = ascFile.substr(at, end - at);
+    at = end + 2;
+    if (!line.starts_with("   \1n")) continue;
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\1' && i + 1 < line.size()) {
+        ++i;
+      } else {
+        plain += line[i];
+      }
+    }
+    // "   [ 1] Name": the name follows the first blank after the number.
+    std::size_t digit = plain.find_first_of("0123456789");
+    std::size_t blank = digit == std::string::npos ? digit : plain.find(' ', digit);
+    if (blank != std::string::npos) names.push_back(plain.substr(blank + 1));
+  }
+  return names;
+}
+
+}  // namespace zantor::testing
