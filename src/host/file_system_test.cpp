@@ -271,14 +271,40 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
   EXPECT_EQ(readFile(root_ / "work/LIBS.RIP"), "old");
 }
 
-TEST_F(FileSystemTest, TemporaryNameInUseIsLeftAlone) {
+TEST_F(FileSystemTest, TemporaryNameTakenDuringTheRunIsLeftAlone) {
   writeFile(root_ / "work/GRPS.ASC", "old");
-  writeFile(root_ / "work/.GRPS.ASC.zt1", "another run's");
+  ReplacementFile first = files_.createReplacing("OTHER.ASC");
+  ASSERT_TRUE(first.commit()) << first.error();
+  // Names taken once the run has started writing into the directory are another run's.
+  for (const char* name : {"work/.GRPS.ASC.zt1", "work/.GRPS.ASC.zt2"}) {
+    writeFile(root_ / name, "another run's");
+  }
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "new");
   EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt1"), "another run's");
+  EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt2"), "another run's");
+}
+
+TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto) {
+  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".x.zt7"}) {
+    writeFile(root_ / "work" / leftover, "partial");
+  }
+  // Look-alikes that no run of this program makes.
+  for (const char* other : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a",
+                            ".zt1", ".GRPS.ASC.ZT1"}) {
+    writeFile(root_ / "work" / other, "kept");
+  }
+  fs::create_directories(root_ / "work/.DIR.zt3");
+  writeFile(root_ / "sbbs/.GRPS.ASC.zt1", "elsewhere");
+  ReplacementFile file = files_.createReplacing("GRPS.ASC");
+  file.write("new");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(listDirectory(root_ / "work"),
+            ".DIR.zt3\n.GRPS.ASC.ZT1\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n.zt1\n"
+            "GRPS.ASC\nGRPS.ASC.zt1\n");
+  EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
 
 TEST_F(FileSystemTest, CreatingInAMissingDirectoryFails) {
