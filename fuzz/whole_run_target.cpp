@@ -13,6 +13,7 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/memory_disk.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -226,7 +227,7 @@ std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
   return input;
 }
 
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& root) {
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files) {
   WholeRunResult result;
   for (const TreeFile& file : files) {
     if (!includesStayInTree(file.bytes)) return result;
@@ -234,16 +235,18 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
     Config config = configFrom(file.bytes);
     if (!staysInTree(config.synchronetPath) || !staysInTree(config.menuDirectory)) return result;
   }
-  emptyDirectory(root);
-  for (const auto& [tag, directory] : directories) fs::create_directories(root / directory);
+  // In memory: a run through the machine's file system costs a hundred times as much.
+  const fs::path root = "/";
+  host::MemoryDisk disk;
+  for (const auto& [tag, directory] : directories) disk.addDirectory(root / directory);
   for (const TreeFile& file : files) {
-    writeBytes(root / directories.at(file.directory) / file.name, file.bytes);
+    disk.addFile(root / directories.at(file.directory) / file.name, file.bytes);
   }
-  result.before = snapshotTree(root);
+  result.before = disk.files(root);
 
   // The settings file and the menu directory, found as the run finds them.
   {
-    host::FileSystem lookUp(root, root / "work");
+    host::FileSystem lookUp(root, root / "work", disk);
     std::optional<fs::path> configFile = lookUp.findExisting("ZANTOR.CFG");
     if (configFile) {
       result.configFile = configFile->lexically_relative(root).generic_string();
@@ -265,7 +268,7 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
   }
 
   {
-    host::FileSystem fileSystem(root, root / "work");
+    host::FileSystem fileSystem(root, root / "work", disk);
     std::ostringstream console;
     std::ostringstream diagnostics;
     Host host{fileSystem, console};
@@ -273,7 +276,7 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
     result.console = console.str();
     result.diagnostics = diagnostics.str();
   }
-  result.after = snapshotTree(root);
+  result.after = disk.files(root);
   result.ran = true;
   return result;
 }
@@ -389,9 +392,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
 }
 
 void fuzzWholeRun(std::string_view input) {
-  const fs::path root = scratchDirectory() / "tree";
-  WholeRunResult result = runWholeRun(decodeWholeRunInput(input), root);
-  emptyDirectory(root);
+  WholeRunResult result = runWholeRun(decodeWholeRunInput(input));
   checkWholeRun(result, input.size());
 }
 

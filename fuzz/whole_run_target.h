@@ -53,8 +53,8 @@ struct WholeRunResult {
   std::string menuPrefix;
 };
 
-/// Empties `root`, writes the tree there and runs zantor on it in-process.
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const std::filesystem::path& root);
+/// Writes the tree on a disk in memory and runs zantor on it in-process.
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files);
 
 /// Checks what must hold after a run: exit status 0 or 1 and the messages that go with it;
 /// no temporary file left; nothing changed but menus in the menu directory and colour files

@@ -71,11 +71,10 @@ INSTANTIATE_TEST_SUITE_P(, FuzzTarget, ::testing::ValuesIn(fuzz::fuzzTargets),
 // A complete run of the sample board, as the whole-run target makes it.
 class WholeRunChecks : public ::testing::Test {
  protected:
-  static fuzz::WholeRunResult sampleRun(const testing::TempDir& root,
-                                        std::string_view seed = "sample_customised") {
+  static fuzz::WholeRunResult sampleRun(std::string_view seed = "sample_customised") {
     for (const auto& [name, bytes] : seeds().at("whole_run")) {
       if (name == seed) {
-        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), root.path());
+        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes));
       }
     }
     ADD_FAILURE() << "no sample seed";
@@ -84,8 +83,7 @@ class WholeRunChecks : public ::testing::Test {
 };
 
 TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
-  testing::TempDir root;
-  fuzz::WholeRunResult result = sampleRun(root);
+  fuzz::WholeRunResult result = sampleRun();
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   EXPECT_EQ(result.configFile, "work/ZANTOR.CFG");
@@ -98,9 +96,8 @@ TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
 }
 
 TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
-  testing::TempDir root;
-  fuzz::WholeRunResult binary = sampleRun(root, "sample");
-  fuzz::WholeRunResult ini = sampleRun(root, "sample_ini");
+  fuzz::WholeRunResult binary = sampleRun("sample");
+  fuzz::WholeRunResult ini = sampleRun("sample_ini");
   ASSERT_EQ(ini.exitStatus, 0) << ini.console;
   std::size_t menus = 0;
   for (const auto& [path, bytes] : binary.after) {
@@ -114,11 +111,9 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
 
 // A run refused on its settings passes the checks only while it leaves every file alone.
 TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
-  testing::TempDir root;
   fuzz::WholeRunResult refused = fuzz::runWholeRun(
       fuzz::decodeWholeRunInput(testing::readFile(
-          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")),
-      root.path());
+          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")));
   ASSERT_TRUE(refused.ran);
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_NE(refused.diagnostics.find("ZANTOR.CFG line 2: the menu directory holds the control"),
@@ -130,8 +125,7 @@ TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
 }
 
 TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
-  testing::TempDir root;
-  const fuzz::WholeRunResult sample = sampleRun(root);
+  const fuzz::WholeRunResult sample = sampleRun();
   ASSERT_EQ(sample.exitStatus, 0);
   const std::string grps = "sbbs/text/menu/GRPS.ASC";
   struct Case {
