@@ -44,7 +44,9 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
   for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host.console, [] {});
   appendIniArea(lists, fileAreasFromIni(file), host);
-  std::vector<TextSectionNode> sections = textSectionsFromIni(file);
+  bool cut = false;
+  std::vector<TextSectionNode> sections = textSectionsFromIni(file, &cut);
+  if (cut) warnListCut(host, file.path, "text sections");
   std::size_t next = 0;
   appendTextSectionTable(lists, static_cast<int>(sections.size()), host,
                          [&] { return sections[next++]; });

@@ -29,6 +29,7 @@ struct IniSection {
 struct IniFile {
   std::vector<IniKey> rootKeys;
   std::vector<IniSection> sections;
+  std::string path;  ///< the DOS path it was read from; empty for text parsed in memory
 };
 
 /// Parses .ini text held in memory. Any bytes are accepted. `!include` lines are passed over:
