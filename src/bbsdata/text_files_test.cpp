@@ -226,7 +226,7 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, int>> indexes;  // file, entries
-    const char* warned;  // the file named
+    const char* warned;                                // the file named
   };
   const std::vector<Case> cases = {
       {"one .ixt", {{"data/text/big.ixt", INT16_MAX + 1}}, "BIG.IXT holds more than 32767"},
@@ -250,9 +250,9 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
     SbbsFixture::Result result = bbs.run(readTextFiles);
     EXPECT_FALSE(result.stopStatus) << c.what;
     EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX) << c.what;
-    EXPECT_NE(result.console.find(std::string("zantor: warning: C:\\SBBS\\DATA\\TEXT\\") +
-                                  c.warned),
-              std::string::npos)
+    EXPECT_NE(
+        result.console.find(std::string("zantor: warning: C:\\SBBS\\DATA\\TEXT\\") + c.warned),
+        std::string::npos)
         << c.what << ": " << result.console.substr(result.console.size() - 300);
     EXPECT_EQ(result.console.find("Insufficient memory"), std::string::npos) << c.what;
   }

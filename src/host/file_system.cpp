@@ -163,7 +163,7 @@ fs::path FileSystem::startOf(const DosPath& path) const {
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::string_view dosPath,
-                                                                         DiskError* error) {
+                                                                          DiskError* error) {
   DosPath path = parseDosPath(dosPath, kind_);
   // Every menu of a run lies in the same directory: the way there is found once.
   std::string key(1, static_cast<char>(path.start));
@@ -205,7 +205,7 @@ std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::string_view dosPath,
-                                                                        DiskError* error) {
+                                                                         DiskError* error) {
   auto parent = resolveParent(dosPath, error);
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;

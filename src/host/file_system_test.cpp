@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/memory_disk.h"
 #include "host/text.h"
 #include "support/temp_dir.h"
 
@@ -389,6 +390,59 @@ TEST(FileSystemForThisMachine, ShareAndShortNamesOnWindows) {
   EXPECT_EQ(readFile(*found), "stock") << *found;
 }
 #endif
+
+}  // namespace
+}  // namespace zantor::host
+
+namespace zantor::host {
+namespace {
+
+// Only a file that truly does not exist is missing; every other failure keeps its reason.
+TEST(FileSystemFailures, AreToldFromMissingFiles) {
+  struct Case {
+    const char* dosPath;
+    bool missing;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"C:\\SBBS\\DATA\\TEXT\\INFO.IXT", false, "Permission denied"},  // its folder denied
+      {"C:\\SBBS\\CTRL\\SECRET.CNF", false, "Permission denied"},      // the file denied
+      {"C:\\SBBS\\CTRL\\MSGS.CNF\\X", false, "Not a directory"},       // a file on the way
+      {"C:\\SBBS\\CTRL\\FIFO", false, "Not a regular file"},
+      {"C:\\SBBS\\CTRL", false, "Is a directory"},
+      {"C:\\SBBS\\CTRL\\NONE.CNF", true, "No such file or directory"},
+      {"C:\\SBBS\\NOWHERE\\NONE.CNF", true, "No such file or directory"},
+  };
+  MemoryDisk disk;
+  disk.addFile("/sbbs/data/text/info.ixt", "x");
+  disk.deny("/sbbs/data/text");
+  disk.addFile("/sbbs/ctrl/msgs.cnf", "x");
+  disk.addFile("/sbbs/ctrl/secret.cnf", "x");
+  disk.deny("/sbbs/ctrl/secret.cnf");
+  disk.addSpecial("/sbbs/ctrl/fifo");
+  FileSystem files("/", "/work", disk);
+  for (const Case& c : cases) {
+    InputFile file = files.openForReading(c.dosPath);
+    EXPECT_FALSE(file.isOpen()) << c.dosPath;
+    EXPECT_EQ(file.missing(), c.missing) << c.dosPath;
+    EXPECT_EQ(file.error(), c.reason) << c.dosPath;
+  }
+  ReplacementFile denied = files.createReplacing("C:\\SBBS\\DATA\\TEXT\\NEW.ASC");
+  EXPECT_FALSE(denied.isOpen());
+  EXPECT_EQ(denied.error(), "Permission denied");
+}
+
+// The same on the machine's own disk, for the failure a test can make there as root.
+TEST(FileSystemFailures, AFileWhereAFolderShouldBeIsNoMissingFile) {
+  testing::TempDir root;
+  testing::writeFile(root / "sbbs/ctrl", "a file");
+  FileSystem files(root.path(), root.path());
+  InputFile file = files.openForReading("C:\\SBBS\\CTRL\\MSGS.CNF");
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(file.missing());
+  EXPECT_FALSE(file.error().empty());
+  EXPECT_TRUE(files.openForReading("C:\\SBBS\\NONE\\MSGS.CNF").missing());
+}
 
 }  // namespace
 }  // namespace zantor::host

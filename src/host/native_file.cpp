@@ -1,12 +1,12 @@
 #include "host/native_file.h"
 
-#include "host/disk.h"
-
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <system_error>
+
+#include "host/disk.h"
 
 #if defined(_WIN32)
 #if !defined(WIN32_LEAN_AND_MEAN)

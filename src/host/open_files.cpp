@@ -161,8 +161,8 @@ bool ReplacementFile::commit() {
     if (fileSystem_->injectFault(IoOp::rename)) {
       error_ = errorText(EIO);
     } else {
-      error_ = fileSystem_->disk_.replace(temporaryPath_, directory_ / nativeName(targetName_))
-                   .reason;
+      error_ =
+          fileSystem_->disk_.replace(temporaryPath_, directory_ / nativeName(targetName_)).reason;
     }
   }
   if (!error_.empty()) {
