@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace zantor::fuzz {
@@ -62,34 +61,6 @@ std::vector<std::string_view> splitAt(std::string_view input, std::string_view s
     if (at == std::string_view::npos) return pieces;
     input.remove_prefix(at + separator.size());
   }
-}
-
-namespace {
-
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::random_device random;
-    fs::path base = fs::temp_directory_path();
-    for (;;) {
-      fs::path candidate = base / ("zantor-fuzz-" + std::to_string(random()));
-      if (fs::create_directory(candidate)) {
-        path = candidate;
-        break;
-      }
-    }
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-}  // namespace
-
-const fs::path& scratchDirectory() {
-  static const Scratch scratch;
-  return scratch.path;
 }
 
 void emptyDirectory(const fs::path& directory) {

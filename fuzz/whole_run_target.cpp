@@ -227,7 +227,7 @@ std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
   return input;
 }
 
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files) {
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles) {
   WholeRunResult result;
   for (const TreeFile& file : files) {
     if (!includesStayInTree(file.bytes)) return result;
@@ -238,6 +238,7 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files) {
   // In memory: a run through the machine's file system costs a hundred times as much.
   const fs::path root = "/";
   host::MemoryDisk disk;
+  disk.makeUnnamedFiles(unnamedFiles);
   for (const auto& [tag, directory] : directories) disk.addDirectory(root / directory);
   for (const TreeFile& file : files) {
     disk.addFile(root / directories.at(file.directory) / file.name, file.bytes);
@@ -392,7 +393,8 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
 }
 
 void fuzzWholeRun(std::string_view input) {
-  WholeRunResult result = runWholeRun(decodeWholeRunInput(input));
+  // Both ways of replacing a file, by a bit that nothing else reads: the input's length.
+  WholeRunResult result = runWholeRun(decodeWholeRunInput(input), input.size() % 2 == 0);
   checkWholeRun(result, input.size());
 }
 

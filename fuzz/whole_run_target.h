@@ -53,8 +53,10 @@ struct WholeRunResult {
   std::string menuPrefix;
 };
 
-/// Writes the tree on a disk in memory and runs zantor on it in-process.
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files);
+/// Writes the tree on a disk in memory and runs zantor on it in-process. `unnamedFiles`: the
+/// disk makes files without a name, as Linux does (otherwise new files are written under a
+/// temporary name and moved over their targets).
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles = true);
 
 /// Checks what must hold after a run: exit status 0 or 1 and the messages that go with it;
 /// no temporary file left; nothing changed but menus in the menu directory and colour files

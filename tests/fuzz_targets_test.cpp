@@ -71,10 +71,11 @@ INSTANTIATE_TEST_SUITE_P(, FuzzTarget, ::testing::ValuesIn(fuzz::fuzzTargets),
 // A complete run of the sample board, as the whole-run target makes it.
 class WholeRunChecks : public ::testing::Test {
  protected:
-  static fuzz::WholeRunResult sampleRun(std::string_view seed = "sample_customised") {
+  static fuzz::WholeRunResult sampleRun(std::string_view seed = "sample_customised",
+                                        bool unnamedFiles = true) {
     for (const auto& [name, bytes] : seeds().at("whole_run")) {
       if (name == seed) {
-        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes));
+        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), unnamedFiles);
       }
     }
     ADD_FAILURE() << "no sample seed";
@@ -83,8 +84,14 @@ class WholeRunChecks : public ::testing::Test {
 };
 
 TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
+  fuzz::WholeRunResult named = sampleRun("sample_customised", false);
+  ASSERT_TRUE(named.ran);
+  EXPECT_EQ(named.exitStatus, 0) << named.console;
+  EXPECT_NO_THROW(fuzz::checkWholeRun(named, 100000));
+
   fuzz::WholeRunResult result = sampleRun();
   ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.after, named.after);
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   EXPECT_EQ(result.configFile, "work/ZANTOR.CFG");
   EXPECT_EQ(result.menuDirectory, "sbbs/text/menu");
@@ -111,9 +118,8 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
 
 // A run refused on its settings passes the checks only while it leaves every file alone.
 TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
-  fuzz::WholeRunResult refused = fuzz::runWholeRun(
-      fuzz::decodeWholeRunInput(testing::readFile(
-          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")));
+  fuzz::WholeRunResult refused = fuzz::runWholeRun(fuzz::decodeWholeRunInput(testing::readFile(
+      testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")));
   ASSERT_TRUE(refused.ran);
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_NE(refused.diagnostics.find("ZANTOR.CFG line 2: the menu directory holds the control"),

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "host/dos_path.h"
 #include "host/dos_text.h"
@@ -240,11 +241,13 @@ class IniLoader {
   void include(const std::string& includingPath, const std::string& name) {
     std::string path = host::dosPathBeside(includingPath, name);
     if (open_.size() > maxIncludeDepth) {
+      if (std::exchange(warnedDepth_, true)) return;
       warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
                       std::to_string(maxIncludeDepth) + " files deep at most");
       return;
     }
     if (included_ >= maxIncludedFiles) {
+      if (std::exchange(warnedCount_, true)) return;
       warn(host_, includingPath + ": the !include of " + path + " is left out: a file includes " +
                       std::to_string(maxIncludedFiles) + " files at most, with those they include");
       return;
@@ -272,6 +275,8 @@ class IniLoader {
   IniParser parser_;
   std::vector<std::filesystem::path> open_;
   int included_ = 0;
+  bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
+  bool warnedCount_ = false;
 };
 
 }  // namespace

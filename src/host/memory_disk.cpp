@@ -171,6 +171,7 @@ std::unique_ptr<DiskFile> MemoryDisk::createNew(const fs::path& path, DiskError&
 }
 
 std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
+  if (!unnamedFiles_) return nullptr;
   auto found = entries_.find(keyOf(directory));
   if (found == entries_.end() || found->second.kind != EntryKind::directory ||
       found->second.denied) {

@@ -28,6 +28,9 @@ class MemoryDisk final : public Disk {
   void deny(const std::filesystem::path& path);
   /// Removes everything but the root.
   void clear();
+  /// Whether createUnnamed makes files (the default), as a Linux disk does; without them a
+  /// file is written under a temporary name and moved over its target.
+  void makeUnnamedFiles(bool make) { unnamedFiles_ = make; }
 
   /// Every regular file with its bytes, by its path relative to `root`; files outside it are
   /// left out.
@@ -61,6 +64,7 @@ class MemoryDisk final : public Disk {
   DiskError placeFor(const std::string& key);
 
   std::map<std::string, Entry> entries_;
+  bool unnamedFiles_ = true;
 };
 
 }  // namespace zantor::host
