@@ -273,7 +273,8 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
     std::ostringstream console;
     std::ostringstream diagnostics;
     Host host{fileSystem, console};
-    result.exitStatus = runZantor({}, host, diagnostics);
+    host.diagnostics = &diagnostics;
+    result.exitStatus = runZantor({}, host);
     result.console = console.str();
     result.diagnostics = diagnostics.str();
   }
@@ -291,8 +292,9 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     check(completed && console.ends_with("\x1b[0m"), "status 0 without the closing lines");
   } else {
     check(!completed, "status 1 after the closing lines");
-    check(mentionsAFatalError(console) || settingsRefused(result), "status 1 without a message: ",
-          quoted(console.substr(console.size() > 300 ? console.size() - 300 : 0), 300));
+    const std::string& errors = result.diagnostics;
+    check(mentionsAFatalError(errors) || settingsRefused(result), "status 1 without a message: ",
+          quoted(errors.substr(errors.size() > 300 ? errors.size() - 300 : 0), 300));
   }
 
   std::optional<Config> config;

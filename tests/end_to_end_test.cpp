@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,12 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <pty.h>
+#include <termios.h>
+
+#include <cerrno>
 #endif
 
 namespace zantor {
@@ -76,11 +83,13 @@ bool updating() {
   return update && *update == '1';
 }
 
+// The console of a terminal, asked for through a pipe.
 TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   TempDir dir;
   prepareSampleRun(dir.path());
-  testing::ProgramResult result = runProgram(dir.path());
+  testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_EQ(result.errors, "");
   std::map<std::string, std::string> written = writtenFiles(dir.path());
 
   if (updating()) {
@@ -106,6 +115,27 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   }
 }
 
+// Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
+TEST(SampleRun, PlainConsoleThroughAPipe) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  for (const char* arguments : {"", "--color=never"}) {
+    testing::ProgramResult result = runProgram(dir.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 0) << arguments;
+    EXPECT_EQ(result.console,
+              "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n"
+              "File Libraries and Directories: 3 Libraries, 10 Directories\n"
+              "External Program Groups and Programs: 2 External Groups, 8 Programs\n"
+              "Text Sections and Text Files: 2 Text Sections, 7 Text Files\n"
+              "All Menus have been created...\n"
+              "Thank You for using Zantor! Your callers will find their way.\n")
+        << arguments;
+    EXPECT_EQ(result.errors, "") << arguments;
+  }
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+}
+
 TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
   TempDir dir;
   prepareSampleRun(dir.path());
@@ -119,29 +149,45 @@ TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
   EXPECT_EQ(listDirectory(dir / "sbbs/text/menu"), firstListing);
 }
 
+// The error on standard error: its first line, the file as tried with the reason, what to do;
+// in colour when asked for, plain otherwise.
 TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   TempDir dir;
   prepareSampleRun(dir.path());
   fs::remove_all(dir / "sbbs/text/menu");
+  const std::string tried = (dir / "sbbs/text/menu/GRPS.ASC").make_preferred().string();
   testing::ProgramResult result = runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  std::string expectedEnd =
-      "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
-      "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
-      "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
-      "\x1b[0m";
-  EXPECT_TRUE(result.console.ends_with(expectedEnd)) << result.console;
+  EXPECT_EQ(result.console, "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n");
+  EXPECT_EQ(result.errors,
+            "zantor: Failed to write sbbs\\text\\menu\\GRPS.ASC file.\n"
+            "zantor: " +
+                tried +
+                ": No such file or directory\n"
+                "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+
+  result = runProgram(dir.path(), "--color=always");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(result.console.ends_with(
+      "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"))
+      << result.console;
+  EXPECT_EQ(result.errors,
+            "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
+                ": No such file or directory\n"
+                "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
+                "\x1b[0m");
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
-// --quiet: nothing on the console but the error that ends a run; the files as without it.
+// --quiet: nothing on standard output; the error that ends a run on standard error.
 TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   TempDir dir;
   prepareSampleRun(dir.path());
-  for (const char* option : {"--quiet", "-q"}) {
+  for (const char* option : {"--quiet", "-q", "-q --color=always"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;
     EXPECT_EQ(result.console, "") << option;
+    EXPECT_EQ(result.errors, "") << option;
   }
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -149,10 +195,10 @@ TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   fs::remove_all(dir / "sbbs/text/menu");
   testing::ProgramResult failed = runProgram(dir.path(), "-q");
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_EQ(failed.console,
-            "\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file: No such file or "
-            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
-            "\x1b[0m");
+  EXPECT_EQ(failed.console, "");
+  EXPECT_TRUE(
+      failed.errors.starts_with("zantor: Failed to write sbbs\\text\\menu\\GRPS.ASC file.\n"))
+      << failed.errors;
 }
 
 TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
@@ -171,11 +217,19 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   fs::remove(dir / "sbbs/ctrl/xtrn.cnf");
   testing::ProgramResult result = runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_TRUE(result.console.ends_with(
-      "\x1b[0;32mReading in External Program Groups and Programs\x1b[s\x1b[0;1;36m"
-      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\XTRN.CNF file.\n"
-      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m"))
-      << result.console;
+  // Neither form is there: both are named, and the setting that leads to them.
+  const fs::path ctrl = dir / "sbbs/ctrl";
+  EXPECT_EQ(result.errors,
+            "zantor: Failed to open sbbs\\CTRL\\XTRN.CNF file.\n"
+            "zantor: " +
+                (ctrl / "XTRN.CNF").make_preferred().string() +
+                ": No such file or directory\n"
+                "zantor: " +
+                (ctrl / "XTRN.INI").make_preferred().string() +
+                ": No such file or directory\n"
+                "zantor: Exiting...Check your ZANTOR.CFG file.\n"
+                "zantor: Line 1 of ZANTOR.CFG, the Synchronet directory, leads "
+                "to these files.\n");
 
   std::map<std::string, std::string> after = writtenFiles(dir.path());
   EXPECT_EQ(before.size(), after.size());
@@ -237,11 +291,129 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   }
 
   writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
-  testing::ProgramResult result = runProgram(dir.path());
+  testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
   EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);
 }
+
+#if defined(__linux__)
+// The bytes a run writes to a terminal of `columns` columns (standard output and standard
+// error both), as the terminal receives them: no CR is added before LF.
+std::string runAtTerminal(const fs::path& dir, unsigned short columns, int& exitStatus) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  termios raw{};
+  cfmakeraw(&raw);
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &raw, &size);
+  if (child == -1) return "forkpty failed";
+  if (child == 0) {
+    unsetenv("NO_COLOR");
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == -1 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the child has closed the terminal
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return bytes;
+}
+
+// The widest column a terminal's cursor reaches on the progress rows of these bytes (the
+// rows with a saved position): text moves it on, a line end back to the start, "\e[u" back
+// to where "\e[s" saved it; other sequences leave it.
+std::size_t widestProgressColumn(std::string_view bytes) {
+  std::size_t column = 0;
+  std::size_t saved = 0;
+  std::size_t widest = 0;
+  bool progressRow = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) ++end;
+      if (end < bytes.size() && bytes[end] == 's') {
+        saved = column;
+        progressRow = true;
+      }
+      if (end < bytes.size() && bytes[end] == 'u') column = saved;
+      i = end;
+    } else if (c == '\n') {
+      column = 0;
+      progressRow = false;
+    } else if (c != '\a' && c != '\r') {
+      ++column;
+      if (progressRow) widest = std::max(widest, column);
+    }
+  }
+  return widest;
+}
+
+// At a terminal of 80 columns a run shows the bytes checked by hand, with no option asked.
+TEST(SampleRunAtATerminal, ShowsTheConsoleCheckedByHand) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  int status = -1;
+  std::string bytes = runAtTerminal(dir.path(), 80, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(bytes, readFile(sampleData / "expected/console.txt"));
+  EXPECT_LT(widestProgressColumn(bytes), 80u);
+}
+
+// A row too short for the dots of an area shows their count in place and never wraps.
+TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  int status = -1;
+  std::string bytes = runAtTerminal(dir.path(), 58, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(widestProgressColumn(bytes), 58u) << bytes;
+  // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the count.
+  EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K3\x1b[u\x1b[K4"),
+            std::string::npos)
+      << bytes;
+  EXPECT_TRUE(bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"));
+  std::map<std::string, std::string> written = writtenFiles(dir.path());
+  for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+}
+
+// An error at a terminal: its documented first line and colours, then the file and reason.
+TEST(SampleRunAtATerminal, ErrorsInColour) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  fs::remove(dir / "sbbs/ctrl/msgs.cnf");
+  int status = -1;
+  std::string bytes = runAtTerminal(dir.path(), 80, status);
+  EXPECT_EQ(status, 1);
+  const fs::path ctrl = dir / "sbbs/ctrl";
+  EXPECT_TRUE(
+      bytes.ends_with("\x1b[0;32mReading in Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
+                      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\MSGS.CNF file.\n"
+                      "\x1b[0;36m" +
+                      (ctrl / "MSGS.CNF").string() + ": No such file or directory\n" +
+                      (ctrl / "MSGS.INI").string() +
+                      ": No such file or directory\n"
+                      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n"
+                      "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these "
+                      "files.\n\x1b[0m"))
+      << bytes;
+}
+#endif
 
 #if !defined(_WIN32)
 // A console whose reader has gone (zantor | head): the run is not killed between two files;

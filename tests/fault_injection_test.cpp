@@ -139,9 +139,8 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       return fail && fail(op);
     });
     std::ostringstream console;
-    std::ostringstream diagnostics;
     Host host{files, console, std::move(allocationCheck)};
-    outcome.exitStatus = runZantor({}, host, diagnostics);
+    outcome.exitStatus = runZantor({}, host);
     outcome.console = console.str();
     return outcome;
   }

@@ -72,7 +72,7 @@ class MemoryBoard {
     std::ostringstream diagnostics;
     Host host{files, console};
     host.diagnostics = &diagnostics;
-    int status = runZantor({}, host, diagnostics);
+    int status = runZantor({}, host);
     return {status, console.str(), diagnostics.str()};
   }
 
@@ -130,12 +130,11 @@ TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
       board.disk.deny("/work/sbbs/ctrl/extra");
     }
     MemoryBoard::Result result = board.run();
-    EXPECT_EQ(result.exitStatus, denied ? 1 : 0) << result.console;
+    const std::string said = result.console + result.diagnostics;
+    EXPECT_EQ(result.exitStatus, denied ? 1 : 0) << said;
     if (denied) {
-      EXPECT_NE(result.console.find("Failed to read sbbs\\CTRL\\extra/more.ini file: "
-                                    "Permission denied."),
-                std::string::npos)
-          << result.console;
+      EXPECT_NE(said.find("sbbs\\CTRL\\extra/more.ini"), std::string::npos) << said;
+      EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
     }
   }
 }

@@ -35,10 +35,9 @@ RunOutput runOnTree(const fs::path& root) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
-  std::ostringstream diagnostics;
   Host host{files, console};
   RunOutput output;
-  output.exitStatus = runZantor({}, host, diagnostics);
+  output.exitStatus = runZantor({}, host);
   output.console = console.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
     output.menus[entry.path().filename().string()] = readFile(entry.path());
@@ -68,7 +67,6 @@ struct BinaryNames {
 bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& names) {
   host::FileSystem files(root, root);
   std::ostringstream console;
-  std::ostringstream diagnostics;
   Host host{files, console};
   auto load = [&](std::string_view path) {
     std::optional<IniFile> file = loadIniFile(host, path);
@@ -195,8 +193,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
 
   testing::ProgramResult result = testing::runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 0) << result.console;
-  EXPECT_NE(result.console.find("Number of Message Groups = \x1b[0;1;33m2\n\x1b[0;32m"
-                                "Number of Sub-Boards = \x1b[0;1;33m2\n"),
+  EXPECT_NE(result.console.find("Message Groups and Sub-Boards: 2 Message Groups, 2 Sub-Boards\n"),
             std::string::npos)
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";

@@ -42,7 +42,7 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 // FILE.INI in the order of the binary form: the seven tables (as sections), the libraries,
 // the directories, the text sections.
 void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
-  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host.console, [] {});
+  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host, [] {});
   appendIniArea(lists, fileAreasFromIni(file), host);
   bool cut = false;
   std::vector<TextSectionNode> sections = textSectionsFromIni(file, &cut);
@@ -57,7 +57,7 @@ void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
 void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   cursor.skip(152);
   for (std::size_t recordSize : skippedRecordSizes) {
-    showSteppedTable(cursor.readInt16(), host.console, [&] { cursor.skip(recordSize); });
+    showSteppedTable(cursor.readInt16(), host, [&] { cursor.skip(recordSize); });
   }
   readGroupTable(cursor, lists, host, 153);
   readItemTable(cursor, lists, host, 536);

@@ -248,8 +248,9 @@ TEST_F(LoadIniFileTest, MissingFileIsToldUnreadableOneEndsTheRun) {
   EXPECT_EQ(console_.str(), "");
   EXPECT_EQ(load("C:\\CTRL\\FILE.INI"), "stop");
   EXPECT_EQ(console_.str(),
-            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\FILE.INI file: Is a directory.\n"
-            "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\FILE.INI file.\n\x1b[0;36m" +
+                (dir_ / "ctrl/file.ini").make_preferred().string() +
+                ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
 
 TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
@@ -257,8 +258,9 @@ TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
   std::filesystem::create_directories(dir_ / "ctrl/progs");
   EXPECT_EQ(load("C:\\CTRL\\XTRN.INI"), "stop");
   EXPECT_EQ(console_.str(),
-            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Progs file: Is a directory.\n"
-            "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Progs file.\n\x1b[0;36m" +
+                (dir_ / "ctrl/progs").make_preferred().string() +
+                ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
 
 TEST_F(LoadIniFileTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
@@ -270,7 +272,7 @@ TEST_F(LoadIniFileTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
     int seen = 0;  // the including file's goes through; the included file's fails
     files_.setFaultHook([&](host::IoOp op) { return op == failing && ++seen == 2; });
     EXPECT_EQ(load("C:\\CTRL\\MSGS.INI"), "stop");
-    EXPECT_EQ(console_.str().rfind("\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Subs.ini file: ", 0),
+    EXPECT_EQ(console_.str().rfind("\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Subs.ini file.\n", 0),
               0u)
         << console_.str();
   }
@@ -280,7 +282,11 @@ TEST_F(LoadIniFileTest, ReadErrorEndsTheRun) {
   writeFile(dir_ / "msgs.ini", "[grp:Main]\n");
   files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
   EXPECT_EQ(load("MSGS.INI"), "stop");
-  EXPECT_NE(console_.str().find("Failed to read MSGS.INI file: "), std::string::npos);
+  EXPECT_NE(
+      console_.str().find("Failed to read MSGS.INI file.\n\x1b[0;36m" +
+                          (dir_ / "msgs.ini").make_preferred().string() + ": Input/output error\n"),
+      std::string::npos)
+      << console_.str();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "bbsdata/reader_support.h"
 
 #include "host/failures.h"
+#include "host/messages.h"
 
 namespace zantor {
 
 void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage) {
   appendOrStop(lists.items, item, host, laterMessage);
-  host.console << '.';
+  progressDot(host);
 }
 
 void warnListCut(Host& host, std::string_view path, std::string_view what) {
@@ -16,11 +17,11 @@ void warnListCut(Host& host, std::string_view path, std::string_view what) {
                  ": only the first " + limit + " are used");
 }
 
-host::InputFile openConfigurationFile(Host& host, std::string_view path) {
+host::InputFile openConfigurationFile(Host& host, std::string_view path, std::string_view iniPath) {
   host::InputFile file = host.files.openForReading(path);
   if (!file.isOpen()) {
-    host.console << "\n\x1b[0;1;5;31mFailed to open " << path
-                 << " file.\n\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m";
+    // Neither form there: the Synchronet directory is the likely fault.
+    reportConfigurationFileUnopened(host, path, file.error(), file.missing() ? iniPath : "");
     stopRun(1);
   }
   return file;
@@ -45,7 +46,7 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
   } catch (const std::bad_alloc&) {
     // Unlike the records of the binary form, the text of an .ini is held whole while it is
     // taken apart.
-    host.console << noMemoryForFirstNode;
+    reportError(host, noMemoryForFirstNode);
     stopRun(1);
   }
 }

@@ -14,28 +14,16 @@
 #include "bbsdata/ini_file.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/messages.h"
 #include "host/run_stop.h"
 #include "settings/config.h"
 
 namespace zantor {
 
-// What the readers share: the progress row, the messages for a node that cannot be
-// allocated, and opening and ending a Synchronet configuration file. Both forms of a
+// What the readers share: the progress row, stopping where a node cannot be allocated,
+// and opening and ending a Synchronet configuration file. Both forms of a
 // configuration, binary and .ini, append their nodes through the same tables, so the row
 // and the messages are the same for the same counts.
-
-/// Starts the progress row over: back to the saved cursor position, rest of the row erased.
-inline constexpr std::string_view clearProgressRow = "\x1b[u\x1b[K";
-
-/// The first node of any list could not be allocated.
-inline constexpr std::string_view noMemoryForFirstNode =
-    "\x1b[0;1;31mInsufficient memory available to load file.\n";
-/// A later group node or text-section node could not be allocated.
-inline constexpr std::string_view noMemoryForLaterGroup =
-    "\x1b[0;31mInsufficient memory available to load file...exiting\n";
-/// A later item node of MSGS.CNF, FILE.CNF or XTRN.CNF could not be allocated.
-inline constexpr std::string_view noMemoryForLaterItem =
-    "\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
 
 /// Appends `node` to `list`. When it cannot be allocated, prints noMemoryForFirstNode (for
 /// an empty list) or `laterMessage` and ends the run.
@@ -43,7 +31,7 @@ template <typename Node>
 void appendOrStop(NodeList<Node>& list, const Node& node, Host& host,
                   std::string_view laterMessage) {
   if (host.mayAllocate() && list.append(node)) return;
-  host.console << (list.empty() ? noMemoryForFirstNode : laterMessage);
+  reportError(host, list.empty() ? noMemoryForFirstNode : laterMessage);
   stopRun(1);
 }
 
@@ -54,7 +42,7 @@ void appendDottedTable(NodeList<Node>& list, int count, Host& host, Next next) {
   list.announce(count);
   for (int i = 0; i < count; ++i) {
     appendOrStop(list, Node(next()), host, noMemoryForLaterGroup);
-    if (i > 0) host.console << '.';
+    if (i > 0) progressDot(host);
   }
 }
 
@@ -70,14 +58,14 @@ template <typename Next>
 void appendItemTable(AreaLists& lists, int count, Host& host, Next next) {
   lists.items.announce(count);
   if (count >= 1) appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
-  host.console << clearProgressRow;
+  restartProgressRow(host);
   // The row holds one run of dots per group's worth of items. Without groups there is no such
   // period: every item then starts the row over, as with a single group.
   int period = lists.groupCount() != 0 ? lists.groupCount() : 1;
   for (int k = 1; k < count; ++k) {
     appendOrStop(lists.items, ItemNode(next()), host, noMemoryForLaterItem);
-    if (k % period == 0) host.console << clearProgressRow;
-    host.console << '.';
+    if (k % period == 0) restartProgressRow(host);
+    progressDot(host);
   }
 }
 
@@ -89,12 +77,12 @@ void appendTextSectionTable(AreaLists& lists, int count, Host& host, Next next) 
 /// A table of `count` records that are only stepped over, `step()` for each: a dot per
 /// record, then the row cleared (also when there is none).
 template <typename Step>
-void showSteppedTable(int count, std::ostream& console, Step step) {
+void showSteppedTable(int count, Host& host, Step step) {
   for (int i = 0; i < count; ++i) {
     step();
-    console << '.';
+    progressDot(host);
   }
-  console << clearProgressRow;
+  restartProgressRow(host);
 }
 
 /// Warns that `path` holds more `what` (groups, items, text sections) than a list can hold,
@@ -107,8 +95,11 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
                     std::string_view laterMessage);
 
 /// Opens one of Synchronet's .CNF files for reading; when it cannot be opened, prints
-/// "Failed to open <path> file." and ends the run.
-host::InputFile openConfigurationFile(Host& host, std::string_view path);
+/// "Failed to open <path> file." with the file tried and the reason, and ends the run.
+/// `iniPath`, where given, is the .ini form that could have stood in its place: when neither
+/// exists, both are named.
+host::InputFile openConfigurationFile(Host& host, std::string_view path,
+                                      std::string_view iniPath = {});
 
 /// Ends the run for a configuration file whose data stopped early: a read error when the
 /// file says so, otherwise a file shorter than its counts announce.
@@ -117,8 +108,9 @@ host::InputFile openConfigurationFile(Host& host, std::string_view path);
 /// Runs `parse` over the open configuration file at `path`. A file that ends before the
 /// records that its counts announce, or fails to read, ends the run with its message.
 template <typename Parse>
-void parseConfigurationFile(Host& host, std::string_view path, Parse parse) {
-  host::InputFile file = openConfigurationFile(host, path);
+void parseConfigurationFile(Host& host, std::string_view path, Parse parse,
+                            std::string_view iniPath = {}) {
+  host::InputFile file = openConfigurationFile(host, path, iniPath);
   BinaryCursor cursor(file);
   try {
     parse(cursor);
@@ -150,7 +142,7 @@ void readConfiguration(const Config& config, Host& host, std::string_view name, 
     appendIni(*ini);
     return;
   }
-  parseConfigurationFile(host, path, parse);
+  parseConfigurationFile(host, path, parse, stem + ".INI");
 }
 
 /// Appends an area read from an .ini file, with the progress row of its binary form.

@@ -107,17 +107,31 @@ TEST(BinaryReaders, AllocationFailureAtEveryNode) {
 }
 
 TEST(BinaryReaders, FileFaultsEndTheRunWithTheirMessage) {
+  // %s: the path as composed; %n: the file as the system tried it.
   const std::string missingMessage =
-      "\n\x1b[0;1;5;31mFailed to open %s file.\n\x1b[0;32mExiting...Check your ZANTOR.CFG "
-      "file.\n\x1b[0m";
+      "\n\x1b[0;1;5;31mFailed to open %s file.\n"
+      "\x1b[0;36m%n.CNF: No such file or directory\n"
+      "%n.INI: No such file or directory\n"
+      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n"
+      "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n\x1b[0m";
+  const std::string directoryMessage =
+      "\n\x1b[0;1;5;31mFailed to open %s file.\n"
+      "\x1b[0;36m%n: Is a directory\n"
+      "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m";
   const std::string shortMessage =
       "\n\x1b[0;1;5;31m%s ends before the records that its counts announce.\n"
+      "\x1b[0;36m%n: the file is shorter than its counts say\n"
       "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n\x1b[0m";
   const std::string readErrorMessage =
-      "\n\x1b[0;1;5;31mFailed to read %s file: Input/output error.\n"
+      "\n\x1b[0;1;5;31mFailed to read %s file.\n"
+      "\x1b[0;36m%n: Input/output error\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
-  auto with = [](std::string message, std::string_view path) {
-    return message.replace(message.find("%s"), 2, path);
+  auto with = [](std::string message, std::string_view path, std::filesystem::path native) {
+    message.replace(message.find("%s"), 2, path);
+    for (std::size_t at; (at = message.find("%n")) != std::string::npos;) {
+      message.replace(at, 2, native.make_preferred().string());
+    }
+    return message;
   };
   for (const Reader& reader : readers()) {
     SCOPED_TRACE(reader.name);
@@ -125,21 +139,26 @@ TEST(BinaryReaders, FileFaultsEndTheRunWithTheirMessage) {
       SbbsFixture bbs;
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, with(missingMessage, reader.dosPath));
+      // Neither form exists: both are named, spelt as the composed path spells them.
+      std::string name(reader.dosPath);
+      name = name.substr(13, name.size() - 17);  // "C:\SBBS\CTRL\" and ".CNF" off
+      EXPECT_EQ(result.console, with(missingMessage, reader.dosPath, bbs.sbbs() / "CTRL" / name));
     }
     {
       SbbsFixture bbs;
       std::filesystem::create_directories(bbs.sbbs() / reader.file);  // a directory
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, with(missingMessage, reader.dosPath));
+      EXPECT_EQ(result.console, with(directoryMessage, reader.dosPath, bbs.sbbs() / reader.file));
     }
     {
       SbbsFixture bbs;
       bbs.write(reader.file, reader.bytes.substr(0, reader.readableLength - 1));
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_TRUE(result.console.ends_with(with(shortMessage, reader.dosPath))) << result.console;
+      EXPECT_TRUE(
+          result.console.ends_with(with(shortMessage, reader.dosPath, bbs.sbbs() / reader.file)))
+          << result.console;
     }
     {
       SbbsFixture bbs;
@@ -147,7 +166,7 @@ TEST(BinaryReaders, FileFaultsEndTheRunWithTheirMessage) {
       bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, with(readErrorMessage, reader.dosPath));
+      EXPECT_EQ(result.console, with(readErrorMessage, reader.dosPath, bbs.sbbs() / reader.file));
     }
   }
 }
@@ -334,11 +353,13 @@ TEST(IniReaders, FoundWithoutRegardToCase) {
 
 TEST(IniReaders, AnIniThatCannotBeReadEndsTheRunNamingIt) {
   const std::string message =
-      "\n\x1b[0;1;5;31mFailed to read %p file: %r.\n"
+      "\n\x1b[0;1;5;31mFailed to read %p file.\n"
+      "\x1b[0;36m%n: %r\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
-  auto with = [&](std::string_view path, std::string_view reason) {
+  auto with = [&](std::string_view path, std::string_view reason, std::filesystem::path native) {
     std::string text = message;
     text.replace(text.find("%p"), 2, path);
+    text.replace(text.find("%n"), 2, native.make_preferred().string());
     return text.replace(text.find("%r"), 2, reason);
   };
   for (const IniReader& reader : iniReaders) {
@@ -349,14 +370,16 @@ TEST(IniReaders, AnIniThatCannotBeReadEndsTheRunNamingIt) {
       bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, with(reader.iniDosPath, "Input/output error"));
+      EXPECT_EQ(result.console,
+                with(reader.iniDosPath, "Input/output error", bbs.sbbs() / reader.iniFile));
     }
     {
       SbbsFixture bbs;
       std::filesystem::create_directories(bbs.sbbs() / reader.iniFile);
       SbbsFixture::Result result = bbs.run(reader.read);
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, with(reader.iniDosPath, "Is a directory"));
+      EXPECT_EQ(result.console,
+                with(reader.iniDosPath, "Is a directory", bbs.sbbs() / reader.iniFile));
     }
   }
 }

@@ -24,20 +24,6 @@ void skipWhiteSpace(host::DosTextReader& text) {
   while (host::isCSpace(text.peek())) text.get();
 }
 
-// When a later entry can no longer be allocated, the message points at the index file being
-// read, since a damaged one is the likely cause.
-std::string noMemoryForLaterTextFile(std::string_view path) {
-  std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
-  message += "It is VERY possible that ";
-  message += path;
-  message +=
-      " is empty.\n"
-      "Please check the file and if it is empty just delete it and run\n"
-      "Zantor! again.  Synchronet will recreate the file when you add a \n"
-      "document to that General Text Section.\n";
-  return message;
-}
-
 void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_view path,
                    AreaLists& lists, Host& host) {
   if (text.get() == host::endOfText) return;  // empty, or a Ctrl-Z first
@@ -115,7 +101,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   });
   const int sections = static_cast<int>(lists.textSections.size());
   for (int s = 0; s < sections; ++s) {
-    host.console << clearProgressRow;
+    restartProgressRow(host);
     std::string_view code = lists.textSections[s].code.view();
     // The code comes from FILE.CNF or FILE.INI and becomes part of a path: one that would lead
     // out of DATA\TEXT, or an empty one, names no index file.

@@ -153,10 +153,12 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
 
 TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
   const std::string message =
-      "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.IXT file: %s.\n"
+      "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.IXT file.\n"
+      "\x1b[0;36m%n: %s\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
-  auto with = [&](std::string_view reason) {
+  auto with = [&](std::string_view reason, SbbsFixture& bbs) {
     std::string text = message;
+    text.replace(text.find("%n"), 2, (bbs.sbbs() / "data/text/info.ixt").make_preferred().string());
     return text.replace(text.find("%s"), 2, reason);
   };
   {
@@ -166,7 +168,7 @@ TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
     bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
     SbbsFixture::Result result = bbs.run(readTextFiles);
     EXPECT_EQ(result.stopStatus, 1);
-    EXPECT_EQ(result.console, std::string(clear) + with("Input/output error"));
+    EXPECT_EQ(result.console, std::string(clear) + with("Input/output error", bbs));
   }
   {
     SbbsFixture bbs;
@@ -174,7 +176,7 @@ TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
     std::filesystem::create_directories(bbs.sbbs() / "data/text/info.ixt");
     SbbsFixture::Result result = bbs.run(readTextFiles);
     EXPECT_EQ(result.stopStatus, 1);
-    EXPECT_EQ(result.console, std::string(clear) + with("Is a directory"));
+    EXPECT_EQ(result.console, std::string(clear) + with("Is a directory", bbs));
   }
 }
 
@@ -332,10 +334,13 @@ TEST(ReadTextFiles, AnIniIndexFailsAsAnIxtDoes) {
     bbs.files.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
     SbbsFixture::Result result = bbs.run(readTextFiles);
     EXPECT_EQ(result.stopStatus, 1);
-    EXPECT_EQ(result.console, std::string(clear) +
-                                  "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.INI "
-                                  "file: Input/output error.\n"
-                                  "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
+    EXPECT_EQ(
+        result.console,
+        std::string(clear) +
+            "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.INI file.\n"
+            "\x1b[0;36m" +
+            (bbs.sbbs() / "data/text/info.ini").make_preferred().string() +
+            ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
   }
 }
 

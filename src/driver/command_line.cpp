@@ -49,7 +49,11 @@ constexpr std::array<OptionRow, 4> optionRows = {{
        line.options.quiet = true;
        return std::string();
      }},
-    {"color", 0, "WHEN", nullptr, setColor},
+    {"color", 0, "WHEN",
+     "      --color=WHEN\n"
+     "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
+     "                 set), always or never; without them, plain lines",
+     setColor},
 }};
 
 // The error for one argument, empty when it was understood.

@@ -43,35 +43,3 @@ int ConsoleOutput::sync() {
 }
 
 }  // namespace zantor
-
-namespace zantor {
-
-namespace {
-
-constexpr std::string_view errorColors[] = {"\x1b[0;1;31m", "\x1b[0;1;5;31m"};
-
-bool startsAnErrorColor(std::string_view text) {
-  for (std::string_view color : errorColors) {
-    if (color.starts_with(text)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-QuietConsole::int_type QuietConsole::overflow(int_type c) {
-  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  if (passing_) return target_.sputc(traits_type::to_char_type(c));
-  pending_ += traits_type::to_char_type(c);
-  while (!pending_.empty() && !startsAnErrorColor(pending_)) pending_.erase(0, 1);
-  for (std::string_view color : errorColors) {
-    if (pending_ == color) {
-      passing_ = true;
-      target_.sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-      pending_.clear();
-    }
-  }
-  return c;
-}
-
-}  // namespace zantor

@@ -43,25 +43,3 @@ class ConsoleOutput : public std::streambuf {
 };
 
 }  // namespace zantor
-
-namespace zantor {
-
-/// The console of a quiet run: only the error that ends a run passes, from its first red
-/// colour sequence on ("\e[0;1;31m", "\e[0;1;5;31m": every error message starts its text
-/// with one, and the run stops after it). Progress rows, counts and the closing lines are
-/// dropped. Warnings do not pass here: they go to standard error.
-class QuietConsole : public std::streambuf {
- public:
-  explicit QuietConsole(std::streambuf& target) : target_(target) {}
-
- protected:
-  int_type overflow(int_type c) override;
-  int sync() override { return target_.pubsync(); }
-
- private:
-  std::streambuf& target_;
-  bool passing_ = false;
-  std::string pending_;  // the start of an error colour sequence, not complete yet
-};
-
-}  // namespace zantor

@@ -11,6 +11,7 @@
 #include "driver/run.h"
 #include "host/console.h"
 #include "host/memory.h"
+#include "host/messages.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -58,11 +59,14 @@ int main(int argc, char** argv) {
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();
   zantor::Host host{files, console};
   host.diagnostics = &std::cerr;
+  host.consoleMode.terminal = zantor::host::isTerminal(1);
+  host.consoleMode.errorsInColor = zantor::host::isTerminal(2);
+  host.consoleMode.width = zantor::host::terminalWidth();
   int status = 1;
   try {
-    status = zantor::runCommandLine(arguments, host, std::cerr, std::getenv("NO_COLOR"));
+    status = zantor::runCommandLine(arguments, host, std::getenv("NO_COLOR"));
   } catch (const std::bad_alloc&) {
-    console << "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m";
+    zantor::reportError(host, zantor::noMemoryAtAll);
   }
   console.flush();
   // Every file is complete or untouched by now; a console that lost bytes fails the run.

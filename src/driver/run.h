@@ -25,13 +25,16 @@ struct Run {
 /// The whole program: the command line (`arguments` without the program's name; `noColor`
 /// the NO_COLOR environment variable or null), then `runZantor`, the usage text, the version
 /// or the notice. The usage text and the version go to the console, a command line that is
-/// not understood to `diagnostics` (standard error). Returns the exit status.
-int runCommandLine(const std::vector<std::string_view>& arguments, Host& host,
-                   std::ostream& diagnostics, const char* noColor);
+/// not understood to standard error. Returns the exit status.
+int runCommandLine(const std::vector<std::string_view>& arguments, Host& host, const char* noColor);
 
-/// A normal run: the settings, the four areas and the closing lines. Warnings and the errors
-/// of the settings go to `diagnostics`. Returns the exit status.
-int runZantor(const RunOptions& options, Host& host, std::ostream& diagnostics);
+/// Sets the console mode of `host` as the options ask: quiet, and colour always or never
+/// (automatic keeps the mode the program found for its streams).
+void applyConsoleOptions(const RunOptions& options, Host& host);
+
+/// A normal run: the settings, the four areas and the closing lines. Warnings and errors go
+/// to standard error (Host::diagnostics). Returns the exit status.
+int runZantor(const RunOptions& options, Host& host);
 
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);

@@ -23,10 +23,11 @@ constexpr const char* errorsOnly = " 2>&1 >NUL";
 constexpr const char* errorsOnly = " 2>&1 >/dev/null";
 #endif
 
+// Through a pipe: the notice's words without bells or blank lines.
 constexpr std::string_view noticeStart =
-    "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
-    "command line parameters. \n\n"
-    "\n\n";
+    "Zantor!  Now uses the file ZANTOR.CFG instead of\n"
+    "command line parameters.\n"
+    "Zantor! 1.0 writes";
 
 TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
   TempDir dir;
@@ -45,30 +46,39 @@ TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
 
 TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   TempDir dir;
-  for (const char* argument : {"", "--color=never"}) {
+  const std::string tried = (dir / "ZANTOR.CFG").make_preferred().string();
+  struct Case {
+    const char* arguments;
+    std::string errors;
+  };
+  const std::string terminal =
+      "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+      "ZANTOR.CFG.\n\a\a\x1b[0;36m" +
+      tried +
+      ": No such file or directory\n"
+      "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n\x1b[0m";
+  const std::string plain =
+      "zantor: Failed to open ZANTOR.CFG creating default ZANTOR.CFG.\n"
+      "zantor: " +
+      tried +
+      ": No such file or directory\n"
+      "zantor: Please look in the ZANTOR.CFG file and customize it for your use.\n";
+  // Quiet, the first run says the same: its messages are its error.
+  const Case cases[] = {
+      {"", plain}, {"--color=never", plain}, {"--color=always", terminal}, {"-q", plain}};
+  for (const Case& c : cases) {
     std::filesystem::remove(dir / "ZANTOR.CFG");
-    ProgramResult first = runProgram(dir.path(), argument);
-    EXPECT_EQ(first.exitStatus, 1) << argument;
-    EXPECT_EQ(first.console,
-              "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-              "ZANTOR.CFG.\n\a\a"
-              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-              "\x1b[0m")
-        << argument;
+    ProgramResult first = runProgram(dir.path(), c.arguments);
+    EXPECT_EQ(first.exitStatus, 1) << c.arguments;
+    EXPECT_EQ(first.console, "") << c.arguments;
+    EXPECT_EQ(first.errors, c.errors) << c.arguments;
     // The default file, byte for byte as it was checked by hand.
     EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), readFile(std::filesystem::path(ZANTOR_SOURCE_DIR) /
                                                      "tests/data/first_run/ZANTOR.CFG"));
     EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n");
   }
-  // Quiet, the first run says the same: its messages are its error.
-  std::filesystem::remove(dir / "ZANTOR.CFG");
-  EXPECT_EQ(runProgram(dir.path(), "-q").console,
-            "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-            "ZANTOR.CFG.\n\a\a"
-            "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-            "\x1b[0m");
   ProgramResult second = runProgram(dir.path());
-  EXPECT_EQ(second.console.find("Failed to open \x1b[0;36mZANTOR.CFG"), std::string::npos);
+  EXPECT_EQ(second.errors.find("creating default"), std::string::npos) << second.errors;
   EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
 }
 

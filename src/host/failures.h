@@ -6,9 +6,8 @@
 
 namespace zantor {
 
-// The console messages of failures that end a run, in the style of the program's others.
-// Each names the file as the user wrote it (the composed DOS path) and ends the run with
-// exit status 1.
+// Failures that end a run with exit status 1, after their message (host/messages.h): the
+// file as the user wrote it (the composed DOS path), as the system tried it, and the reason.
 
 /// A file that exists could not be read: an I/O error, a directory in its place, no access.
 [[noreturn]] void stopOnReadFailure(Host& host, std::string_view path, std::string_view reason);

@@ -262,6 +262,24 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
   return prefix;
 }
 
+std::string FileSystem::shownPath(std::string_view dosPath) {
+  DosPath path = parseDosPath(dosPath, kind_);
+  fs::path at = startOf(path);
+  bool found = true;
+  std::vector<std::string> steps = path.directories;
+  if (!path.name.empty()) steps.push_back(path.name);
+  for (const std::string& step : steps) {
+    if (step == "..") {
+      at = found ? at.parent_path() : at / "..";
+      continue;
+    }
+    std::optional<std::string> name = found ? match(at, step) : std::nullopt;
+    found = found && name.has_value();
+    at /= nativeName(name ? *name : step);
+  }
+  return at.make_preferred().string();
+}
+
 InputFile FileSystem::openForReading(std::string_view dosPath) {
   InputFile file;
   file.fileSystem_ = this;

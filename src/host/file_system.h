@@ -173,6 +173,10 @@ class FileSystem {
   /// otherwise a backslash). Any other setting is a prefix as it stands.
   std::string directoryPrefix(std::string_view setting);
 
+  /// The file a DOS path leads to in this machine's own form, as far as it exists with the
+  /// names found there, the rest as written: what a message names as the file tried.
+  std::string shownPath(std::string_view dosPath);
+
   InputFile openForReading(std::string_view dosPath);
   ReplacementFile createReplacing(std::string_view dosPath);
 

@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string_view>
 
+#include "host/console_mode.h"
 #include "host/file_system.h"
+#include "host/progress.h"
 
 namespace zantor {
 
@@ -22,7 +24,9 @@ struct Host {
   host::FileSystem& files;
   std::ostream& console;
   host::AllocationCheck allocationCheck = {};  ///< none: memory runs short only when it does
-  std::ostream* diagnostics = nullptr;  ///< warnings (standard error); none: the console
+  std::ostream* diagnostics = nullptr;  ///< warnings and errors (standard error); none: the console
+  host::ConsoleMode consoleMode = {};   ///< how the console shows the run; a terminal's by default
+  host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }
@@ -30,6 +34,7 @@ struct Host {
 
 /// Prints a warning that does not stop the run, as one or more lines: the first starts with
 /// "zantor: warning: ". `text` has no line end of its own; inner line ends continue it.
+/// Warnings go to standard error in every console mode, a quiet run included.
 void warn(Host& host, std::string_view text);
 
 }  // namespace zantor

@@ -10,10 +10,14 @@ namespace zantor::host {
 // regard to case in ASCII only: bytes beyond 127 are left as they are, whatever the locale.
 
 /// `c` in lower case when it is an ASCII capital, otherwise `c`.
-constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 /// `c` in upper case when it is an ASCII small letter, otherwise `c`.
-constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char asciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 /// True for the six characters C's isspace() takes in the "C" locale.
 constexpr bool isCSpace(int c) {

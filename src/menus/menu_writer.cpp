@@ -254,7 +254,7 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   writeAscEntry(asc, number, groupName, menus.colors);
-  menus.host.console << "\x1b[u\x1b[K";
+  restartProgressRow(menus.host);
   if (number <= top.plan.shownEntries) {
     writeEntry(rip, top.layout, number, menus.groupCount,
                top.ripTexts[static_cast<std::size_t>(number - 1)], menus.colors);
@@ -296,14 +296,14 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   for (const ItemNode* item : items) {
     ++k;
     writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
-    menus.host.console << '.';
+    progressDot(menus.host);
     if (k <= plan.shownEntries) {
       writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
       advanceLayout(layout);
     }
   }
   writeMenuEnd(asc, rip, layout, plan, menus);
-  menus.host.console << '.';
+  progressDot(menus.host);
   commitMenuPair(menu, menus.host);
 }
 
@@ -313,7 +313,7 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   rip << ripSceneEnd;
-  menus.host.console << '.';
+  progressDot(menus.host);
   commitMenuPair(top.files, menus.host);
 }
 

@@ -498,10 +498,13 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   config.menuDirectory = "C:\\SBBS\\TEXT\\MENUS\\";
   group("Main");
   writeAndStop(AreaKind::messages);
+  // The file tried: the directories found as they are spelt on disk, the rest as written.
   EXPECT_EQ(console.str(),
-            "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file: No such file or "
-            "directory.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n"
-            "\x1b[0m");
+            "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
+                (temp / "SBBS" / "TEXT" / "MENUS" / "GRPS.ASC").make_preferred().string() +
+                ": No such file or directory\n"
+                "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
+                "\x1b[0m");
   EXPECT_EQ(listDirectory(menuDirectory()), "");
 }
 
@@ -542,8 +545,11 @@ TEST_F(FailedRun, WriteFaultHalfway) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 3; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file: No space left on "
-      "device.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n\x1b[0m"));
+      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
+      (menuDirectory() / "SUBS2.ASC").make_preferred().string() +
+      ": No space left on device\n"
+      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      << console.str();
   expectNew({"SUBS1.ASC", "SUBS1.RIP"});
   expectOld(
       {"GRPS.ASC", "GRPS.RIP", "SUBS2.ASC", "SUBS2.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
@@ -558,8 +564,11 @@ TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 1; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file: No space left on "
-      "device.\n\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file.\n\x1b[0m"));
+      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
+      (menuDirectory() / "SUBS1.RIP").make_preferred().string() +
+      ": No space left on device\n"
+      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      << console.str();
   expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC"});
   expectNoTemporaryFiles();
 }
@@ -568,7 +577,7 @@ TEST_F(FailedRun, RenameFaultHalfway) {
   int renames = 0;
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::rename && ++renames == 5; });
   writeAndStop(AreaKind::messages);
-  EXPECT_NE(console.str().find("Failed to write C:\\SBBS\\TEXT\\MENU\\SUBS3.ASC file: "),
+  EXPECT_NE(console.str().find("Failed to write C:\\SBBS\\TEXT\\MENU\\SUBS3.ASC file.\n"),
             std::string::npos);
   expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
   expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
@@ -585,8 +594,10 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to read SUBLIST.ASC file: Input/output error.\n"
-      "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"));
+      "\n\x1b[0;1;5;31mFailed to read SUBLIST.ASC file.\n\x1b[0;36m" +
+      (temp / "work" / "SUBLIST.ASC").make_preferred().string() +
+      ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"))
+      << console.str();
   expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
   expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
   expectNoTemporaryFiles();

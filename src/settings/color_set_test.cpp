@@ -156,7 +156,10 @@ TEST_F(ColorFileLoad, UnreadableFileEndsTheRunWithAMessage) {
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.exitStatus, 1);
   }
-  EXPECT_NE(console_.str().find("Failed to read DIRLIST.CLR file: "), std::string::npos)
+  EXPECT_NE(
+      console_.str().find("Failed to read DIRLIST.CLR file.\n\x1b[0;36m" +
+                          (dir_ / "DIRLIST.CLR").make_preferred().string() + ": Is a directory\n"),
+      std::string::npos)
       << console_.str();
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string_view>
 
+#include "host/messages.h"
 #include "host/run_stop.h"
 #include "host/text.h"
 #include "settings/default_notes.h"
@@ -299,26 +300,21 @@ std::string defaultConfigText() {
   return text;
 }
 
-void writeDefaultConfig(Host& host) {
+[[noreturn]] void writeDefaultConfig(Host& host, const std::string& missingReason) {
   host::ReplacementFile file = host.files.createReplacing(configFileName);
   file.writeText(defaultConfigText());
   // A default file that could not be written whole is not left behind half-written.
   if (!file.commit()) {
-    host.console << "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a";
+    reportDefaultConfigFailed(host, configFileName, missingReason, file.error());
     stopRun(1);
   }
-  host.console << "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-                  "\x1b[0m";
+  reportDefaultConfigWritten(host, configFileName, missingReason);
   stopRun(1);
 }
 
-void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
+void loadConfig(Config& config, Host& host) {
   host::InputFile file = host.files.openForReading(configFileName);
-  if (file.missing()) {
-    host.console << "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating "
-                    "default ZANTOR.CFG.\n\a\a";
-    writeDefaultConfig(host);
-  }
+  if (file.missing()) writeDefaultConfig(host, file.error());
   ConfigReport report;
   if (file.isOpen()) {
     host::DosTextReader text(file);
@@ -326,16 +322,13 @@ void loadConfig(Config& config, Host& host, std::ostream& diagnostics) {
   }
   if (file.failed()) {
     // An existing file that cannot be read is reported and never replaced.
-    host.console << "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m: " << file.error()
-                 << ".\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m";
+    reportConfigUnreadable(host, configFileName, file.error());
     stopRun(1);
   }
-  for (const std::string& warning : report.warnings) {
-    diagnostics << "zantor: warning: " << warning << "\n";
-  }
-  for (const std::string& error : report.errors) diagnostics << "zantor: " << error << "\n";
+  for (const std::string& warning : report.warnings) warn(host, warning);
   if (!report.errors.empty()) {
-    diagnostics << "zantor: nothing was written; correct ZANTOR.CFG and run zantor again\n";
+    for (const std::string& error : report.errors) complain(host, error);
+    complain(host, "nothing was written; correct ZANTOR.CFG and run zantor again");
     stopRun(1);
   }
   // A path setting that names a directory means that directory, with or without a separator.

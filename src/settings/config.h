@@ -49,13 +49,14 @@ struct ConfigReport {
 
 /// Reads ZANTOR.CFG from the current directory into `config`. When the file does not exist,
 /// writes the default file and ends the run with status 1; when it cannot be read, says so
-/// and ends the run with status 1. The warnings and errors of its settings go to
-/// `diagnostics` (standard error), each line starting "zantor: "; an error ends the run with
+/// and ends the run with status 1. The warnings and errors of its settings go to standard
+/// error (see warn and complain), each line starting "zantor: "; an error ends the run with
 /// status 1.
-void loadConfig(Config& config, Host& host, std::ostream& diagnostics);
+void loadConfig(Config& config, Host& host);
 
-/// Writes the default ZANTOR.CFG and tells the user to edit it; the run then ends.
-void writeDefaultConfig(Host& host);
+/// Writes the default ZANTOR.CFG in place of one that is missing (`missingReason`, the reason
+/// the system gave) and tells the user to edit it; the run then ends.
+[[noreturn]] void writeDefaultConfig(Host& host, const std::string& missingReason);
 
 /// Reads the 20 positional settings from DOS text (a UTF-8 byte-order mark at its start is
 /// passed over) and checks them.

@@ -222,11 +222,13 @@ TEST(ReadConfig, NumbersOutside16BitsAreClamped) {
 
 class LoadConfigTest : public ::testing::Test {
  protected:
-  LoadConfigTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
+  LoadConfigTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {
+    host_.diagnostics = &diagnostics_;
+  }
 
   int load(Config& config) {
     try {
-      loadConfig(config, host_, diagnostics_);
+      loadConfig(config, host_);
       return 0;
     } catch (const RunStop& stop) {
       return stop.exitStatus;
@@ -243,11 +245,14 @@ class LoadConfigTest : public ::testing::Test {
 TEST_F(LoadConfigTest, MissingFileIsCreatedAndTheRunEnds) {
   Config config;
   EXPECT_EQ(load(config), 1);
-  EXPECT_EQ(console_.str(),
+  EXPECT_EQ(console_.str(), "");
+  EXPECT_EQ(diagnostics_.str(),
             "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-            "ZANTOR.CFG.\n\a\a"
-            "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-            "\x1b[0m");
+            "ZANTOR.CFG.\n\a\a\x1b[0;36m" +
+                (dir_ / "ZANTOR.CFG").make_preferred().string() +
+                ": No such file or directory\n"
+                "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
+                "\x1b[0m");
   EXPECT_EQ(readFile(dir_ / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
 }
 
@@ -255,8 +260,10 @@ TEST_F(LoadConfigTest, UnreadableFileIsReportedAndKept) {
   std::filesystem::create_directory(dir_ / "zantor.cfg");
   Config config;
   EXPECT_EQ(load(config), 1);
-  EXPECT_NE(console_.str().find("Failed to read \x1b[0;36mZANTOR.CFG"), std::string::npos)
-      << console_.str();
+  EXPECT_EQ(diagnostics_.str(),
+            "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n\x1b[0;36m" +
+                (dir_ / "zantor.cfg").make_preferred().string() +
+                ": Is a directory\n\x1b[0;32mExiting...Check that the file can be read.\n\x1b[0m");
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "zantor.cfg"));
   EXPECT_EQ(testing::listDirectory(dir_.path()), "zantor.cfg\n") << "no ZANTOR.CFG beside it";
 }
@@ -265,10 +272,14 @@ TEST_F(LoadConfigTest, DefaultThatCannotBeWrittenSaysSoAndLeavesNothing) {
   files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::write; });
   Config config;
   EXPECT_EQ(load(config), 1);
-  EXPECT_EQ(console_.str(),
+  const std::string tried = (dir_ / "ZANTOR.CFG").make_preferred().string();
+  EXPECT_EQ(diagnostics_.str(),
             "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
             "ZANTOR.CFG.\n\a\a"
-            "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a");
+            "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n\x1b[0;36m" +
+                tried + ": No such file or directory\n" + tried +
+                ": No space left on device\n"
+                "\x1b[0;32mCheck that the current directory can be written.\n\x1b[0m");
   EXPECT_EQ(testing::listDirectory(dir_.path()), "");
 }
 

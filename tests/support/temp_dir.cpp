@@ -139,15 +139,22 @@ fs::path nativeDriveRoot() {
 
 ProgramResult runProgram(const fs::path& directory, std::string_view arguments) {
   ProgramResult result;
+  // Standard error goes to a file of its own, outside the directory the run works in.
+  TempDir errorDir;
+  const fs::path errorFile = errorDir / "stderr";
 #if defined(_WIN32)
   // "rb": the bytes as the program wrote them.
   std::string command =
       "cd /d \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
   command += arguments;
+  if (arguments.find("2>") == std::string_view::npos)
+    command += " 2>\"" + errorFile.string() + "\"";
   std::FILE* pipe = _popen(forCmd(command).c_str(), "rb");
 #else
   std::string command = "cd \"" + directory.string() + "\" && \"" + zantorBinary.string() + "\" ";
   command += arguments;
+  if (arguments.find("2>") == std::string_view::npos)
+    command += " 2>\"" + errorFile.string() + "\"";
   std::FILE* pipe = popen(command.c_str(), "r");
 #endif
   if (!pipe) return result;
@@ -160,6 +167,7 @@ ProgramResult runProgram(const fs::path& directory, std::string_view arguments) 
   int status = pclose(pipe);
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
+  if (fs::exists(errorFile)) result.errors = readFile(errorFile);
   return result;
 }
 

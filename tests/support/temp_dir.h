@@ -42,10 +42,13 @@ std::filesystem::path sharedDataDirectory();
 
 struct ProgramResult {
   int exitStatus = -1;
-  std::string console;
+  std::string console;  ///< standard output
+  std::string errors;   ///< standard error
 };
 
-/// Runs the zantor binary in `directory` with `arguments` and takes its standard output.
+/// Runs the zantor binary in `directory` with `arguments` and takes its standard output and
+/// standard error, each through a pipe or a file (never a terminal). Arguments that redirect
+/// standard error themselves ("2>&1") keep it.
 ProgramResult runProgram(const std::filesystem::path& directory, std::string_view arguments = "");
 
 /// Runs a command line through the system's shell (sh; cmd on Windows) and gives its exit

@@ -177,7 +177,8 @@ for system in linux windows; do
   rm "$out/stopped/$system/sbbs/ctrl/xtrn.cnf"
 done
 both stopped stopped 1
-grep -q 'XTRN.CNF' "$out/stopped.linux.console" || report "stopped: no word of XTRN.CNF on Linux"
+grep -q 'XTRN.CNF' "$out/stopped.linux.stderr" || report "stopped: no word of XTRN.CNF on Linux"
+grep -q 'XTRN.CNF' "$out/stopped.windows.stderr" || report "stopped: no word of XTRN.CNF on Windows"
 same_tree stopped "$out/stopped/linux" "$out/stopped/windows"
 
 # absolute

@@ -1,0 +1,58 @@
+#include "host/console_mode.h"
+
+#if defined(_WIN32)
+#if !defined(WIN32_LEAN_AND_MEAN)
+#define WIN32_LEAN_AND_MEAN
+#endif
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace zantor::host {
+
+namespace {
+
+constexpr std::size_t unknownWidth = 80;
+
+}  // namespace
+
+#if defined(_WIN32)
+
+bool isTerminal(int descriptor) {
+  if (!_isatty(descriptor)) return false;
+  // A character device that is not a console (NUL) takes no sequences either.
+  HANDLE handle = GetStdHandle(descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
+}
+
+std::size_t terminalWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+      GetConsoleScreenBufferInfo(handle, &info)) {
+    int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (columns > 0) return static_cast<std::size_t>(columns);
+  }
+  return unknownWidth;
+}
+
+#else
+
+bool isTerminal(int descriptor) { return isatty(descriptor) == 1; }
+
+std::size_t terminalWidth() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return unknownWidth;
+}
+
+#endif
+
+}  // namespace zantor::host

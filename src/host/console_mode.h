@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace zantor::host {
+
+/// How the console shows a run. `terminal`: the colour and cursor sequences of a sysop's
+/// screen; otherwise plain text lines fit for a pipe, a file or a timed event's log.
+struct ConsoleMode {
+  bool terminal = true;       ///< standard output takes colour and cursor sequences
+  bool errorsInColor = true;  ///< standard error takes colour sequences
+  bool quiet = false;         ///< only warnings and errors
+  std::size_t width = 0;      ///< columns of a terminal's row; 0: no limit
+};
+
+/// Whether standard output (`descriptor` 1) or standard error (2) is a terminal.
+bool isTerminal(int descriptor);
+
+/// The columns of the terminal on standard output; 80 when it cannot be told.
+std::size_t terminalWidth();
+
+}  // namespace zantor::host

@@ -1,0 +1,215 @@
+#include "host/messages.h"
+
+#include <ostream>
+
+#include "host/host.h"
+
+namespace zantor {
+
+namespace {
+
+std::ostream& errorStream(Host& host) {
+  return host.diagnostics ? *host.diagnostics : host.console;
+}
+
+// Each line of `text` that has any words, prefixed by `prefix` and ended by '\n'.
+std::string plainLines(std::string_view text, std::string_view prefix) {
+  std::string out;
+  std::string plain = plainText(text);
+  std::size_t start = 0;
+  while (start <= plain.size()) {
+    std::size_t end = plain.find('\n', start);
+    if (end == std::string::npos) end = plain.size();
+    std::string_view line = std::string_view(plain).substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      out += prefix;
+      out += line;
+      out += '\n';
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string plainText(std::string_view terminalText) {
+  std::string out;
+  out.reserve(terminalText.size());
+  for (std::size_t i = 0; i < terminalText.size(); ++i) {
+    char c = terminalText[i];
+    if (c == '\a') continue;
+    if (c == '\x1b') {
+      // A control sequence: ESC '[', parameters, one final byte from '@' to '~'.
+      if (i + 1 < terminalText.size() && terminalText[i + 1] == '[') {
+        i += 2;
+        while (i < terminalText.size() && !(terminalText[i] >= '@' && terminalText[i] <= '~')) ++i;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void complain(Host& host, std::string_view text) {
+  host.console.flush();
+  errorStream(host) << "zantor: " << text << '\n';
+}
+
+void say(Host& host, std::string_view terminalText) {
+  if (host.consoleMode.quiet) return;
+  if (host.consoleMode.terminal) {
+    host.console << terminalText;
+  } else {
+    host.console << plainLines(terminalText, "");
+  }
+}
+
+void reportError(Host& host, std::string_view terminalText, std::string_view details,
+                 std::string_view advice) {
+  host.console.flush();
+  std::ostream& out = errorStream(host);
+  if (host.consoleMode.errorsInColor) {
+    out << terminalText;
+    if (!details.empty()) out << "\x1b[0;36m" << details;
+    out << advice;
+    if (!details.empty() || !advice.empty()) out << "\x1b[0m";
+  } else {
+    out << plainLines(terminalText, "zantor: ") << plainLines(details, "zantor: ")
+        << plainLines(advice, "zantor: ");
+  }
+  out.flush();
+}
+
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason) {
+  std::string line = host.files.shownPath(dosPath);
+  line += ": ";
+  line += reason;
+  line += '\n';
+  return line;
+}
+
+void showAreaReading(Host& host, std::string_view title, bool first) {
+  if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
+  host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << title
+               << "\x1b[s\x1b[0;1;36m";
+  startProgressRow(host, std::string("Reading in ") + std::string(title));
+}
+
+void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
+                    std::string_view itemsName, int items) {
+  if (host.consoleMode.quiet) return;
+  if (host.consoleMode.terminal) {
+    host.console << "\n\x1b[0;32mNumber of " << groupsName << " = \x1b[0;1;33m" << groups
+                 << "\n\x1b[0;32mNumber of " << itemsName << " = \x1b[0;1;33m" << items << "\n";
+  } else {
+    host.console << title << ": " << groups << ' ' << groupsName << ", " << items << ' '
+                 << itemsName << '\n';
+  }
+}
+
+void showAreaCreating(Host& host, std::string_view title) {
+  if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
+  host.console << "\x1b[0;32mCreating Menus for " << title << "\x1b[s\x1b[0;1;36m";
+  startProgressRow(host, std::string("Creating Menus for ") + std::string(title));
+}
+
+void showClosingLines(Host& host) {
+  say(host,
+      "\n\n\n\x1b[0;1;37mAll Menus have been created...\n\n"
+      "\x1b[0;32mThank You for using \x1b[0;36mZantor! \x1b[0;32mYour callers will "
+      "find their way.\n\n"
+      "\x1b[0m");
+}
+
+std::string noMemoryForLaterTextFile(std::string_view path) {
+  std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
+  message += "It is VERY possible that ";
+  message += path;
+  message +=
+      " is empty.\n"
+      "Please check the file and if it is empty just delete it and run\n"
+      "Zantor! again.  Synchronet will recreate the file when you add a \n"
+      "document to that General Text Section.\n";
+  return message;
+}
+
+void reportReadFailure(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to read " + std::string(path) + " file.\n",
+              fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
+}
+
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
+              fileTried(host, path, reason),
+              "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+}
+
+void reportShortFile(Host& host, std::string_view path) {
+  reportError(host,
+              "\n\x1b[0;1;5;31m" + std::string(path) +
+                  " ends before the records that its counts announce.\n",
+              fileTried(host, path, "the file is shorter than its counts say"),
+              "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n");
+}
+
+void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
+                                     std::string_view iniPath) {
+  std::string details = fileTried(host, path, reason);
+  std::string advice = "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n";
+  if (!iniPath.empty()) {
+    details += fileTried(host, iniPath, reason);
+    advice += "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n";
+  }
+  reportError(host, "\n\x1b[0;1;5;31mFailed to open " + std::string(path) + " file.\n", details,
+              advice);
+}
+
+namespace {
+
+constexpr std::string_view defaultConfigHeadline =
+    "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
+    "ZANTOR.CFG.\n\a\a";
+
+}  // namespace
+
+void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason) {
+  reportError(host, defaultConfigHeadline, fileTried(host, path, missingReason),
+              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
+}
+
+void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
+                               std::string_view error) {
+  reportError(host,
+              std::string(defaultConfigHeadline) + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
+              fileTried(host, path, missingReason) + fileTried(host, path, error),
+              "\x1b[0;32mCheck that the current directory can be written.\n");
+}
+
+void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\x1b[0;1;31mFailed to read \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n",
+              fileTried(host, path, reason),
+              "\x1b[0;32mExiting...Check that the file can be read.\n");
+}
+
+void showNotice(Host& host) {
+  // Shown in a quiet run too: it is all that "?" asks for.
+  std::string_view notice =
+      "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
+      "command line parameters. \n\n"
+      "\n\n"
+      "Zantor! 1.0 writes ASC and RIP menus for Synchronet bulletin board systems.\n"
+      "Copyright (c) 2026 the Zantor! authors.\n"
+      "Free software: use it, share it, and send your fixes back.\n";
+  if (host.consoleMode.terminal) {
+    host.console << notice;
+  } else {
+    host.console << plainLines(notice, "");
+  }
+}
+
+}  // namespace zantor

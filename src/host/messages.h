@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zantor {
+
+struct Host;
+
+// The messages of a run, each in the form of the console mode (see host::ConsoleMode): at
+// a terminal the colours and line breaks a sysop sees; in plain mode the same words without
+// sequences or bells, one message a line. Errors and warnings go to standard error
+// (Host::diagnostics), each plain line prefixed "zantor: ".
+
+/// Text shown on standard output as it is at a terminal, and in plain mode without its
+/// colour and cursor sequences, bells and blank lines. Nothing in a quiet run.
+void say(Host& host, std::string_view terminalText);
+
+/// An error that ends the run: `terminalText` is its message as a terminal shows it; then
+/// `details`, lines that each name a file as the system tried it and the reason the system
+/// gave (see fileTried), and `advice`, the line that says what to do. Standard output is
+/// flushed first, so the two streams interleave as written.
+void reportError(Host& host, std::string_view terminalText, std::string_view details = {},
+                 std::string_view advice = {});
+
+/// A line of details: "<the file in this machine's form>: <reason>\n".
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason);
+
+/// An error line in the program's own words, "zantor: <text>", on standard error in every
+/// mode (a usage error, a setting that cannot be used). `text` has no line end.
+void complain(Host& host, std::string_view text);
+
+/// `text` without ANSI sequences and bells.
+std::string plainText(std::string_view terminalText);
+
+}  // namespace zantor
+
+namespace zantor {
+
+// The lines of a run's areas (see runAreas). At a terminal: "Reading in <title>" and its
+// progress row, the two counts, "Creating Menus for <title>" and its row. In plain mode one
+// line, "<title>: <groups> <groupsName>, <items> <itemsName>", once the area is read.
+
+/// `first`: the first area of the run, which clears the screen.
+void showAreaReading(Host& host, std::string_view title, bool first);
+void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
+                    std::string_view itemsName, int items);
+void showAreaCreating(Host& host, std::string_view title);
+/// "All Menus have been created..." and the thanks.
+void showClosingLines(Host& host);
+
+}  // namespace zantor
+
+namespace zantor {
+
+// The errors of a run, each with its first line as a sysop knows it.
+
+/// The first node of any list could not be allocated.
+inline constexpr std::string_view noMemoryForFirstNode =
+    "\x1b[0;1;31mInsufficient memory available to load file.\n";
+/// A later group node or text-section node could not be allocated.
+inline constexpr std::string_view noMemoryForLaterGroup =
+    "\x1b[0;31mInsufficient memory available to load file...exiting\n";
+/// A later item node of MSGS.CNF, FILE.CNF or XTRN.CNF could not be allocated.
+inline constexpr std::string_view noMemoryForLaterItem =
+    "\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
+/// A later entry of the text-section index at `path` could not be allocated: a damaged index
+/// is the likely cause.
+std::string noMemoryForLaterTextFile(std::string_view path);
+/// Memory ran out outside the lists.
+inline constexpr std::string_view noMemoryAtAll =
+    "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m";
+
+/// A file that exists could not be read.
+void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
+/// A menu file could not be created or written.
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// A binary configuration file ends before the records that its counts announce.
+void reportShortFile(Host& host, std::string_view path);
+/// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
+/// form, also missing, which is then named too.
+void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
+                                     std::string_view iniPath);
+
+/// ZANTOR.CFG was missing (`missingReason`) and the default one is written in its place.
+void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason);
+/// ZANTOR.CFG was missing and the default one could not be written (`error`).
+void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
+                               std::string_view error);
+/// ZANTOR.CFG exists but cannot be read.
+void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason);
+
+/// The notice of "?" and "/?" on standard output.
+void showNotice(Host& host);
+
+}  // namespace zantor
