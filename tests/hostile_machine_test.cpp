@@ -93,8 +93,8 @@ TEST(UnreadableFolders, StopTheRunWithTheReason) {
       {"/work/sbbs/data/text", false, "sbbs\\DATA\\TEXT\\"},
       {"/work/sbbs/data/text/info.ixt", false, "sbbs\\DATA\\TEXT\\INFO.IXT"},
       {"/work/sbbs/data/text", true, "sbbs\\DATA\\TEXT\\"},
-      {"/work/sbbs/ctrl", false, "sbbs\\CTRL\\"},
-      {"/work/sbbs/ctrl", true, "sbbs\\CTRL\\MSGS.INI"},
+      {"/work/sbbs/ctrl", false, "sbbs\\CTRL\\MSGS.CNF"},
+      {"/work/sbbs/ctrl", true, "sbbs\\CTRL\\MSGS.CNF"},
       {"/work/sbbs/text/menu", false, "sbbs\\text\\menu\\"},
       {"/work", false, "ZANTOR.CFG"},
   };

@@ -36,7 +36,10 @@ std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath) {
   // The binary form wins wherever it exists, even when it then fails to open: a BBS from
   // before 3.20 keeps reading exactly as it always has.
-  if (host.files.findExisting(cnfPath)) return std::nullopt;
+  host::FileSystem::Found cnf = host.files.lookUp(cnfPath);
+  if (cnf.path) return std::nullopt;
+  // A folder on the way that cannot be read hides both forms: that is the fault to name.
+  if (cnf.error && !cnf.error.missing) stopOnReadFailure(host, cnfPath, cnf.error.reason);
   return loadIniOrStop(host, iniPath);
 }
 

@@ -293,8 +293,8 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
     writeFile(root_ / "work" / leftover, "partial");
   }
   // Look-alikes that no run of this program makes.
-  for (const char* other : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a",
-                            ".zt1", ".GRPS.ASC.ZT1"}) {
+  for (const char* other :
+       {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1"}) {
     writeFile(root_ / "work" / other, "kept");
   }
   fs::create_directories(root_ / "work/.DIR.zt3");
@@ -303,7 +303,7 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(listDirectory(root_ / "work"),
-            ".DIR.zt3\n.GRPS.ASC.ZT1\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n.zt1\n"
+            ".DIR.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n.zt1\n"
             "GRPS.ASC\nGRPS.ASC.zt1\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }

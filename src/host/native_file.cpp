@@ -111,6 +111,12 @@ static FileHandle createNewFile(const fs::path& path) {
 
 // Opens a file for reading; a FIFO or a device is refused (the reason in `error`).
 static FileHandle openInput(const fs::path& path, DiskError& error) {
+  // Windows refuses to open a directory as "access denied", which it is not.
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    error = DiskError{errorText(EISDIR)};
+    return nullptr;
+  }
   FileHandle file(_wfopen(path.c_str(), L"rb"));
   if (!file) {
     error = DiskError::fromErrno(errno);
