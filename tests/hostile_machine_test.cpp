@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -18,7 +19,11 @@
 #include "tools/bbs_builder/bbs_description.h"
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace zantor {
@@ -158,6 +163,91 @@ TEST(KilledRuns, TheirTemporaryFilesGoAndLookAlikesStay) {
 }
 
 #if !defined(_WIN32)
+
+// A board large enough that a run takes a while: many groups with a few items each.
+bbs_builder::BbsDescription largeBoard() {
+  bbs_builder::BbsDescription bbs = sampleBoard();
+  for (int g = 0; g < 400; ++g) {
+    bbs.messages.groups.push_back("Group " + std::to_string(g));
+    for (int i = 0; i < 3; ++i) {
+      bbs.messages.items.push_back(
+          {static_cast<std::int16_t>(bbs.messages.groups.size() - 1), "Sub " + std::to_string(i)});
+    }
+  }
+  return bbs;
+}
+
+// Every file of the menu directory by name.
+std::map<std::string, std::string> menuFiles(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+void prepareLargeRun(const fs::path& dir, std::string_view title) {
+  bbs_builder::writeBbsTree(largeBoard(), dir / "sbbs");
+  std::string config = readFile(sourceDir / "example/ZANTOR.CFG");
+  for (std::size_t at; (at = config.find("The Lantern Room")) != std::string::npos;) {
+    config.replace(at, 16, title);
+  }
+  writeFile(dir / "ZANTOR.CFG", config);
+}
+
+// Runs the binary in `dir` and kills it after `delay` microseconds (if it is still running).
+void runAndKill(const fs::path& dir, useconds_t delay) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::usleep(delay);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+// A run killed at any moment leaves every menu the old one or the complete new one; the next
+// run removes what the killed ones left under temporary names.
+TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
+  TempDir reference;
+  prepareLargeRun(reference.path(), "Second Run");
+  ASSERT_EQ(testing::runProgram(reference.path()).exitStatus, 0);
+  const std::map<std::string, std::string> renewed = menuFiles(reference.path());
+
+  TempDir dir;
+  prepareLargeRun(dir.path(), "First Run");
+  // How long a run takes here, to spread the kills over one.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(testing::runProgram(dir.path()).exitStatus, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::map<std::string, std::string> old = menuFiles(dir.path());
+  ASSERT_EQ(old.size(), renewed.size());
+  writeFile(dir / "ZANTOR.CFG", readFile(reference / "ZANTOR.CFG"));
+  writeFile(dir / "sbbs/text/menu/.SUBS7.ASC.zt3", "as a killed run leaves it");
+
+  for (int tenth = 0; tenth <= 10; ++tenth) {
+    const auto delay = static_cast<useconds_t>(took.count() * tenth / 10);
+    runAndKill(dir.path(), delay);
+    for (const auto& [name, bytes] : menuFiles(dir.path())) {
+      if (host::isLeftoverName(name)) continue;
+      auto before = old.find(name);
+      ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
+      EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
+          << name << " is neither old nor new after " << delay << " us";
+    }
+  }
+  testing::ProgramResult last = testing::runProgram(dir.path());
+  EXPECT_EQ(last.exitStatus, 0);
+  EXPECT_EQ(menuFiles(dir.path()), renewed);
+}
 
 // The real binary on the sample board, with one file replaced by a FIFO or by /dev/zero. The
 // run must stop at once with an error naming the file; `timeout` ends a run that hangs.
