@@ -192,6 +192,10 @@ void prepareLargeRun(const fs::path& dir, std::string_view title) {
   for (std::size_t at; (at = config.find("The Lantern Room")) != std::string::npos;) {
     config.replace(at, 16, title);
   }
+  // The group menus' titles too, so that each menu of one run differs from the other's.
+  for (std::size_t at; (at = config.find("Sub-Boards of")) != std::string::npos;) {
+    config.replace(at, 13, std::string(title) + " of");
+  }
   writeFile(dir / "ZANTOR.CFG", config);
 }
 
