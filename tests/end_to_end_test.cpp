@@ -234,9 +234,9 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   std::map<std::string, std::string> after = writtenFiles(dir.path());
   EXPECT_EQ(before.size(), after.size());
   for (const auto& [name, bytes] : after) {
-    bool renewed = name.starts_with("menu/GRPS") || name.starts_with("menu/SUBS") ||
-                   name.starts_with("menu/LIBS") || name.starts_with("menu/DIRS");
-    if (name == "menu/GRPS.ASC" || name == "menu/LIBS.ASC") {
+    bool renewed = name.starts_with("menu/grps") || name.starts_with("menu/subs") ||
+                   name.starts_with("menu/libs") || name.starts_with("menu/dirs");
+    if (name == "menu/grps.asc" || name == "menu/libs.asc") {
       EXPECT_NE(bytes.find("Second Run"), std::string::npos) << name;
     }
     if (!renewed) {

@@ -229,7 +229,7 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
     if (isMenu(path) && previous_.count(path) && previous_.at(path) != bytes) ++changed;
   }
   EXPECT_GT(changed, 10u);
-  EXPECT_EQ(complete.at("sbbs/text/menu/SUBS3.ASC"), previous_.at("sbbs/text/menu/SUBS3.ASC"));
+  EXPECT_EQ(complete.at("sbbs/text/menu/subs3.asc"), previous_.at("sbbs/text/menu/subs3.asc"));
 
   const std::string errorTexts[] = {std::strerror(EIO), std::strerror(ENOSPC)};
   host::FileSystem lookUp(root_.path(), root_ / "work");

@@ -86,7 +86,7 @@ class WholeRunChecks : public ::testing::Test {
 TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
   fuzz::WholeRunResult named = sampleRun("sample_customised", false);
   ASSERT_TRUE(named.ran);
-  EXPECT_EQ(named.exitStatus, 0) << named.console;
+  EXPECT_EQ(named.exitStatus, 0) << named.console << named.diagnostics;
   EXPECT_NO_THROW(fuzz::checkWholeRun(named, 100000));
 
   fuzz::WholeRunResult result = sampleRun();
@@ -95,8 +95,10 @@ TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   EXPECT_EQ(result.configFile, "work/ZANTOR.CFG");
   EXPECT_EQ(result.menuDirectory, "sbbs/text/menu");
-  for (const char* menu : {"GRPS.ASC", "subs9.rip", "SUBS4.ASC", "LIBS.RIP", "DIRS2.ASC",
-                           "XTRN_SEC.ASC", "XTRN2.RIP", "TEXT_SEC.RIP", "TEXT2.ASC"}) {
+  // New menus are named in lower case on this host; GRPS.ASC and subs9.rip are there from
+  // before and keep their names.
+  for (const char* menu : {"GRPS.ASC", "subs9.rip", "subs4.asc", "libs.rip", "dirs2.asc",
+                           "xtrn_sec.asc", "xtrn2.rip", "text_sec.rip", "text2.asc"}) {
     EXPECT_TRUE(result.after.count(std::string("sbbs/text/menu/") + menu)) << menu;
   }
   EXPECT_NO_THROW(fuzz::checkWholeRun(result, 100000));
@@ -144,7 +146,7 @@ TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
       {"a menu cut short", [&](fuzz::WholeRunResult& r) { r.after[grps].resize(40); }},
       {"a menu with a bare LF", [&](fuzz::WholeRunResult& r) { r.after[grps].insert(0, "\n"); }},
       {"a group menu missing",
-       [](fuzz::WholeRunResult& r) { r.after.erase("sbbs/text/menu/DIRS2.RIP"); }},
+       [](fuzz::WholeRunResult& r) { r.after.erase("sbbs/text/menu/dirs2.rip"); }},
       {"ZANTOR.CFG changed", [](fuzz::WholeRunResult& r) { r.after["work/ZANTOR.CFG"] += "x"; }},
       {"an input file removed",
        [](fuzz::WholeRunResult& r) { r.after.erase("sbbs/ctrl/msgs.cnf"); }},

@@ -157,9 +157,10 @@ TEST(KilledRuns, TheirTemporaryFilesGoAndLookAlikesStay) {
   const std::map<std::string, std::string> menus = board.menus();
   EXPECT_FALSE(menus.count(".GRPS.ASC.zt1"));
   EXPECT_FALSE(menus.count(".SUBS2.RIP.zt15"));
-  for (const char* name : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".NOTES.zt1x", "GRPS.ASC"}) {
+  for (const char* name : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".NOTES.zt1x"}) {
     EXPECT_TRUE(menus.count(name)) << name;
   }
+  EXPECT_TRUE(menus.count("grps.asc") || menus.count("GRPS.ASC"));
 }
 
 #if !defined(_WIN32)

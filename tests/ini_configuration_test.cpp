@@ -26,6 +26,7 @@ using testing::writeFile;
 struct RunOutput {
   int exitStatus = -1;
   std::string console;
+  std::string warnings;
   std::map<std::string, std::string> menus;  // file name to bytes
 };
 
@@ -35,10 +36,12 @@ RunOutput runOnTree(const fs::path& root) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
-  Host host{files, console};
+  std::ostringstream warnings;
+  Host host{files, console, {}, &warnings};
   RunOutput output;
   output.exitStatus = runZantor({}, host);
   output.console = console.str();
+  output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
@@ -57,8 +60,18 @@ struct BinaryNames {
 
   bbs_builder::Area area(const IniArea& ini) {
     bbs_builder::Area area;
-    for (const GroupNode& group : ini.groups) area.groups.push_back(fit(group.name));
-    for (const ItemNode& item : ini.items) area.items.push_back({item.groupIndex, fit(item.name)});
+    for (const GroupNode& group : ini.groups) {
+      area.groups.push_back(fit(group.name));
+      area.groupRequirements.push_back(group.requirement.str());
+    }
+    for (const ItemNode& item : ini.items) {
+      area.items.push_back({item.groupIndex, fit(item.name), item.requirement.str()});
+      // An event-only program as SCFG stores one: run at logon, and only then.
+      if (item.eventOnly) {
+        area.items.back().misc = 0x20;
+        area.items.back().event = 1;
+      }
+    }
     return area;
   }
 };
@@ -82,7 +95,8 @@ bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& n
     bbs.fileTableCounts[t] = static_cast<std::int16_t>(tables[t]);
   }
   for (const TextSectionNode& section : textSectionsFromIni(file)) {
-    bbs_builder::TextSection text{section.code.str(), names.fit(section.name), {}};
+    bbs_builder::TextSection text{
+        section.code.str(), names.fit(section.name), {}, section.requirement.str()};
     std::optional<IniFile> index =
         loadIniFile(host, "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI");
     if (index) {
@@ -106,8 +120,10 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
     ASSERT_NE(menu, ini.menus.end()) << name;
     EXPECT_EQ(menu->second, bytes) << name;
   }
-  // The same counts, and the same progress row for them.
+  // The same counts, and the same progress row for them; the same warnings but for the
+  // .cnf beside the .ini.
   EXPECT_EQ(ini.console, cnf.console);
+  EXPECT_EQ(ini.warnings, cnf.warnings);
 }
 
 // The stock .ini set of a current Synchronet gives the menus that the same BBS gives in the
@@ -140,11 +156,11 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));
   EXPECT_NE(ini.console.find("Number of Sub-Boards = \x1b[0;1;33m27\n"), std::string::npos);
   EXPECT_NE(ini.console.find("Number of Programs = \x1b[0;1;33m12\n"), std::string::npos);
-  EXPECT_NE(ini.menus["GRPS.ASC"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
+  EXPECT_NE(ini.menus["grps.asc"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
                                        "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net\r\n"),
             std::string::npos);
   // A program that 3.19's stock set did not have.
-  EXPECT_NE(ini.menus["XTRN3.ASC"].find("] File Manager\r\n"), std::string::npos);
+  EXPECT_NE(ini.menus["xtrn3.asc"].find("] File Manager\r\n"), std::string::npos);
 }
 
 // A BBS described once, written in both forms.
@@ -163,6 +179,45 @@ TEST(IniConfiguration, AnIniTreeGivesTheMenusOfTheSameBinaryTree) {
   bbs_builder::writeBbsIniTree(bbs, iniTree / "sbbs");
   bbs_builder::writeBbsTree(bbs, cnfTree / "sbbs");
   expectSameRuns(runOnTree(iniTree.path()), runOnTree(cnfTree.path()));
+}
+
+// A board upgraded in place: the .cnf files of the day of the upgrade and the .ixt indexes
+// stay beside the live .ini files, which have changed since. The menus are those of the
+// .ini, with a warning for each old file.
+TEST(IniConfiguration, AnUpgradedBoardGivesTheMenusOfItsIniFiles) {
+  bbs_builder::BbsDescription before = bbs_builder::parseBbsDescription(
+      "message-group Local\n  sub-board General\n"
+      "file-library Main\n  directory Uploads\n"
+      "program-section Doors\n  program Trade Winds\n"
+      "text-section INFO Information\n  text-file RULES.TXT Old Rules\n");
+  bbs_builder::BbsDescription now = bbs_builder::parseBbsDescription(
+      "message-group Local Talk\n  sub-board General Chat\n  sub-board Trading Post\n"
+      "message-group DOVE-Net\n  sub-board Echoes\n"
+      "file-library Main Library\n  directory New Uploads\n"
+      "program-section Door Games\n  program Trade Winds II\n"
+      "text-section INFO Information\n  text-file RULES.TXT House Rules\n");
+  TempDir upgraded;
+  TempDir fresh;
+  bbs_builder::writeBbsTree(before, upgraded / "sbbs");
+  bbs_builder::writeBbsIniTree(now, upgraded / "sbbs");
+  bbs_builder::writeBbsIniTree(now, fresh / "sbbs");
+  RunOutput run = runOnTree(upgraded.path());
+  RunOutput expected = runOnTree(fresh.path());
+  EXPECT_NE(run.menus["grps.asc"].find("] DOVE-Net\r\n"), std::string::npos);
+  EXPECT_NE(run.menus["text1.asc"].find("] House Rules\r\n"), std::string::npos);
+  const std::string old[][2] = {{"CTRL\\MSGS.INI", "CTRL\\MSGS.CNF"},
+                                {"CTRL\\FILE.INI", "CTRL\\FILE.CNF"},
+                                {"CTRL\\XTRN.INI", "CTRL\\XTRN.CNF"},
+                                {"DATA\\TEXT\\INFO.INI", "DATA\\TEXT\\INFO.IXT"}};
+  std::string warnings;
+  for (const auto& [live, ignored] : old) {
+    warnings += "zantor: warning: C:\\SBBS\\" + live + " is read; the older C:\\SBBS\\" + ignored +
+                " beside it is ignored, as Synchronet ignores it\n";
+  }
+  EXPECT_EQ(run.warnings, warnings);
+  EXPECT_EQ(expected.warnings, "");
+  run.warnings = expected.warnings;
+  expectSameRuns(run, expected);
 }
 
 // A sysop's tree of 3.21: only .ini files, written by hand, with a 60-character group name.
@@ -198,10 +253,10 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            "DIRS1.ASC\nDIRS1.RIP\nGRPS.ASC\nGRPS.RIP\nLIBS.ASC\nLIBS.RIP\nSUBS1.ASC\n"
-            "SUBS1.RIP\nSUBS2.ASC\nSUBS2.RIP\nTEXT1.ASC\nTEXT1.RIP\nTEXT_SEC.ASC\n"
-            "TEXT_SEC.RIP\nXTRN1.ASC\nXTRN1.RIP\nXTRN_SEC.ASC\nXTRN_SEC.RIP\n");
-  EXPECT_EQ(readFile(menus / "GRPS.ASC"),
+            "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
+            "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
+            "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n");
+  EXPECT_EQ(readFile(menus / "grps.asc"),
             "\1l"
             "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"
             "\r\n"
@@ -211,11 +266,11 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   // In one column of RIP buttons a top-menu entry at x 175 holds 56 characters.
-  EXPECT_NE(readFile(menus / "GRPS.RIP").find(sixty.substr(0, 56) + "\r\n"), std::string::npos);
-  EXPECT_EQ(readFile(menus / "GRPS.RIP").find(sixty), std::string::npos);
+  EXPECT_NE(readFile(menus / "grps.rip").find(sixty.substr(0, 56) + "\r\n"), std::string::npos);
+  EXPECT_EQ(readFile(menus / "grps.rip").find(sixty), std::string::npos);
   // Sub-boards numbered within their group, linked to it without regard to case; the one
   // of a group that is not there is in no menu.
-  EXPECT_EQ(readFile(menus / "SUBS1.ASC"),
+  EXPECT_EQ(readFile(menus / "subs1.asc"),
             "\1l"
             "\1n\1b\1hSub-Boards of \1n\1c\1h"
             "The Lantern Room: Local Talk, Trading Post, Help Desk Corner\r\n"
@@ -223,17 +278,17 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Sysop Notices\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(readFile(menus / "SUBS2.ASC"),
+  EXPECT_EQ(readFile(menus / "subs2.asc"),
             "\1l"
             "\1n\1b\1hSub-Boards of \1n\1c\1hDOVE-Net Echoes\r\n"
             "\r\n"
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] General Chat\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(readFile(menus / "DIRS1.ASC").find("] Uploads\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "XTRN1.ASC").find("] Red Dragon Inn\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "TEXT_SEC.ASC").find("] Information\r\n"), std::string::npos);
-  EXPECT_NE(readFile(menus / "TEXT1.ASC").find("] House Rules\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "dirs1.asc").find("] Uploads\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "xtrn1.asc").find("] Red Dragon Inn\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "text_sec.asc").find("] Information\r\n"), std::string::npos);
+  EXPECT_NE(readFile(menus / "text1.asc").find("] House Rules\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -146,17 +146,39 @@ TEST(StockInstallation, ReadsAsARunWould) {
   Config config;
   config.synchronetPath = (directory / "v3.19c-2022").string() + "\\";
   AreaLists lists;
+  // Who may use each entry, "name=requirement" of the restricted ones, and the programs that
+  // run only as events: what SCFG shows for the stock set.
+  auto restricted = [&] {
+    std::string out;
+    for (const GroupNode& group : lists.groups) {
+      if (!group.requirement.empty()) out += group.name.str() + "=" + group.requirement.str() + ";";
+    }
+    for (const ItemNode& item : lists.items) {
+      if (!item.requirement.empty()) out += item.name.str() + "=" + item.requirement.str() + ";";
+      if (item.eventOnly) out += item.name.str() + " only as an event;";
+    }
+    return out;
+  };
   readMessageAreas(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 2);
   EXPECT_EQ(lists.itemCount(), 26);
+  EXPECT_EQ(restricted(),
+            "Synchronet Sysops Only=LEVEL 90 OR REST Q;Synchronet Data=REST Q;"
+            "DOVE-Net Sysops Only=LEVEL 90 OR REST Q;");
   releaseAreaLists(lists);
   readFileAreas(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 1);
   EXPECT_EQ(lists.itemCount(), 13);
+  EXPECT_EQ(restricted(),
+            "Blind Uploads=LEVEL 90;Uploads to Sysop=LEVEL 90;User to User Transfers=LEVEL 90;");
+  EXPECT_EQ(lists.textSections[1].requirement, "SYSOP");
   releaseAreaLists(lists);
   readExternalPrograms(lists, config, host);
   EXPECT_EQ(lists.groupCount(), 3);
   EXPECT_EQ(lists.itemCount(), 11);
+  EXPECT_EQ(restricted(),
+            "Operator=SYSOP;Avatar Chooser=ANSI AND !GUEST;"
+            "Synchronet Configuration (ANSI)=ANSI;FidoNet Configuration (ANSI)=ANSI;");
   releaseAreaLists(lists);
   // The stock set has no index files: two sections without items.
   readTextFiles(lists, config, host);
@@ -185,11 +207,26 @@ struct StockRun {
   const char* set;
   const StockFile* files;  // messages, files, programs
   int textSections;
+  std::string warnings;  // what its data calls for
 };
 
+// The warning for a restricted entry that stands before open ones: in every stock set the
+// DOVE-Net sysops' sub-board, and from 3.19c on the ANSI-only configuration program too.
+std::string restrictedWarning(std::string_view menu, std::string_view entry,
+                              std::string_view requirement) {
+  return "zantor: warning: " + std::string(menu) + " lists \"" + std::string(entry) +
+         "\" (requires " + std::string(requirement) +
+         ") before entries open to more callers: the BBS numbers only what each caller may use, "
+         "so a caller who does not meet it types the number of another entry than the one "
+         "shown.\nMove it to the end of its list in SCFG.\n";
+}
+
 const StockRun stockRuns[] = {
-    {"v2.30b-2000", v230bFiles, 0},
-    {"v3.19c-2022", v319cFiles, 2},
+    {"v2.30b-2000", v230bFiles, 0,
+     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q")},
+    {"v3.19c-2022", v319cFiles, 2,
+     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q") +
+         restrictedWarning("XTRN3", "Synchronet Configuration (ANSI)", "ANSI")},
 };
 
 // How many of the described items belong to group g.
@@ -220,9 +257,10 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     config.replace(0, config.find("\r\n1\r\n"), "sbbs\\\r\nsbbs\\text\\menu\\");
     testing::writeFile(work / "ZANTOR.CFG", config);
 
-    testing::ProgramResult result = testing::runProgram(work.path());
+    testing::ProgramResult result = testing::runProgram(work.path(), "2>warnings.txt");
     EXPECT_EQ(result.exitStatus, 0) << result.console;
     EXPECT_NE(result.console.find("All Menus have been created..."), std::string::npos);
+    EXPECT_EQ(testing::readFile(work / "warnings.txt"), stock.warnings);
 
     std::string expected;
     struct Area {
@@ -231,24 +269,25 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
       int groups;
       const std::string* nodes;
     } areas[] = {
-        {"GRPS", "SUBS", stock.files[0].groupCount, &stock.files[0].nodes},
-        {"LIBS", "DIRS", stock.files[1].groupCount, &stock.files[1].nodes},
-        {"XTRN_SEC", "XTRN", stock.files[2].groupCount, &stock.files[2].nodes},
-        {"TEXT_SEC", "TEXT", stock.textSections, nullptr},
+        // New menus take lower-case names here, as the BBS's own.
+        {"grps", "subs", stock.files[0].groupCount, &stock.files[0].nodes},
+        {"libs", "dirs", stock.files[1].groupCount, &stock.files[1].nodes},
+        {"xtrn_sec", "xtrn", stock.files[2].groupCount, &stock.files[2].nodes},
+        {"text_sec", "text", stock.textSections, nullptr},
     };
     std::vector<std::string> names;
     for (const Area& area : areas) {
-      names.push_back(std::string(area.top) + ".ASC");
-      names.push_back(std::string(area.top) + ".RIP");
+      names.push_back(std::string(area.top) + ".asc");
+      names.push_back(std::string(area.top) + ".rip");
       EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / names[names.size() - 2])),
                 area.groups)
           << area.top;
       for (int g = 1; g <= area.groups; ++g) {
         std::string stem = area.group + std::to_string(g);
-        names.push_back(stem + ".ASC");
-        names.push_back(stem + ".RIP");
+        names.push_back(stem + ".asc");
+        names.push_back(stem + ".rip");
         int items = area.nodes ? itemsOfGroup(*area.nodes, g - 1) : 0;
-        EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / (stem + ".ASC"))), items)
+        EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / (stem + ".asc"))), items)
             << stem;
       }
     }

@@ -15,23 +15,39 @@ namespace zantor {
 using RecordName = FixedString<40>;
 using GroupName = FixedString<60>;
 using ItemName = FixedString<79>;
-using SectionCode = FixedString<8>;
+// Internal codes are 8 characters in the .cnf forms and up to 16 in the .ini form since 3.20.
+using SectionCode = FixedString<16>;
+/// An access requirement as SCFG writes it ("LEVEL 90 OR REST Q"), of at most 40 characters
+/// in either form; empty: everyone.
+using Requirement = FixedString<40>;
 
 /// One group of an area: a message group, file library, program section or text section.
 struct GroupNode {
   GroupName name;
+  Requirement requirement = {};
 };
 
 /// One item of an area: a sub-board, directory, program or text file.
 struct ItemNode {
   std::int16_t groupIndex = 0;  ///< 0-based position of the owning group in the group list
   ItemName name;
+  Requirement requirement = {};
+  bool eventOnly = false;  ///< a program run only by its event, which no caller is offered
 };
+
+/// Whether a program with these settings runs only as its event: an event type other than
+/// 0 (none) with the "event only" bit of its misc settings. Synchronet offers no caller such a
+/// program.
+constexpr bool isEventOnly(std::uint32_t misc, int eventType) {
+  constexpr std::uint32_t eventOnlyBit = 0x20;
+  return eventType != 0 && (misc & eventOnlyBit) != 0;
+}
 
 /// A text section as FILE.CNF defines it; `code` names its index file.
 struct TextSectionNode {
   GroupName name;
   SectionCode code;
+  Requirement requirement = {};
 };
 
 /// The most nodes a list holds: its count is a signed 16-bit number.

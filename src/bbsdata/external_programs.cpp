@@ -8,9 +8,12 @@ namespace zantor {
 //   count A, then A records of 64 bytes (not read)
 //   count B, then B records of 239 bytes (not read)
 //   section count G, then G section records of 107 bytes:
-//     0 name, 41 bytes zero-terminated; 41 further settings, 66 bytes
+//     0 name, 41 bytes zero-terminated; 50 access requirement, 41 bytes zero-terminated;
+//     further settings to 107 bytes
 //   program count P, then P program records of 352 bytes:
-//     0 section index; 2 name, 41 bytes zero-terminated; 43 further settings, 309 bytes
+//     0 section index; 2 name, 41 bytes zero-terminated; 52 access requirement, 41 bytes
+//     zero-terminated; 135 misc, 32 bits; 139 event type, 8 bits; further settings to 352
+//     bytes
 //   further settings to the end of the file (not read)
 
 namespace {
@@ -21,13 +24,33 @@ void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
   for (int i = 0; i < count; ++i) cursor.skip(recordSize);
 }
 
+void readProgramTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
+  appendItemTable(lists, cursor.readInt16(), host, [&] {
+    ItemNode program;
+    program.groupIndex = cursor.readInt16();
+    RecordName name;
+    cursor.readField(41, name);
+    program.name = name.view();
+    cursor.skip(52 - 43);
+    readRequirement(cursor, program.requirement);
+    cursor.skip(135 - 93);
+    auto low = static_cast<std::uint16_t>(cursor.readInt16());
+    auto high = static_cast<std::uint16_t>(cursor.readInt16());
+    auto event = static_cast<std::uint16_t>(cursor.readInt16()) & 0xFFu;  // and a byte after it
+    program.eventOnly = isEventOnly(static_cast<std::uint32_t>(low) | std::uint32_t{high} << 16,
+                                    static_cast<int>(event));
+    cursor.skip(352 - 141);
+    return program;
+  });
+}
+
 }  // namespace
 
 void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   skipTable(cursor, 64);
   skipTable(cursor, 239);
-  readGroupTable(cursor, lists, host, 66);
-  readItemTable(cursor, lists, host, 309);
+  readGroupTable(cursor, lists, host, 66, 50);
+  readProgramTable(cursor, lists, host);
 }
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {

@@ -10,10 +10,10 @@
 namespace zantor {
 
 /// Reads the external program sections and programs of `synchronetPath` + "CTRL\XTRN.CNF"
-/// into the group and item lists, which must be empty, printing the progress row. Where that
-/// file does not exist but "CTRL\XTRN.INI" does (Synchronet 3.20 and later), reads that
-/// instead, with the same row. Ends the run when the file cannot be opened or read, is short,
-/// or a node cannot be allocated.
+/// into the group and item lists, which must be empty, printing the progress row. Where
+/// "CTRL\XTRN.INI" exists (Synchronet 3.20 and later), reads that instead, with the same row,
+/// and warns when the .CNF is beside it. Ends the run when the file cannot be opened or read, is
+/// short, or a node cannot be allocated.
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host);
 
 /// The reading itself, from the file's first byte. Throws TruncatedInput when the data ends

@@ -12,12 +12,14 @@ namespace zantor {
 //   152    seven tables, each a count and that many records of 125, 125, 125, 166, 166,
 //          472 and 80 bytes (not read, but each record shows a dot)
 //   library count L, then L library records of 194 bytes:
-//     0 name, 41 bytes zero-terminated; 41 further settings, 153 bytes
+//     0 name, 41 bytes zero-terminated; 57 access requirement, 41 bytes zero-terminated;
+//     further settings to 194 bytes
 //   directory count D, then D directory records of 579 bytes:
-//     0 library index; 2 name, 41 bytes zero-terminated; 43 further settings, 536 bytes
+//     0 library index; 2 name, 41 bytes zero-terminated; 142 access requirement, 41 bytes
+//     zero-terminated; further settings to 579 bytes
 //   text-section count X, then X text-section records of 107 bytes:
 //     0 name, 41 bytes zero-terminated; 41 internal code, 9 bytes zero-terminated;
-//     50 further settings, 57 bytes
+//     50 access requirement, 41 bytes zero-terminated; 91 further settings, 16 bytes
 //   further settings to the end of the file (not read)
 //
 // FILE.INI, which takes its place from Synchronet 3.20 on, holds the same tables as sections
@@ -33,8 +35,12 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
     RecordName name;
     cursor.readField(41, name);
     section.name = name.view();
-    cursor.readField(9, section.code);
-    cursor.skip(57);
+    // The binary form keeps 8 characters of a code.
+    FixedString<8> code;
+    cursor.readField(9, code);
+    section.code = code.view();
+    readRequirement(cursor, section.requirement);
+    cursor.skip(16);
     return section;
   });
 }
@@ -59,8 +65,8 @@ void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   for (std::size_t recordSize : skippedRecordSizes) {
     showSteppedTable(cursor.readInt16(), host, [&] { cursor.skip(recordSize); });
   }
-  readGroupTable(cursor, lists, host, 153);
-  readItemTable(cursor, lists, host, 536);
+  readGroupTable(cursor, lists, host, 153, 57);
+  readItemTable(cursor, lists, host, 536, 142);
   // The text sections' dots follow the last directory dots on the same row.
   readTextSectionTable(cursor, lists, host);
 }

@@ -11,9 +11,9 @@ namespace zantor {
 
 /// Reads the file libraries and directories of `synchronetPath` + "CTRL\FILE.CNF" into the
 /// group and item lists, which must be empty, and its text sections into the text-section
-/// list, printing the progress row. Where that file does not exist but "CTRL\FILE.INI" does
-/// (Synchronet 3.20 and later), reads that instead, with the same row. Ends the run when the
-/// file cannot be opened or read, is short, or a node cannot be allocated.
+/// list, printing the progress row. Where "CTRL\FILE.INI" exists (Synchronet 3.20
+/// and later), reads that instead, with the same row, and warns when the .CNF is beside it. Ends
+/// the run when the file cannot be opened or read, is short, or a node cannot be allocated.
 void readFileAreas(AreaLists& lists, const Config& config, Host& host);
 
 /// The reading itself, from the file's first byte. Throws TruncatedInput when the data ends

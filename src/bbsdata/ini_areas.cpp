@@ -3,8 +3,10 @@
 //
 //   CTRL/MSGS.INI  [grp:<short name>]            description  (default: the short name)
 //                  [sub:<group>:<code>]          description  split at the last ':'
+//                                                (default: the code)
 //   CTRL/FILE.INI  [lib:<short name>]            description  (default: the short name)
 //                  [dir:<library>:<code>]        description  split at the last ':'
+//                                                (default: the code)
 //                  [text:<code>]                 name
 //                  [extractor:<n>] [compressor:<n>] [viewer:<n>] [tester:<n>] [dlevent:<n>]
 //                  [protocol:<n>]                counted only: FILE.CNF's first six tables
@@ -14,11 +16,14 @@
 // Synchronet numbers groups and items by their order in the file. It reads all groups
 // before any item, so an item may stand before its group; it links an item to the first
 // group whose name matches without regard to case, and leaves out an item that matches none.
-// Where a name key is missing, the item's own code stands in for it. Look-alike sections such
+// Where a name key is missing or empty, the item's own code stands in for it. Each group and
+// item may carry an access requirement, `ars`; a program's `settings` and `event` tell whether
+// it runs only as an event. Look-alike sections such
 // as [dir_defaults:Main] are not areas: the kind must end with its ':'.
 
 #include "bbsdata/ini_areas.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -35,11 +40,21 @@ std::optional<std::string_view> afterKind(std::string_view name, std::string_vie
   return name.substr(kind.size());
 }
 
+// A missing or empty value counts as missing, as in Synchronet's own look-up.
 std::string_view valueOr(const IniSection& section, std::string_view key,
                          std::string_view fallback) {
   const std::string* value = section.find(key);
-  return value ? std::string_view(*value) : fallback;
+  return value && !value->empty() ? std::string_view(*value) : fallback;
 }
+
+// A number as C's strtoul reads it with base 0 (decimal, 0x hex, 0 octal); 0 when missing.
+std::uint32_t numberOf(const IniSection& section, std::string_view key) {
+  const std::string* value = section.find(key);
+  if (!value) return 0;
+  return static_cast<std::uint32_t>(std::strtoul(value->c_str(), nullptr, 0));
+}
+
+Requirement requirementOf(const IniSection& section) { return valueOr(section, "ars", {}); }
 
 enum class Split { atFirst, atLast };
 
@@ -48,6 +63,7 @@ struct AreaRules {
   std::string_view itemKind;
   std::string_view nameKey;  // of groups and items alike
   Split split;
+  bool programs = false;  // items carry the settings that make a program event-only
 };
 
 IniArea areaFromIni(const IniFile& file, const AreaRules& rules) {
@@ -62,7 +78,8 @@ IniArea areaFromIni(const IniFile& file, const AreaRules& rules) {
       continue;
     }
     groupByName.emplace(foldIniName(*name), static_cast<std::int16_t>(area.groups.size()));
-    area.groups.push_back({GroupName(valueOr(section, rules.nameKey, *name))});
+    area.groups.push_back(
+        {GroupName(valueOr(section, rules.nameKey, *name)), requirementOf(section)});
   }
   for (const IniSection& section : file.sections) {
     std::optional<std::string_view> rest = afterKind(section.name, rules.itemKind);
@@ -76,7 +93,13 @@ IniArea areaFromIni(const IniFile& file, const AreaRules& rules) {
     auto group = groupByName.find(foldIniName(rest->substr(0, colon)));
     if (group == groupByName.end()) continue;
     std::string_view code = rest->substr(colon + 1);
-    area.items.push_back({group->second, ItemName(valueOr(section, rules.nameKey, code))});
+    ItemNode item{group->second, ItemName(valueOr(section, rules.nameKey, code)),
+                  requirementOf(section)};
+    if (rules.programs) {
+      item.eventOnly = isEventOnly(numberOf(section, "settings"),
+                                   static_cast<int>(numberOf(section, "event") & 0xFF));
+    }
+    area.items.push_back(item);
   }
   return area;
 }
@@ -92,7 +115,7 @@ IniArea fileAreasFromIni(const IniFile& file) {
 }
 
 IniArea externalProgramsFromIni(const IniFile& xtrn) {
-  return areaFromIni(xtrn, {"sec:", "prog:", "name", Split::atFirst});
+  return areaFromIni(xtrn, {"sec:", "prog:", "name", Split::atFirst, true});
 }
 
 std::array<int, 7> fileTableCountsFromIni(const IniFile& file) {
@@ -120,10 +143,11 @@ std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file, bool* cut)
       if (cut) *cut = true;
       continue;
     }
-    // A code longer than Synchronet's 8 characters is cut as its own code field cuts it,
+    // A code longer than Synchronet's 16 characters is cut as its own code field cuts it,
     // so the index file is the one Synchronet itself reads.
     sections.push_back({GroupName(valueOr(section, "name", *code)),
-                        SectionCode(isSafeTextSectionCode(*code) ? *code : std::string_view())});
+                        SectionCode(isSafeTextSectionCode(*code) ? *code : std::string_view()),
+                        requirementOf(section)});
   }
   return sections;
 }

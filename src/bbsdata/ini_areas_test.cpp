@@ -164,6 +164,30 @@ TEST(AreasFromIni, LongNamesAreKeptAsFarAsTheirFieldsGo) {
   EXPECT_EQ(area.items[0].name, hundred.substr(0, 79));
 }
 
+// What a caller is shown where a name is blank, and what decides who is offered an entry.
+TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
+  IniArea msgs =
+      messageAreasFromIni(parseIni("[grp:Local]\n description=\n ars=LEVEL 20\n"
+                                   "[sub:Local:GENERAL_CHAT_2026]\n description=\n"
+                                   "[sub:Local:OPS]\n ars=SYSOP\n"));
+  EXPECT_EQ(dump(msgs), "Local\n0 GENERAL_CHAT_2026\n0 OPS");
+  EXPECT_EQ(msgs.groups[0].requirement, "LEVEL 20");
+  EXPECT_EQ(msgs.items[0].requirement, "");
+  EXPECT_EQ(msgs.items[1].requirement, "SYSOP");
+
+  IniArea xtrn = externalProgramsFromIni(
+      parseIni("[sec:GAMES]\n name=\n"
+               "[prog:GAMES:A]\n settings=0x20\n event=1\n"    // event only, run at logon
+               "[prog:GAMES:B]\n settings=32\n event=0\n"      // the bit without an event
+               "[prog:GAMES:C]\n settings=0x1F\n event=2\n"    // an event, but offered too
+               "[prog:GAMES:D]\n settings=0xFFFF\n event=3\n"  // every bit
+               "[prog:GAMES:E]\n name=Plain\n"));
+  EXPECT_EQ(dump(xtrn), "GAMES\n0 A\n0 B\n0 C\n0 D\n0 Plain");
+  std::string eventOnly;
+  for (const ItemNode& item : xtrn.items) eventOnly += item.eventOnly ? 'E' : '-';
+  EXPECT_EQ(eventOnly, "E--E-");
+}
+
 TEST(AreasFromIni, CountsStopAt32767) {
   std::string text;
   for (int i = 0; i <= 32768; ++i) text += "[grp:G" + std::to_string(i) + "]\n";
@@ -183,7 +207,9 @@ TEST(TextSectionsFromIni, NamesAndCodes) {
   IniFile file = parseIni(
       "[text:INFO]\n name=Information\n"
       "[text:NONAME]\n"
-      "[text:LONGERTHAN8]\n name=Long code\n"  // cut as Synchronet's 8-character code field
+      "[text:LONGERTHAN8]\n name=Long code\n"  // codes hold 16 characters since 3.20
+      "[text:SEVENTEEN_LETTERS]\n name=\n"     // cut at 16; a blank name is the code
+      "[text:RESTRICTED]\n name=Ops\n ars=LEVEL 90\n"
       "[text:../../etc]\n name=Escapes\n"
       "[text:a\\b]\n name=Backslash\n"
       "[text:a/b]\n name=Slash\n"
@@ -191,7 +217,8 @@ TEST(TextSectionsFromIni, NamesAndCodes) {
       "[text:]\n name=Empty\n"
       "[texts:X]\n name=Look-alike\n");
   EXPECT_EQ(dump(textSectionsFromIni(file)),
-            "INFO=Information;NONAME=NONAME;LONGERTH=Long code;=Escapes;=Backslash;=Slash;"
+            "INFO=Information;NONAME=NONAME;LONGERTHAN8=Long code;"
+            "SEVENTEEN_LETTER=SEVENTEEN_LETTERS;RESTRICTED=Ops;=Escapes;=Backslash;=Slash;"
             "=Colon;=Empty;");
 }
 

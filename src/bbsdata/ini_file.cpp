@@ -8,7 +8,7 @@
 //                        quoted, keeps its inner white space, and has its C escapes decoded
 //   ; comment            only where ';' is the first non-blank character of the line
 //   !include FILE        the lines of FILE stand in place of this one
-//   !eof                 the file ends here
+//   !eof                 the file ends here, when the line starts with it
 //
 // Names compare without regard to case; where a key appears twice in a section, the first
 // one counts, as Synchronet's look-up stops at the first match. A line keeps its first
@@ -169,7 +169,8 @@ class IniParser {
       return Line::plain;
     }
     if (text.front() == '!') {
-      if (iniNamesEqual(trimRight(text), "!eof")) return Line::endOfFile;
+      // Only a line that starts with it ends the file: indented, it is a line like others.
+      if (line.front() == '!' && iniNamesEqual(trimRight(text), "!eof")) return Line::endOfFile;
       constexpr std::string_view include = "!include";
       if (text.size() > include.size() && iniNamesEqual(text.substr(0, include.size()), include) &&
           host::isCSpace(text[include.size()])) {
@@ -235,7 +236,11 @@ class IniLoader {
     return true;
   }
 
-  IniFile finish() { return parser_.finish(); }
+  IniFile finish() {
+    IniFile file = parser_.finish();
+    file.includes = std::move(includes_);
+    return file;
+  }
 
  private:
   void include(const std::string& includingPath, const std::string& name) {
@@ -258,6 +263,7 @@ class IniLoader {
       if (reading == *id) return;  // a cycle: the file is already being read
     }
     ++included_;
+    includes_.push_back({includingPath, path});
     read(path);
   }
 
@@ -274,6 +280,7 @@ class IniLoader {
   Host& host_;
   IniParser parser_;
   std::vector<std::filesystem::path> open_;
+  std::vector<IniFile::Include> includes_;
   int included_ = 0;
   bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
   bool warnedCount_ = false;

@@ -29,6 +29,13 @@ struct IniSection {
 struct IniFile {
   std::vector<IniKey> rootKeys;
   std::vector<IniSection> sections;
+  /// An included file that was read, and the file whose `!include` named it.
+  struct Include {
+    std::string includingPath;
+    std::string includedPath;
+  };
+  /// Every file included, in the order they were read (DOS paths as composed).
+  std::vector<Include> includes;
   std::string path;  ///< the DOS path it was read from; empty for text parsed in memory
 };
 

@@ -10,9 +10,9 @@
 namespace zantor {
 
 /// Reads the message groups and sub-boards of `synchronetPath` + "CTRL\MSGS.CNF" into the
-/// group and item lists, which must be empty, printing the progress row. Where that file does
-/// not exist but "CTRL\MSGS.INI" does (Synchronet 3.20 and later), reads that instead, with
-/// the same row. Ends the run when the file cannot be opened or read, is short, or a node
+/// group and item lists, which must be empty, printing the progress row. Where "CTRL\MSGS.INI"
+/// exists (Synchronet 3.20 and later), reads that instead, with the same row, and warns when
+/// the .CNF is beside it. Ends the run when the file cannot be opened or read, is short, or a node
 /// cannot be allocated.
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host);
 

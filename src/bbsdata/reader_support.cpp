@@ -34,13 +34,34 @@ void stopOnEarlyEnd(Host& host, std::string_view path, const host::InputFile& fi
 
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath) {
-  // The binary form wins wherever it exists, even when it then fails to open: a BBS from
-  // before 3.20 keeps reading exactly as it always has.
-  host::FileSystem::Found cnf = host.files.lookUp(cnfPath);
-  if (cnf.path) return std::nullopt;
-  // A folder on the way that cannot be read hides both forms: that is the fault to name.
-  if (cnf.error && !cnf.error.missing) stopOnReadFailure(host, cnfPath, cnf.error.reason);
-  return loadIniOrStop(host, iniPath);
+  // Synchronet 3.20 and later read only the .ini form; the upgrade leaves the binary form in
+  // place, never updated again. So the .ini wins wherever it exists.
+  if (!host.files.findExisting(iniPath)) return std::nullopt;
+  std::optional<IniFile> ini = loadIniOrStop(host, iniPath);
+  if (!ini) return ini;
+  warnOlderFormIgnored(host, iniPath, cnfPath);
+  // Synchronet 3.20 and 3.21 follow an !include in its configuration files; 3.22 and later
+  // read the configuration without them.
+  for (const IniFile::Include& include : ini->includes) {
+    std::string text = include.includingPath;
+    text += " includes ";
+    text += include.includedPath;
+    text +=
+        " with !include, which Synchronet 3.22 and later ignore in its configuration files: "
+        "what it holds is read here, but the BBS will not see it. Put its lines in place of "
+        "the !include line.";
+    warn(host, text);
+  }
+  return ini;
+}
+
+void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath) {
+  if (!host.files.findExisting(olderPath)) return;
+  std::string text(readPath);
+  text += " is read; the older ";
+  text += olderPath;
+  text += " beside it is ignored, as Synchronet ignores it";
+  warn(host, text);
 }
 
 std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
@@ -65,18 +86,22 @@ void appendIniArea(AreaLists& lists, const IniArea& area, Host& host) {
                   [&] { return area.items[item++]; });
 }
 
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                    std::size_t requirementOffset) {
   appendGroupTable(lists, cursor.readInt16(), host, [&] {
     GroupNode group;
     RecordName name;
     cursor.readField(41, name);
     group.name = name.view();
-    cursor.skip(restSize);
+    cursor.skip(requirementOffset - 41);
+    readRequirement(cursor, group.requirement);
+    cursor.skip(restSize - (requirementOffset - 41) - 41);
     return group;
   });
 }
 
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize) {
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                   std::size_t requirementOffset) {
   appendItemTable(lists, cursor.readInt16(), host, [&] {
     ItemNode item;
     item.groupIndex = cursor.readInt16();
@@ -84,9 +109,17 @@ void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size
     RecordName name;
     cursor.readField(41, name);
     item.name = name.view();
-    cursor.skip(restSize);
+    cursor.skip(requirementOffset - 43);
+    readRequirement(cursor, item.requirement);
+    cursor.skip(restSize - (requirementOffset - 43) - 41);
     return item;
   });
+}
+
+void readRequirement(BinaryCursor& cursor, Requirement& requirement) {
+  RecordName text;
+  cursor.readField(41, text);
+  requirement = text.view();
 }
 
 }  // namespace zantor

@@ -122,16 +122,19 @@ void parseConfigurationFile(Host& host, std::string_view path, Parse parse,
 /// loadIniFile; a file too large for the memory left ends the run with noMemoryForFirstNode.
 std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
 
-/// The .ini form of a configuration, read where the binary form at `cnfPath` does not exist
-/// and the .ini at `iniPath` does. Empty otherwise: the binary form is then read (and its
-/// absence reported) as always. An .ini that exists but cannot be read ends the run naming
-/// it (see loadIniOrStop).
+/// The .ini form of a configuration at `iniPath`, read wherever it exists; a binary form at
+/// `cnfPath` beside it is then ignored, with a warning. Empty when the .ini does not exist:
+/// the binary form is then read (and its absence reported) as always. An .ini that exists but
+/// cannot be read ends the run naming it (see loadIniOrStop).
 std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
                                         std::string_view iniPath);
 
-/// Reads the configuration file `synchronetPath` + "CTRL\<name>.CNF" with `parse` (see
-/// parseConfigurationFile), or, where it does not exist but "CTRL\<name>.INI" does, gives
-/// that file to `appendIni` (see loadIniInPlaceOf).
+/// Warns that the file at `olderPath`, when it exists, is ignored for `readPath` beside it.
+void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath);
+
+/// Gives the configuration file `synchronetPath` + "CTRL\<name>.INI" to `appendIni` where it
+/// exists (see loadIniInPlaceOf), or reads "CTRL\<name>.CNF" with `parse` (see
+/// parseConfigurationFile).
 template <typename AppendIni, typename Parse>
 void readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
                        Parse parse) {
@@ -148,12 +151,19 @@ void readConfiguration(const Config& config, Host& host, std::string_view name, 
 /// Appends an area read from an .ini file, with the progress row of its binary form.
 void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
 
-/// Reads a group table: a count, then that many records of a 41-byte name
-/// and `restSize` bytes more, one GroupNode each, a dot for every group after the first.
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
+/// Reads a group table: a count, then that many records of a 41-byte name and `restSize`
+/// bytes more, one GroupNode each, a dot for every group after the first. The access
+/// requirement is the 41-byte text at `requirementOffset` of the record.
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                    std::size_t requirementOffset);
 
-/// Reads an item table: a count, then that many records of a group index, a
-/// 41-byte name and `restSize` bytes more, one ItemNode each, with the row of appendItemTable.
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize);
+/// Reads an item table: a count, then that many records of a group index, a 41-byte name
+/// and `restSize` bytes more, one ItemNode each, with the row of appendItemTable. The access
+/// requirement is the 41-byte text at `requirementOffset` of the record.
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
+                   std::size_t requirementOffset);
+
+/// Reads a 41-byte access requirement field.
+void readRequirement(BinaryCursor& cursor, Requirement& requirement);
 
 }  // namespace zantor

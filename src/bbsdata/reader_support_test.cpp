@@ -11,6 +11,7 @@
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
+#include "bbsdata/text_files.h"
 #include "support/bbs_fixture.h"
 
 namespace zantor {
@@ -317,26 +318,112 @@ TEST(IniReaders, AllocationFailureAtEveryNodeAsInTheBinaryForm) {
   }
 }
 
-TEST(IniReaders, TheBinaryFormWinsWhereBothExist) {
+// An upgraded board keeps its old .cnf beside the live .ini: the .ini is read, and the
+// warning names both files.
+TEST(IniReaders, TheIniFormWinsWhereBothExist) {
   bbs_builder::BbsDescription binary = bbsOf(1, 1, {});
   bbs_builder::BbsDescription text = bbsOf(2, 2, {});
   for (const IniReader& reader : iniReaders) {
     SCOPED_TRACE(reader.name);
     SbbsFixture bbs;
+    bbs.diagnosticsApart = true;
     bbs.write(reader.cnfFile, reader.cnfBytes(binary));
     bbs.write(reader.iniFile, reader.iniBytes(text));
-    EXPECT_FALSE(bbs.run(reader.read).stopStatus);
-    EXPECT_EQ(bbs.lists.groupCount(), 1);
-    // Even a .cnf that cannot be opened is the one the run stops on.
+    SbbsFixture::Result result = bbs.run(reader.read);
+    EXPECT_FALSE(result.stopStatus);
+    EXPECT_EQ(bbs.lists.groupCount(), 2);
+    EXPECT_EQ(bbs.lists.itemCount(), 2);
+    EXPECT_EQ(result.warnings, "zantor: warning: C:\\SBBS\\" + upperDos(reader.iniFile) +
+                                   " is read; the older C:\\SBBS\\" + upperDos(reader.cnfFile) +
+                                   " beside it is ignored, as Synchronet ignores it\n");
+    // A .cnf that cannot be opened no longer matters.
     SbbsFixture broken;
     std::filesystem::create_directories(broken.sbbs() / reader.cnfFile);
     broken.write(reader.iniFile, reader.iniBytes(text));
-    SbbsFixture::Result result = broken.run(reader.read);
-    EXPECT_EQ(result.stopStatus, 1);
-    EXPECT_NE(result.console.find("Failed to open C:\\SBBS\\" + upperDos(reader.cnfFile)),
-              std::string::npos)
-        << result.console;
+    EXPECT_FALSE(broken.run(reader.read).stopStatus);
+    EXPECT_EQ(broken.lists.groupCount(), 2);
   }
+}
+
+// Who may use an entry, and which programs run only as events, read alike from both forms.
+TEST(IniReaders, RequirementsAndEventOnlyAsTheBinaryFormHasThem) {
+  bbs_builder::BbsDescription bbs = bbs_builder::parseBbsDescription(R"(
+    message-group Local
+      requirement LEVEL 20
+      sub-board General
+      sub-board Sysops
+        requirement LEVEL 90 OR REST Q
+    file-library Main
+      directory Uploads
+        requirement ANSI AND !GUEST
+    text-section OPS Operators
+      requirement SYSOP
+    program-section Doors
+      requirement LEVEL 10
+      program Logon News
+        requirement SYSOP
+        event 0x20 1
+      program Trade Winds
+        event 0x1F 2
+      program Mail Scan
+        event 0xFFFFFFFF 0
+  )");
+  for (bool ini : {false, true}) {
+    SCOPED_TRACE(ini ? "ini" : "cnf");
+    std::string found;
+    for (const IniReader& reader : iniReaders) {
+      SbbsFixture sbbs;
+      sbbs.write(ini ? reader.iniFile : reader.cnfFile,
+                 ini ? reader.iniBytes(bbs) : reader.cnfBytes(bbs));
+      EXPECT_FALSE(sbbs.run(reader.read).stopStatus);
+      for (const GroupNode& group : sbbs.lists.groups) found += group.requirement.str() + ";";
+      for (const ItemNode& item : sbbs.lists.items) {
+        found += item.requirement.str() + (item.eventOnly ? "(event only);" : ";");
+      }
+      for (const TextSectionNode& section : sbbs.lists.textSections) {
+        found += section.requirement.str() + ";";
+      }
+      found += "\n";
+    }
+    EXPECT_EQ(found,
+              "LEVEL 20;;LEVEL 90 OR REST Q;\n"
+              ";ANSI AND !GUEST;SYSOP;\n"
+              "LEVEL 10;SYSOP(event only);;;\n");
+  }
+}
+
+// Synchronet 3.22 reads its configuration without includes: what one brings is still read,
+// with a warning for each file included; a text section's index includes without one.
+TEST(IniReaders, IncludesAreFollowedWithAWarning) {
+  SbbsFixture bbs;
+  bbs.diagnosticsApart = true;
+  bbs.write("ctrl/msgs.ini", "[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
+  bbs.write("ctrl/more.ini", "[grp:Net]\n!include most.ini\n");
+  bbs.write("ctrl/most.ini", "[sub:Net:CHAT]\n");
+  SbbsFixture::Result result = bbs.run(readMessageAreas);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(bbs.lists.groupCount(), 2);
+  EXPECT_EQ(bbs.lists.itemCount(), 2);
+  const std::string rest =
+      " with !include, which Synchronet 3.22 and later ignore in its configuration files: what "
+      "it holds is read here, but the BBS will not see it. Put its lines in place of the "
+      "!include line.\n";
+  EXPECT_EQ(result.warnings,
+            "zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI includes C:\\SBBS\\CTRL\\more.ini" + rest +
+                "zantor: warning: C:\\SBBS\\CTRL\\more.ini includes C:\\SBBS\\CTRL\\most.ini" +
+                rest);
+
+  SbbsFixture text;
+  text.diagnosticsApart = true;
+  TextSectionNode section;
+  section.name = "Information";
+  section.code = "INFO";
+  ASSERT_TRUE(text.lists.textSections.append(section));
+  text.write("data/text/info.ini", "!include more.ini\n");
+  text.write("data/text/more.ini", "[a.txt]\ndesc=Included\n");
+  SbbsFixture::Result textResult = text.run(readTextFiles);
+  EXPECT_EQ(text.lists.itemCount(), 1);
+  EXPECT_EQ(textResult.warnings, "");
 }
 
 TEST(IniReaders, FoundWithoutRegardToCase) {

@@ -16,7 +16,8 @@ namespace zantor {
 // the first file name.
 //
 // Since 3.18 Synchronet keeps the index as DATA\TEXT\<code>.INI instead, one section per
-// text file; it is read where the .IXT does not exist, with the same dots and messages.
+// text file; it is read wherever it exists, with the same dots and messages, and an .IXT
+// beside it is ignored.
 
 namespace {
 
@@ -47,12 +48,10 @@ std::string indexPath(const Config& config, std::string_view code, std::string_v
   return path;
 }
 
-// The .INI form of a section's index; nothing when it does not exist either.
-void readIniIndex(const Config& config, std::string_view code, std::int16_t section,
-                  AreaLists& lists, Host& host) {
-  std::string path = indexPath(config, code, ".INI");
+// The .INI form of a section's index; false when it does not exist.
+bool readIniIndex(const std::string& path, std::int16_t section, AreaLists& lists, Host& host) {
   std::optional<IniFile> index = loadIniOrStop(host, path);
-  if (!index) return;
+  if (!index) return false;
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
@@ -62,11 +61,12 @@ void readIniIndex(const Config& config, std::string_view code, std::int16_t sect
   for (const ItemName& description : descriptions) {
     if (lists.items.size() >= maxListSize) {
       if (!cut) warnListCut(host, path, "text files with those of the sections before it");
-      return;
+      return true;
     }
     item.name = description;
     appendTextFile(lists, item, host, laterMessage);
   }
+  return true;
 }
 
 }  // namespace
@@ -96,7 +96,8 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
   std::size_t next = 0;
   appendGroupTable(lists, lists.textSectionCount(), host, [&] {
     GroupNode group;
-    group.name = lists.textSections[next++].name;
+    group.name = lists.textSections[next].name;
+    group.requirement = lists.textSections[next++].requirement;
     return group;
   });
   const int sections = static_cast<int>(lists.textSections.size());
@@ -107,12 +108,15 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
     // out of DATA\TEXT, or an empty one, names no index file.
     if (!isSafeTextSectionCode(code)) continue;
     std::string path = indexPath(config, code, ".IXT");
+    // Since 3.18 the .INI form is the live one; an .IXT beside it is what the upgrade left.
+    std::string iniPath = indexPath(config, code, ".INI");
+    if (readIniIndex(iniPath, static_cast<std::int16_t>(s), lists, host)) {
+      warnOlderFormIgnored(host, iniPath, path);
+      continue;
+    }
     host::InputFile file = host.files.openForReading(path);
     if (!file.isOpen()) {
-      if (file.missing()) {
-        readIniIndex(config, code, static_cast<std::int16_t>(s), lists, host);
-        continue;
-      }
+      if (file.missing()) continue;
       stopOnReadFailure(host, path, file.error());
     }
     host::DosTextReader text(file);

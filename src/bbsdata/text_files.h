@@ -8,8 +8,9 @@
 namespace zantor {
 
 /// Builds the text area from the text-section list: one group per section, one item per
-/// entry of each section's index file `synchronetPath` + "DATA\TEXT\<code>.IXT" (or, where
-/// that does not exist, of each section of "DATA\TEXT\<code>.INI"), printing the progress
+/// entry of each section's index file `synchronetPath` + "DATA\TEXT\<code>.INI" (one
+/// section per entry; Synchronet 3.18 and later) or, where that does not exist, of
+/// "DATA\TEXT\<code>.IXT"; an .IXT beside an .INI is ignored with a warning, printing the progress
 /// row. The group and item lists must be empty; the text-section list is left as it is. A
 /// missing index file gives its section no items, as does a code that is empty or would
 /// lead out of DATA\TEXT; one that exists but cannot be read ends the run, as does a node

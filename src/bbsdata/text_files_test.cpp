@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bbsdata/file_areas.h"
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
 #include "host/dos_path.h"
@@ -272,10 +273,11 @@ TEST(ReadTextFiles, PathsLongerThan127Characters) {
   EXPECT_EQ(bbs.lists.itemCount(), 1);
 }
 
-TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
+TEST(ReadTextFiles, AnIniIndexWinsOverAnIxt) {
   SbbsFixture bbs;
+  bbs.diagnosticsApart = true;
   addSection(bbs.lists, "INFO", "Information");   // .ini only
-  addSection(bbs.lists, "OPERATOR", "Operator");  // both: the .ixt counts
+  addSection(bbs.lists, "OPERATOR", "Operator");  // both: the .ini counts
   addSection(bbs.lists, "GUIDES", "Guides");      // neither
   bbs.write("data/text/INFO.ini",
             "mode=0\r\ncols=1\r\n"
@@ -283,17 +285,38 @@ TEST(ReadTextFiles, AnIniIndexWhereThereIsNoIxt) {
             "[rules.msg]\r\n\tpath=rules.msg\r\n"  // no desc: its file name
             "[Long.txt]\r\n\tdesc: \"  Spaced out  \"\r\n");
   bbs.write("data/text/operator.ixt", "OPS.TXT\r\nFor operators\r\n");
-  bbs.write("data/text/operator.ini", "[a.txt]\ndesc=Not read\n");
+  bbs.write("data/text/operator.ini", "[a.txt]\ndesc=The live one\n");
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
+  EXPECT_EQ(result.warnings,
+            "zantor: warning: C:\\SBBS\\DATA\\TEXT\\OPERATOR.INI is read; the older "
+            "C:\\SBBS\\DATA\\TEXT\\OPERATOR.IXT beside it is ignored, as Synchronet ignores it\n");
   EXPECT_EQ(bbs.lists.groupCount(), 3);
   EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),
             "group Information\ngroup Operator\ngroup Guides\n"
             "item 0 Welcome to the board\nitem 0 rules.msg\nitem 0   Spaced out  \n"
-            "item 1 For operators\n"
+            "item 1 The live one\n"
             "section INFO Information\nsection OPERATOR Operator\nsection GUIDES Guides\n");
+}
+
+// Since 3.20 a code holds 16 characters, and the index is found by all of them; a text section
+// and its index read from the .ini form end to end.
+TEST(ReadTextFiles, AnIndexIsFoundByACodeOfSixteenCharacters) {
+  SbbsFixture bbs;
+  bbs.write("ctrl/file.ini",
+            "[text:GUIDES_FOR_2026]\n\tname=Guides\n"
+            "[text:GUIDES_FOR_20]\n\tname=\n");  // a code that is a cut form of the first
+  bbs.write("data/text/guides_for_2026.ini", "[a.txt]\n\tdesc=The long one\n");
+  bbs.write("data/text/guides_for_20.ini", "[b.txt]\n\tdesc=The short one\n");
+  bbs.write("data/text/guides_f.ini", "[c.txt]\n\tdesc=Cut at 8\n");
+  EXPECT_FALSE(bbs.run(readFileAreas).stopStatus);
+  EXPECT_FALSE(bbs.run(readTextFiles).stopStatus);
+  EXPECT_EQ(describe(bbs.lists),
+            "group Guides\ngroup GUIDES_FOR_20\n"
+            "item 0 The long one\nitem 1 The short one\n"
+            "section GUIDES_FOR_2026 Guides\nsection GUIDES_FOR_20 GUIDES_FOR_20\n");
 }
 
 // The same entries as .IXT and as .INI give the same row, and the same message at every node

@@ -66,6 +66,9 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
             });
   listing.names.shrink_to_fit();
   if (found != listings_.end()) {
+    // Leftovers go once, before the run's first file there: listed again later, the
+    // directory may hold this run's own temporary files, which must stay.
+    listing.leftoversRemoved = found->second.leftoversRemoved;
     found->second = std::move(listing);
     return found->second;
   }
@@ -114,26 +117,33 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
   return std::string(found.first);
 }
 
-// A directory that menus are written into may hold tens of thousands of them, all in upper
-// case, and nothing is ever looked up in it for reading: its listing keeps only the names
-// with a lower-case letter, and the rules of match() still give the same name. Of all the
-// spellings of a name, the one in upper case is the first in byte order; any other holds a
-// lower-case letter and so is in the listing. So a name in upper case with no other spelling
-// listed is the answer whether or not it exists, and the disk is asked only when the listing
-// holds another spelling: whether the exact one (or, for a name with a lower-case letter, the
-// upper-case one) exists.
-std::string FileSystem::placementName(const fs::path& directory, const std::string& name) {
+// A directory that menus are written into may hold tens of thousands of them, written in
+// upper case by older runs, and nothing is ever looked up in it for reading: its listing
+// keeps only the names with a lower-case letter, and the rules of match() still give the
+// same name. Of all the spellings of a name, the one in upper case is the first in byte
+// order; any other holds a lower-case letter and so is in the listing. So the disk is asked
+// only whether the exact name and the upper-case one exist.
+std::string FileSystem::placementName(const fs::path& directory, const std::string& name,
+                                      NewName newName) {
+  // A file of the name in another case that is there keeps its name.
+  const std::string fresh =
+      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
   const Listing& entries = listing(directory, ListingUse::placement);
-  if (entries.complete) return match(directory, name).value_or(name);
+  if (entries.complete) return match(directory, name).value_or(fresh);
   Spellings others = spellings(entries, name);
   if (hasLowerCase(name)) {
     if (others.exact) return name;
     std::string upper = asciiUpperCase(name);
     if (disk_.entryExists(directory / nativeName(upper))) return upper;
-  } else if (others.first.empty() || disk_.entryExists(directory / nativeName(name))) {
+  } else if (disk_.entryExists(directory / nativeName(name))) {
     return name;
   }
-  return others.first.empty() ? name : std::string(others.first);
+  if (!others.first.empty()) return std::string(others.first);
+  // No spelling of the name is listed; one in upper case, which the listing leaves out,
+  // may still be there.
+  std::string upper = asciiUpperCase(name);
+  if (upper != name && disk_.entryExists(directory / nativeName(upper))) return upper;
+  return fresh;
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
@@ -205,6 +215,7 @@ std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::string_view dosPath,
+                                                                         NewName newName,
                                                                          DiskError* error) {
   auto parent = resolveParent(dosPath, error);
   if (!parent) return std::nullopt;
@@ -222,7 +233,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
     entries.leftoversRemoved = true;
     removeLeftovers(directory, entries.names);
   }
-  last = placementName(directory, last);
+  last = placementName(directory, last, newName);
   return parent;
 }
 
@@ -239,8 +250,8 @@ void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::str
   names.erase(kept, names.end());
 }
 
-std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath) {
-  auto place = resolvePlace(dosPath);
+std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
+  auto place = resolvePlace(dosPath, newName);
   if (!place) return std::nullopt;
   return place->first / nativeName(place->second);
 }
@@ -305,11 +316,11 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
   return file;
 }
 
-ReplacementFile FileSystem::createReplacing(std::string_view dosPath) {
+ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName) {
   ReplacementFile file;
   file.fileSystem_ = this;
   DiskError failure;
-  auto place = resolvePlace(dosPath, &failure);
+  auto place = resolvePlace(dosPath, newName, &failure);
   if (!place) {
     file.error_ = failure ? failure.reason : errorText(ENOENT);
     return file;

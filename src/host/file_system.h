@@ -137,6 +137,15 @@ bool isLeftoverName(std::string_view name);
 /// found without regard to case: an exact match wins, otherwise the first of the matching names in
 /// byte order. Directory listings are kept for the whole run and updated with the files the
 /// run creates, and so are the directories that paths lead to.
+/// The name a file created where none of its name is there takes.
+enum class NewName {
+  asGiven,
+  /// In lower case where names are case-sensitive, as the BBS's own menus are named there,
+  /// so that the BBS's older versions and its shells, which look for that name alone, find
+  /// it; as given on Windows.
+  bbsMenu,
+};
+
 class FileSystem {
  public:
   /// Files kept on `disk`, the machine's own unless another is given.
@@ -160,7 +169,8 @@ class FileSystem {
   Found lookUp(std::string_view dosPath);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
-  std::optional<std::filesystem::path> placeFor(std::string_view dosPath);
+  std::optional<std::filesystem::path> placeFor(std::string_view dosPath,
+                                                NewName newName = NewName::asGiven);
 
   /// One name for an existing file whichever path leads to it (links followed, "." and ".."
   /// gone), to tell whether two paths name the same file; empty when it does not exist.
@@ -177,7 +187,8 @@ class FileSystem {
   std::string shownPath(std::string_view dosPath);
 
   InputFile openForReading(std::string_view dosPath);
-  ReplacementFile createReplacing(std::string_view dosPath);
+  /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
+  ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
@@ -214,7 +225,8 @@ class FileSystem {
   // in `error` when the directory cannot be listed.
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name,
                                    DiskError* error = nullptr);
-  std::string placementName(const std::filesystem::path& directory, const std::string& name);
+  std::string placementName(const std::filesystem::path& directory, const std::string& name,
+                            NewName newName);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
@@ -222,7 +234,7 @@ class FileSystem {
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
-      std::string_view dosPath, DiskError* error = nullptr);
+      std::string_view dosPath, NewName newName, DiskError* error = nullptr);
   // Removes what an earlier run that was killed left of its temporary files (see
   // isLeftoverName) from the names of a directory that files are about to be created in.
   void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);

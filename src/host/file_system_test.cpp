@@ -191,23 +191,29 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
 #if defined(_WIN32)
   GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
 #else
+  // `menu`: where a BBS menu is placed, which is new in lower case here and otherwise the
+  // same as any file.
   struct Case {
     std::vector<const char*> present;
     const char* asked;
     const char* placed;
+    const char* menu;
   };
   const Case cases[] = {
-      {{}, "GRPS.ASC", "GRPS.ASC"},
-      {{}, "grps.asc", "grps.asc"},
-      {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc"}, "GRPS.ASC", "grps.asc"},
-      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc"},
-      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc"},
-      {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC"},
-      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc"}, "Grps.asc", "grps.asc"},
-      {{"GRPS.RIP"}, "grps.asc", "grps.asc"},
+      {{}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},
+      {{}, "grps.asc", "grps.asc", "grps.asc"},
+      {{}, "Grps.Asc", "Grps.Asc", "grps.asc"},
+      {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "GRPS.ASC", "grps.asc", "grps.asc"},
+      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc", "Grps.asc"},
+      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc"}, "Grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.RIP"}, "grps.asc", "grps.asc", "grps.asc"},
+      {{"GRPS.RIP"}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},
+      {{"Subs1.Asc"}, "SUBS1.ASC", "Subs1.Asc", "Subs1.Asc"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -220,8 +226,25 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
     readFirst.findExisting(asked);  // lists the directory in full
     EXPECT_EQ(writeOnly.placeFor(asked), directory / c.placed) << n;
     EXPECT_EQ(readFirst.placeFor(asked), directory / c.placed) << n;
+    FileSystem menuWriteOnly(root_.path(), root_ / "work");
+    EXPECT_EQ(menuWriteOnly.placeFor(asked, NewName::bbsMenu), directory / c.menu) << n;
+    EXPECT_EQ(readFirst.placeFor(asked, NewName::bbsMenu), directory / c.menu) << n;
   }
 #endif
+}
+
+// A menu created under its lower-case name is found again by its DOS name, and a second
+// one of the same name replaces it rather than standing beside it.
+TEST_F(FileSystemTest, AMenuIsCreatedInLowerCaseAndReplacedUnderThatName) {
+  fs::create_directories(root_ / "menu");
+  for (const char* bytes : {"first", "second"}) {
+    ReplacementFile file = files_.createReplacing("C:\\MENU\\SUBS1.ASC", NewName::bbsMenu);
+    file.write(bytes);
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  EXPECT_EQ(listDirectory(root_ / "menu"), "subs1.asc\n");
+  EXPECT_EQ(readFile(root_ / "menu/subs1.asc"), "second");
+  EXPECT_EQ(files_.findExisting("C:\\MENU\\SUBS1.ASC"), root_ / "menu/subs1.asc");
 }
 
 TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
@@ -442,6 +465,30 @@ TEST(FileSystemFailures, AFileWhereAFolderShouldBeIsNoMissingFile) {
   EXPECT_FALSE(file.missing());
   EXPECT_FALSE(file.error().empty());
   EXPECT_TRUE(files.openForReading("C:\\SBBS\\NONE\\MSGS.CNF").missing());
+}
+
+}  // namespace
+}  // namespace zantor::host
+
+namespace zantor::host {
+namespace {
+
+// A directory listed again while a file is being written there under a temporary name (a
+// look-up of a head file in the menu directory) keeps that file: leftovers go only once.
+TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
+  MemoryDisk disk;
+  disk.makeUnnamedFiles(false);
+  disk.addFile("/menu/GRPS.ASC", "old");
+  disk.addFile("/menu/.GRPS.ASC.zt9", "left by a killed run");
+  FileSystem files("/", "/menu", disk);
+  ReplacementFile first = files.createReplacing("GRPS.ASC");
+  first.write("new");
+  EXPECT_FALSE(files.findExisting("MSGGRP.ASC"));  // lists the directory again
+  ReplacementFile second = files.createReplacing("SUBS1.ASC");
+  ASSERT_TRUE(first.commit()) << first.error();
+  ASSERT_TRUE(second.commit()) << second.error();
+  EXPECT_EQ(disk.files("/menu"),
+            (std::map<std::string, std::string>{{"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/failures.h"
 #include "host/text.h"
+#include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/rip_layout.h"
 #include "menus/rip_text.h"
@@ -67,7 +68,7 @@ struct MenuPair {
 };
 
 host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path);
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
   return file;
 }
@@ -181,10 +182,10 @@ struct AreaMenus {
         area(area),
         colors(colors),
         host(host),
-        groupCount(static_cast<int>(lists.groups.size())),
+        entries(menuEntries(lists, listsEmptyGroups(area))),
+        groupCount(static_cast<int>(entries.listed.size())),
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
         leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
-        byGroup(lists),
         colorLoads(colors, host),
         groupHeads(area.groupMenuHeadBase) {}
 
@@ -193,10 +194,10 @@ struct AreaMenus {
   const MenuArea& area;
   ColorSet& colors;
   Host& host;
-  const int groupCount;
+  const MenuEntries entries;
+  const int groupCount;  ///< of the groups the top menu lists
   const bool programArea;
   const bool leftAligned;
-  const ItemsByGroup byGroup;
   ColorLoads colorLoads;
   MenuHeads groupHeads;
 };
@@ -243,8 +244,9 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
   top.plan = planMenu(menus.groupCount, menus.config.minimumColumns);
   std::vector<std::string_view> names;
   names.reserve(static_cast<std::size_t>(top.plan.shownEntries));
-  for (int g = 0; g < top.plan.shownEntries; ++g) {
-    names.push_back(shownName(menus.lists.groups[static_cast<std::size_t>(g)].name));
+  for (int k = 0; k < top.plan.shownEntries; ++k) {
+    std::size_t g = menus.entries.listed[static_cast<std::size_t>(k)];
+    names.push_back(shownName(menus.lists.groups[g].name));
   }
   top.ripTexts = entryRipTexts(names, menus.config.minimumColumns, false, false);
 }
@@ -280,7 +282,7 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   rip << " |c" << menus.colors.namesColorRip << "|T" << ripTitle.name << "\n";
   writeEntryStyle(rip, menus.colors.numbersColorRip);
 
-  const std::span<const ItemNode* const> items = menus.byGroup.of(static_cast<std::size_t>(g));
+  const std::vector<const ItemNode*>& items = menus.entries.shown[static_cast<std::size_t>(g)];
   const int count = static_cast<int>(items.size());
   ButtonLayout layout;
   startLayout(layout, count, menus.config.minimumColumns, menus.leftAligned);
@@ -322,12 +324,18 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, Host& host) {
   AreaMenus menus(config, lists, area, colors, host);
+  warnRestrictedBeforeOpen(lists, menus.entries, area, host);
   TopMenu top;
   openTopMenu(top, menus);
-  for (int g = 0; g < menus.groupCount; ++g) {
-    std::string_view groupName = shownName(lists.groups[static_cast<std::size_t>(g)].name);
-    writeTopEntry(top, g + 1, groupName, menus);
-    writeGroupMenu(g, groupName, menus);
+  ShadowingMenus shadows(config, host);
+  shadows.warnFor(area.topMenuFileBase);
+  // The top menu numbers the groups it lists; a group menu keeps its group's position.
+  int number = 0;
+  for (std::size_t g : menus.entries.listed) {
+    std::string_view groupName = shownName(lists.groups[g].name);
+    writeTopEntry(top, ++number, groupName, menus);
+    writeGroupMenu(static_cast<int>(g), groupName, menus);
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(g + 1));
   }
   finishTopMenu(top, menus);
 }

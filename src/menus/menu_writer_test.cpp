@@ -101,7 +101,7 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
   item(0, "Chat");
   write(AreaKind::messages);
 
-  EXPECT_EQ(menu("SUBS1.ASC"),
+  EXPECT_EQ(menu("subs1.asc"),
             "\1l"
             "\1n\1h\1cSub-Boards of \1n\1h\1yMain\r\n"
             "\r\n"
@@ -109,7 +109,7 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
             "   \1n\1b\1h[\1n\1h\1w 2\1n\1b\1h] Chat\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(menu("SUBS1.RIP"), s(scene) +
+  EXPECT_EQ(menu("subs1.rip"), s(scene) +
                                    "!|1B00000000LC0300000F080700000007000000\r\n"
                                    "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
                                    "!|1B00000213BQ010F0F0F080704000107000000\r\n"
@@ -123,14 +123,14 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
 
   // The top menu, with MSGGRP.CLR created with the defaults.
-  EXPECT_EQ(menu("GRPS.ASC"),
+  EXPECT_EQ(menu("grps.asc"),
             "\1l"
             "\1n\1b\1hMessage Groups\r\n"
             "\r\n"
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Main\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(menu("GRPS.RIP"), s(scene) +
+  EXPECT_EQ(menu("grps.rip"), s(scene) +
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c01|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
@@ -142,7 +142,7 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K....");
-  EXPECT_EQ(listDirectory(menuDirectory()), "GRPS.ASC\nGRPS.RIP\nSUBS1.ASC\nSUBS1.RIP\n");
+  EXPECT_EQ(listDirectory(menuDirectory()), "grps.asc\ngrps.rip\nsubs1.asc\nsubs1.rip\n");
   EXPECT_EQ(listDirectory(temp / "work"), "MSGGRP.CLR\nSUBLIST.CLR\n");
 }
 
@@ -151,10 +151,11 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
   work("MSGGRP.CLR", "\1r\r\n\1g\r\n\1m\r\n\1w\r\n\1y\r\n01\r\n02\r\n03\r\n05\r\n06\r\n<\r\n>\r\n");
   group("Main");
   group("Local");
+  item(0, "General");
   item(1, "Chat");
   write(AreaKind::messages);
 
-  EXPECT_EQ(menu("GRPS.ASC"),
+  EXPECT_EQ(menu("grps.asc"),
             "\1l"
             "\1n\1gMessage Groups\r\n"
             "\r\n"
@@ -162,7 +163,7 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
             "   \1n\1w<\1n\1m 2\1n\1w> Local\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(menu("GRPS.RIP"), s(scene) +
+  EXPECT_EQ(menu("grps.rip"), s(scene) +
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c02|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01030F0F080704000107000000\r\n"
@@ -175,8 +176,8 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
                                   "!|Y00000100|c06|@4V1YQuit Menu\r\n"
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
-  EXPECT_NE(menu("SUBS2.RIP").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
-  EXPECT_EQ(console.str(), "\x1b[u\x1b[K.\x1b[u\x1b[K...");
+  EXPECT_NE(menu("subs2.rip").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K..\x1b[u\x1b[K...");
 }
 
 TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
@@ -187,8 +188,9 @@ TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
   group("Main");
   group("Local");
   group("Far");
+  for (int g = 0; g < 3; ++g) item(g, "Sub");
   write(AreaKind::messages);
-  EXPECT_EQ(menu("GRPS.ASC"),
+  EXPECT_EQ(menu("grps.asc"),
             "\1l"
             "\1n\1gMessage Groups\r\n"
             "\r\n"
@@ -197,11 +199,11 @@ TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
             "   \1n\1b\1h[\1n\1h\1w 3\1n\1b\1h] Far\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
-  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c0E|@4V1NLocal\r\n"), std::string::npos);
-  EXPECT_NE(menu("GRPS.RIP").find("!|1B00000213BQ010C0F0F080704000107000000\r\n"),
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c0E|@4V1NLocal\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|1B00000213BQ010C0F0F080704000107000000\r\n"),
             std::string::npos);
-  EXPECT_TRUE(menu("SUBS3.ASC").starts_with("\1l\1n\1h\1cSub-Boards of \1n\1h\1yFar\r\n"));
+  EXPECT_TRUE(menu("subs3.asc").starts_with("\1l\1n\1h\1cSub-Boards of \1n\1h\1yFar\r\n"));
 }
 
 // A group menu of five items named One to Five, as RIP lines after the title.
@@ -233,7 +235,7 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
   for (const Case& c : cases) {
     config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
     write(AreaKind::messages);
-    EXPECT_EQ(menu("SUBS1.RIP"), s(scene) +
+    EXPECT_EQ(menu("subs1.rip"), s(scene) +
                                      "!|1B00000000LC0300000F080700000007000000\r\n"
                                      "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
                                      "!|1B00000213BQ010F0F0F080704000107000000\r\n" +
@@ -271,8 +273,8 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
                    std::to_string(c.minimumColumns) + " columns");
       config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
       write(AreaKind::messages);
-      std::string top = menu("GRPS.RIP");
-      std::string sub = menu("SUBS1.RIP");
+      std::string top = menu("grps.rip");
+      std::string sub = menu("subs1.rip");
       EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|@"), std::string::npos);
       std::string topText = groupName.substr(0, c.topLength);
       std::size_t at = top.find(topText + "\r\n");
@@ -281,10 +283,10 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
       EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos);
       EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
       // Whole in the ASC top menu and heading, 70 characters in the ASC group menu.
-      EXPECT_NE(menu("GRPS.ASC").find("] " + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(menu("grps.asc").find("] " + groupName + "\r\n"), std::string::npos);
       EXPECT_NE(sub.find("|T" + groupName.substr(0, 40) + "\r\n"), std::string::npos);
-      EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
-      EXPECT_NE(menu("SUBS1.ASC").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
+      EXPECT_NE(menu("subs1.asc").find(" \1n\1c\1h" + groupName + "\r\n"), std::string::npos);
+      EXPECT_NE(menu("subs1.asc").find("] " + itemName.substr(0, 70) + "\r\n"), std::string::npos);
     }
   }
 }
@@ -298,16 +300,16 @@ TEST_F(MenuWriter, BbsNamesAreEscapedInRipTextOnly) {
   item(0, "12345678901234567890!|\\");
   write(AreaKind::messages);
 
-  std::string top = menu("GRPS.RIP");
+  std::string top = menu("grps.rip");
   EXPECT_NE(top.find("|@1319Sales\\|Wanted\\!\r\n"), std::string::npos);
-  std::string sub = menu("SUBS1.RIP");
+  std::string sub = menu("subs1.rip");
   EXPECT_NE(sub.find("|@0K0FBoards |c0Eof |c09|TSales\\|Wanted\\!\r\n"), std::string::npos);
   EXPECT_NE(sub.find("|@1319C:\\\\DOS\\\\\r\n"), std::string::npos);
   EXPECT_NE(sub.find("|@5C1912345678901234567890\\|\r\n"), std::string::npos);
   EXPECT_NE(sub.find("|@9L1912345678901234567890\\!\r\n"), std::string::npos);
-  EXPECT_NE(menu("GRPS.ASC").find("] Sales|Wanted!\r\n"), std::string::npos);
-  EXPECT_NE(menu("SUBS1.ASC").find(" \1n\1c\1hSales|Wanted!\r\n"), std::string::npos);
-  EXPECT_NE(menu("SUBS1.ASC").find("] C:\\DOS\\\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.asc").find("] Sales|Wanted!\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs1.asc").find(" \1n\1c\1hSales|Wanted!\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs1.asc").find("] C:\\DOS\\\r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
@@ -319,24 +321,24 @@ TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
     writeMenus(config, lists, area, colors, host);
     std::string top = readFile(*files.findExisting(config.menuDirectory.str() + stem + ".ASC"));
     EXPECT_TRUE(top.ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n")) << stem;
-    EXPECT_TRUE(menu("XTRN1.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n"))
+    EXPECT_TRUE(menu("xtrn1.asc").ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n"))
         << stem;
   }
-  EXPECT_TRUE(menu("XTRN1.RIP").ends_with("Zantor\\! 1.0  \r\n"));
+  EXPECT_TRUE(menu("xtrn1.rip").ends_with("Zantor\\! 1.0  \r\n"));
 
   config.externalProgramPromptAsc.clear();
   write(AreaKind::externalPrograms);
-  EXPECT_TRUE(menu("XTRN_SEC.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
-  EXPECT_TRUE(menu("XTRN1.ASC").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
+  EXPECT_TRUE(menu("xtrn_sec.asc").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
+  EXPECT_TRUE(menu("xtrn1.asc").ends_with("Zantor! 1.0  \r\n\r\n\1n\r\n"));
 
   write(AreaKind::text);
-  EXPECT_TRUE(menu("TEXT_SEC.ASC").ends_with("Zantor! 1.0  \r\n"));
-  EXPECT_TRUE(menu("TEXT1.ASC").ends_with("Zantor! 1.0  \r\n"));
+  EXPECT_TRUE(menu("text_sec.asc").ends_with("Zantor! 1.0  \r\n"));
+  EXPECT_TRUE(menu("text1.asc").ends_with("Zantor! 1.0  \r\n"));
 }
 
 TEST_F(MenuWriter, AreaWithoutGroups) {
   write(AreaKind::externalPrograms);
-  EXPECT_EQ(menu("XTRN_SEC.ASC"),
+  EXPECT_EQ(menu("xtrn_sec.asc"),
             "\1l"
             "\1n\1b\1h\1h\1gProgram Sections\r\n"
             "\r\n"
@@ -344,7 +346,7 @@ TEST_F(MenuWriter, AreaWithoutGroups) {
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n"
             "\r\n"
             "\1n\1y\1hWhich program? \r\n");
-  EXPECT_EQ(menu("XTRN_SEC.RIP"), s(scene) +
+  EXPECT_EQ(menu("xtrn_sec.rip"), s(scene) +
                                       "!|1B00000000LC0300000F080700000007000000\r\n"
                                       "!|c01|Y07000100|@0K0FProgram Sections\r\n"
                                       "!|1B00000213BQ01010F0F080704000107000000\r\n"
@@ -354,7 +356,7 @@ TEST_F(MenuWriter, AreaWithoutGroups) {
                                       "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                       "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), ".");
-  EXPECT_EQ(listDirectory(menuDirectory()), "XTRN_SEC.ASC\nXTRN_SEC.RIP\n");
+  EXPECT_EQ(listDirectory(menuDirectory()), "xtrn_sec.asc\nxtrn_sec.rip\n");
 }
 
 TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
@@ -370,30 +372,56 @@ TEST_F(MenuWriter, GroupsWithoutItemsAndItemsOfNoGroup) {
   item(32767, "highest");
   write(AreaKind::files);
 
-  EXPECT_EQ(menu("DIRS2.ASC"),
-            "\1l\1n\1b\1h \1n\1c\1hEmpty\r\n\r\n\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_EQ(menu("DIRS2.RIP"), s(scene) +
-                                   "!|1B00000000LC0300000F080700000007000000\r\n"
-                                   "!|c01|Y07000100|@0K0F |c09|TEmpty\r\n"
-                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
-                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421C4D1J2900<>Q<>Q\r\n"
-                                   "!|Y00000100|c04|@4V1CQuit Menu\r\n"
-                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
-  std::string first = menu("DIRS1.ASC");
+  // The BBS offers no library without directories: the top menu numbers the others 1, 2 in
+  // its text, its buttons' labels and their host commands alike, and the empty library gets
+  // no menu, while the third keeps its name.
+  std::string libs = menu("libs.asc");
+  EXPECT_NE(
+      libs.find("[\1n\1b\1h 1\1n\1c\1h] First\r\n   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] Third\r\n"),
+      std::string::npos)
+      << libs;
+  EXPECT_EQ(libs.find("Empty"), std::string::npos);
+  std::string libsRip = menu("libs.rip");
+  EXPECT_NE(libsRip.find("<>2<>2"), std::string::npos);
+  EXPECT_EQ(libsRip.find("<>3<>3"), std::string::npos);
+  EXPECT_EQ(libsRip.find("Empty"), std::string::npos);
+  std::string first = menu("dirs1.asc");
   EXPECT_NE(first.find("[\1n\1b\1h 1\1n\1c\1h] a1\r\n   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] a2\r\n"),
             std::string::npos);
-  std::string third = menu("DIRS3.ASC");
+  std::string third = menu("dirs3.asc");
   EXPECT_NE(third.find("] c1\r\n\r\n"), std::string::npos);
-  for (const char* name : {"DIRS1.ASC", "DIRS3.ASC", "DIRS1.RIP", "DIRS3.RIP", "LIBS.ASC"}) {
+  for (const char* name : {"dirs1.asc", "dirs3.asc", "dirs1.rip", "dirs3.rip", "libs.asc"}) {
     for (const char* stray : {"negative", "past", "lowest", "highest"}) {
       EXPECT_EQ(menu(name).find(stray), std::string::npos) << name << " lists " << stray;
     }
   }
-  EXPECT_EQ(console.str(), "\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K...");
-  EXPECT_EQ(
-      listDirectory(menuDirectory()),
-      "DIRS1.ASC\nDIRS1.RIP\nDIRS2.ASC\nDIRS2.RIP\nDIRS3.ASC\nDIRS3.RIP\nLIBS.ASC\nLIBS.RIP\n");
+  EXPECT_EQ(console.str(), "\x1b[u\x1b[K...\x1b[u\x1b[K...");
+  EXPECT_EQ(listDirectory(menuDirectory()),
+            "dirs1.asc\ndirs1.rip\ndirs3.asc\ndirs3.rip\nlibs.asc\nlibs.rip\n");
+}
+
+// Program sections are offered even when empty; the programs that only run as events are
+// offered to no caller, and the rest are numbered on.
+TEST_F(MenuWriter, EmptyProgramSectionsStayAndEventOnlyProgramsGo) {
+  group("Doors");
+  group("Empty");
+  item(0, "Logon News");
+  item(0, "Trade Winds");
+  ItemNode eventOnly{0, "Nightly Maintenance"};
+  eventOnly.eventOnly = true;
+  lists.items.append(eventOnly);
+  item(0, "Iron Empire");
+  write(AreaKind::externalPrograms);
+  std::string top = menu("xtrn_sec.asc");
+  EXPECT_NE(top.find("] Empty\r\n"), std::string::npos) << top;
+  EXPECT_NE(menu("xtrn2.asc").find("Empty"), std::string::npos);
+  std::string doors = menu("xtrn1.asc");
+  EXPECT_EQ(doors.find("Nightly"), std::string::npos);
+  EXPECT_NE(doors.find(" 3\1n\1c\1h] Iron Empire\r\n"), std::string::npos) << doors;
+  std::string doorsRip = menu("xtrn1.rip");
+  EXPECT_EQ(doorsRip.find("Nightly"), std::string::npos);
+  EXPECT_NE(doorsRip.find("<>3<>3"), std::string::npos);
+  EXPECT_EQ(doorsRip.find("<>4<>4"), std::string::npos);
 }
 
 TEST_F(MenuWriter, EntryNumbersFrom100) {
@@ -401,13 +429,13 @@ TEST_F(MenuWriter, EntryNumbersFrom100) {
   group("Big");
   for (int i = 1; i <= 101; ++i) item(0, "Item" + std::to_string(i));
   write(AreaKind::messages);
-  std::string asc = menu("SUBS1.ASC");
+  std::string asc = menu("subs1.asc");
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h 9\1n\1c\1h] Item9\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h10\1n\1c\1h] Item10\r\n"), std::string::npos);
   EXPECT_NE(asc.find("   \1n\1c\1h[\1n\1b\1h100\1n\1c\1h] Item100\r\n"), std::string::npos);
   // The RIP panel holds 23 rows of four entries; the last row tells of the others, and the
   // quit button closes it.
-  std::string rip = menu("SUBS1.RIP");
+  std::string rip = menu("subs1.rip");
   EXPECT_NE(rip.find("<>92<>92^M\r\n"), std::string::npos);
   EXPECT_EQ(rip.find("<>93<>93"), std::string::npos);
   EXPECT_NE(rip.find("More: 93-101, type the number\r\n"), std::string::npos);
@@ -425,12 +453,12 @@ TEST_F(MenuWriter, EmptyColoursAndBrackets) {
   group("Main");
   item(0, "General");
   write(AreaKind::messages);
-  EXPECT_EQ(menu("GRPS.ASC"),
+  EXPECT_EQ(menu("grps.asc"),
             "\1l\1nMessage Groups\r\n\r\n   \1n\1n 1\1n Main\r\n\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(menu("GRPS.RIP").find("!|c|Y07000100|@0K0FMessage Groups\r\n"), std::string::npos);
-  EXPECT_NE(menu("GRPS.RIP").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
-  EXPECT_NE(menu("SUBS1.ASC").find("   \1n\1h\1n\1h 1\1n\1h General\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|c|Y07000100|@0K0FMessage Groups\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs1.asc").find("   \1n\1h\1n\1h 1\1n\1h General\r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
@@ -440,23 +468,23 @@ TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
   for (int i = 0; i < 24; ++i) item(1, "Doc");
   write(AreaKind::text);
   // The top menu stays centred; a one-column group menu starts at the left edge.
-  EXPECT_NE(menu("TEXT_SEC.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
-  EXPECT_NE(menu("TEXT1.RIP")
+  EXPECT_NE(menu("text_sec.rip").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
+  EXPECT_NE(menu("text1.rip")
                 .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n"
                       "!|Y00000100|c01|@1I1CReadme\r\n"),
             std::string::npos);
-  EXPECT_NE(menu("TEXT1.RIP")
+  EXPECT_NE(menu("text1.rip")
                 .find("!|Y02000300|1U0O1N0Z1U2900<>Q<>Q\r\n"
                       "!|Y00000100|c04|@1I1NQuit Menu\r\n"),
             std::string::npos);
   // 24 entries take two columns like any other menu.
-  EXPECT_NE(menu("TEXT2.RIP")
+  EXPECT_NE(menu("text2.rip")
                 .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n"
                       "!|Y02000400|c01|@1I19Doc\r\n"),
             std::string::npos);
 
   write(AreaKind::files);
-  EXPECT_NE(menu("DIRS1.RIP").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
+  EXPECT_NE(menu("dirs1.rip").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
@@ -465,11 +493,12 @@ TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
        "ignored");
   work("SUBLIST.RIP", "!|custom background");
   group("Main");
+  item(0, "General");
   write(AreaKind::messages);
-  EXPECT_TRUE(menu("GRPS.ASC").starts_with("\1h\1cWelcome\r\n\1n\1b\1hMessage Groups\r\n"));
-  EXPECT_TRUE(menu("GRPS.RIP").starts_with(s(scene) + "!|1B0000"));
-  EXPECT_TRUE(menu("SUBS1.ASC").starts_with("\1l\1n\1b\1hSub-Boards of \1n"));
-  EXPECT_TRUE(menu("SUBS1.RIP").starts_with("!|custom background!|1B00000000LC03"));
+  EXPECT_TRUE(menu("grps.asc").starts_with("\1h\1cWelcome\r\n\1n\1b\1hMessage Groups\r\n"));
+  EXPECT_TRUE(menu("grps.rip").starts_with(s(scene) + "!|1B0000"));
+  EXPECT_TRUE(menu("subs1.asc").starts_with("\1l\1n\1b\1hSub-Boards of \1n"));
+  EXPECT_TRUE(menu("subs1.rip").starts_with("!|custom background!|1B00000000LC03"));
 }
 
 TEST_F(MenuWriter, EveryGroupMenuGetsTheWholeHeads) {
@@ -481,15 +510,16 @@ TEST_F(MenuWriter, EveryGroupMenuGetsTheWholeHeads) {
   work("DIRLIST.RIP", std::string(menuHeadKeptSize, 'R') + "\n");
   const std::string names[] = {"One", "Two", "Three"};
   for (const std::string& name : names) group(name);
+  for (int g = 0; g < 3; ++g) item(g, "Dir");
   write(AreaKind::files);
   for (int g = 0; g < 3; ++g) {
-    std::string stem = "DIRS" + std::to_string(g + 1);
+    std::string stem = "dirs" + std::to_string(g + 1);
     EXPECT_TRUE(
-        menu(stem + ".ASC")
+        menu(stem + ".asc")
             .starts_with("\1h\1cOur Board\r\nline two\r\n\1n\1b\1h \1n\1c\1h" + names[g] + "\r\n"))
         << stem;
     EXPECT_TRUE(
-        menu(stem + ".RIP").starts_with(std::string(menuHeadKeptSize, 'R') + "\r\n!|1B0000"))
+        menu(stem + ".rip").starts_with(std::string(menuHeadKeptSize, 'R') + "\r\n!|1B0000"))
         << stem;
   }
 }
@@ -512,8 +542,8 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
 class FailedRun : public MenuWriter {
  protected:
   FailedRun() {
-    for (const char* name : {"GRPS.ASC", "GRPS.RIP", "SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC",
-                             "SUBS2.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"}) {
+    for (const char* name : {"grps.asc", "grps.rip", "subs1.asc", "subs1.rip", "subs2.asc",
+                             "subs2.rip", "subs3.asc", "subs3.rip", "subs4.asc"}) {
       writeFile(menuDirectory() / name, std::string("old ") + name);
     }
     work("MSGGRP.CLR", exampleColors);
@@ -534,42 +564,42 @@ class FailedRun : public MenuWriter {
   }
   void expectNoTemporaryFiles() {
     EXPECT_EQ(listDirectory(menuDirectory()),
-              "GRPS.ASC\nGRPS.RIP\nSUBS1.ASC\nSUBS1.RIP\nSUBS2.ASC\nSUBS2.RIP\nSUBS3.ASC\n"
-              "SUBS3.RIP\nSUBS4.ASC\n");
+              "grps.asc\ngrps.rip\nsubs1.asc\nsubs1.rip\nsubs2.asc\nsubs2.rip\nsubs3.asc\n"
+              "subs3.rip\nsubs4.asc\n");
   }
 };
 
 TEST_F(FailedRun, WriteFaultHalfway) {
-  // Writes reach the disk when a menu is completed: SUBS1.ASC, SUBS1.RIP, then SUBS2.ASC.
+  // Writes reach the disk when a menu is completed: subs1.asc, subs1.rip, then subs2.asc.
   int writes = 0;
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 3; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
-      (menuDirectory() / "SUBS2.ASC").make_preferred().string() +
+      (menuDirectory() / "subs2.asc").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
       << console.str();
-  expectNew({"SUBS1.ASC", "SUBS1.RIP"});
+  expectNew({"subs1.asc", "subs1.rip"});
   expectOld(
-      {"GRPS.ASC", "GRPS.RIP", "SUBS2.ASC", "SUBS2.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+      {"grps.asc", "grps.rip", "subs2.asc", "subs2.rip", "subs3.asc", "subs3.rip", "subs4.asc"});
   expectNoTemporaryFiles();
 }
 
 TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
-  // A background longer than the write buffer: SUBS1.RIP reaches the disk once before its end,
-  // and that first write fails while SUBS1.ASC is complete in memory.
+  // A background longer than the write buffer: subs1.rip reaches the disk once before its end,
+  // and that first write fails while subs1.asc is complete in memory.
   work("SUBLIST.RIP", std::string(70000, 'x'));
   int writes = 0;
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 1; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
-      (menuDirectory() / "SUBS1.RIP").make_preferred().string() +
+      (menuDirectory() / "subs1.rip").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
       << console.str();
-  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC"});
+  expectOld({"grps.asc", "grps.rip", "subs1.asc", "subs1.rip", "subs2.asc"});
   expectNoTemporaryFiles();
 }
 
@@ -579,8 +609,8 @@ TEST_F(FailedRun, RenameFaultHalfway) {
   writeAndStop(AreaKind::messages);
   EXPECT_NE(console.str().find("Failed to write C:\\SBBS\\TEXT\\MENU\\SUBS3.ASC file.\n"),
             std::string::npos);
-  expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
-  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+  expectNew({"subs1.asc", "subs1.rip", "subs2.asc", "subs2.rip"});
+  expectOld({"grps.asc", "grps.rip", "subs3.asc", "subs3.rip", "subs4.asc"});
   expectNoTemporaryFiles();
 }
 
@@ -588,7 +618,7 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   // Once group 2's menus are in place, the next file read (the group menus' header, too long
   // to be kept, before group 3's heading) fails.
   work("SUBLIST.ASC", std::string(menuHeadKeptSize + 1, 'x'));
-  fs::path second = menuDirectory() / "SUBS2.RIP";
+  fs::path second = menuDirectory() / "subs2.rip";
   files.setFaultHook([&](host::IoOp op) {
     return op == host::IoOp::read && readFile(second).ends_with("1.0  \r\n");
   });
@@ -598,8 +628,8 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
       (temp / "work" / "SUBLIST.ASC").make_preferred().string() +
       ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"))
       << console.str();
-  expectNew({"SUBS1.ASC", "SUBS1.RIP", "SUBS2.ASC", "SUBS2.RIP"});
-  expectOld({"GRPS.ASC", "GRPS.RIP", "SUBS3.ASC", "SUBS3.RIP", "SUBS4.ASC"});
+  expectNew({"subs1.asc", "subs1.rip", "subs2.asc", "subs2.rip"});
+  expectOld({"grps.asc", "grps.rip", "subs3.asc", "subs3.rip", "subs4.asc"});
   expectNoTemporaryFiles();
 }
 

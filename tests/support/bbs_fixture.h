@@ -35,6 +35,7 @@ class SbbsFixture {
 
   struct Result {
     std::string console;
+    std::string warnings;           ///< the diagnostics, where kept apart (diagnosticsApart)
     std::optional<int> stopStatus;  ///< the exit status when the reader ended the run
   };
 
@@ -42,7 +43,8 @@ class SbbsFixture {
   template <typename Reader>
   Result run(Reader reader) {
     std::ostringstream console;
-    Host host{files, console, allocationCheck};
+    std::ostringstream warnings;
+    Host host{files, console, allocationCheck, diagnosticsApart ? &warnings : nullptr};
     Result result;
     try {
       reader(lists, config, host);
@@ -50,6 +52,7 @@ class SbbsFixture {
       result.stopStatus = stop.exitStatus;
     }
     result.console = console.str();
+    result.warnings = warnings.str();
     return result;
   }
 
@@ -61,6 +64,8 @@ class SbbsFixture {
   Config config;
   AreaLists lists;
   host::AllocationCheck allocationCheck;  ///< given to the host of each run
+  /// Whether warnings and errors go to Result::warnings rather than the console.
+  bool diagnosticsApart = false;
 };
 
 /// What a parse function such as parseMessageAreas made of some bytes.

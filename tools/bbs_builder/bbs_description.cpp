@@ -1,5 +1,7 @@
 #include "bbs_builder/bbs_description.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -69,6 +71,9 @@ class Parser {
       fail("too many of " + std::string(what));
     }
     area.groups.push_back(checkedName(name, 40, what));
+    area.groupRequirements.resize(area.groups.size());
+    latestRequirement_ = &area.groupRequirements.back();
+    latestProgram_ = nullptr;
   }
 
   void item(Area& area, std::string_view name, const char* what, const char* groupWhat) {
@@ -78,6 +83,29 @@ class Parser {
     }
     area.items.push_back(
         {static_cast<std::int16_t>(area.groups.size() - 1), checkedName(name, 40, what)});
+    latestRequirement_ = &area.items.back().requirement;
+    latestProgram_ = &area == &bbs_.programs ? &area.items.back() : nullptr;
+  }
+
+  void requirement(std::string_view text) {
+    if (!latestRequirement_) fail("requirement before any group, item or text-section");
+    *latestRequirement_ = checkedName(text, 40, "requirement");
+  }
+
+  void event(std::string_view text) {
+    if (!latestProgram_) fail("event without a program before it");
+    std::istringstream in{std::string(text)};
+    std::string misc;
+    unsigned type = 0;
+    std::string extra;
+    char* end = nullptr;
+    unsigned long value = 0;
+    if (in >> misc >> type) value = std::strtoul(misc.c_str(), &end, 0);
+    if (!end || *end != '\0' || value > UINT32_MAX || type > 255 || in >> extra) {
+      fail("event takes misc settings (a 32-bit number) and a type (0-255)");
+    }
+    latestProgram_->misc = static_cast<std::uint32_t>(value);
+    latestProgram_->event = static_cast<std::uint8_t>(type);
   }
 
   template <std::size_t N>
@@ -115,6 +143,8 @@ class Parser {
       section.code = checkedName(code, 8, "text-section code");
       section.name = checkedName(name, 40, "text-section");
       bbs_.textSections.push_back(std::move(section));
+      latestRequirement_ = &bbs_.textSections.back().requirement;
+      latestProgram_ = nullptr;
     } else if (keyword == "text-file") {
       if (bbs_.textSections.empty()) fail("text-file before any text-section");
       auto [fileName, description] = splitWord(rest);
@@ -124,6 +154,10 @@ class Parser {
       counts(bbs_.fileTableCounts, rest, "file-tables");
     } else if (keyword == "program-tables") {
       counts(bbs_.programTableCounts, rest, "program-tables");
+    } else if (keyword == "requirement") {
+      requirement(rest);
+    } else if (keyword == "event") {
+      event(rest);
     } else {
       fail("unknown statement \"" + std::string(keyword) + "\"");
     }
@@ -132,6 +166,11 @@ class Parser {
   std::string_view text_;
   BbsDescription bbs_;
   int line_ = 0;
+  // Where the statements that qualify the latest entry go; none before any entry. Items and
+  // groups are only appended while parsing, but a vector may move them: the pointers are
+  // taken afresh by every entry.
+  std::string* latestRequirement_ = nullptr;
+  Item* latestProgram_ = nullptr;
 };
 
 std::int16_t count(std::size_t size) { return static_cast<std::int16_t>(size); }
@@ -169,6 +208,12 @@ std::string key(std::string_view name, std::string_view value) {
   return "\t" + std::string(name) + ": \"" + quoted + "\"\n";
 }
 
+std::string hex(std::uint32_t value) {
+  std::ostringstream out;
+  out << std::hex << value;
+  return out.str();
+}
+
 std::string section(std::string_view name) { return "[" + std::string(name) + "]\n"; }
 
 // The groups and items of one area, in the sections `groupKind`:<short name> and
@@ -185,12 +230,16 @@ std::string areaIni(const Area& area, std::string_view groupKind, std::string_vi
   for (std::size_t g = 0; g < area.groups.size(); ++g) {
     text += section(std::string(groupKind) + ":" + shortName(static_cast<int>(g)));
     text += key(nameKey, area.groups[g]);
+    if (!area.groupRequirement(g).empty()) text += key("ars", area.groupRequirement(g));
   }
   for (std::size_t i = 0; i < area.items.size(); ++i) {
     const Item& item = area.items[i];
     text += section(std::string(itemKind) + ":" + shortName(item.groupIndex) + ":S" +
                     std::to_string(i + 1));
     text += key(nameKey, item.name);
+    if (!item.requirement.empty()) text += key("ars", item.requirement);
+    if (item.misc != 0) text += key("settings", "0x" + hex(item.misc));
+    if (item.event != 0) text += key("event", std::to_string(item.event));
   }
   return text;
 }
@@ -199,12 +248,56 @@ std::string areaIni(const Area& area, std::string_view groupKind, std::string_vi
 
 BbsDescription parseBbsDescription(std::string_view text) { return Parser(text).parse(); }
 
+const std::string& Area::groupRequirement(std::size_t group) const {
+  static const std::string none;
+  return group < groupRequirements.size() ? groupRequirements[group] : none;
+}
+
+namespace {
+
+// A record of `size` bytes from where `cnf` stands: `fields(start)` writes its fields, each
+// at its offset from `start`, and the rest is filler.
+template <typename Fields>
+void record(CnfBuilder& cnf, std::size_t size, Fields fields) {
+  std::size_t start = cnf.size();
+  fields(start);
+  cnf.at(start + size);
+}
+
+// A group table: the count, then records of `size` bytes with the name at 0 and the access
+// requirement at `requirementAt`.
+void groupTable(CnfBuilder& cnf, const Area& area, std::size_t size, std::size_t requirementAt) {
+  cnf.int16(count(area.groups.size()));
+  for (std::size_t g = 0; g < area.groups.size(); ++g) {
+    record(cnf, size, [&](std::size_t start) {
+      cnf.name(area.groups[g]).at(start + requirementAt).name(area.groupRequirement(g));
+    });
+  }
+}
+
+// An item table: the count, then records of `size` bytes with the group index at 0, the
+// name at 2 and the access requirement at `requirementAt`; `more` writes any further field.
+template <typename More>
+void itemTable(CnfBuilder& cnf, const Area& area, std::size_t size, std::size_t requirementAt,
+               More more) {
+  cnf.int16(count(area.items.size()));
+  for (const Item& item : area.items) {
+    record(cnf, size, [&](std::size_t start) {
+      cnf.int16(item.groupIndex).name(item.name).at(start + requirementAt).name(item.requirement);
+      more(item, start);
+    });
+  }
+}
+
+void noMoreFields(const Item&, std::size_t) {}
+
+}  // namespace
+
 std::string msgsCnf(const BbsDescription& bbs) {
   CnfBuilder cnf;
-  cnf.skip(1034).int16(count(bbs.messages.groups.size()));
-  for (const std::string& group : bbs.messages.groups) cnf.name(group).skip(153);
-  cnf.int16(count(bbs.messages.items.size()));
-  for (const Item& sub : bbs.messages.items) cnf.int16(sub.groupIndex).name(sub.name).skip(654);
+  cnf.skip(1034);
+  groupTable(cnf, bbs.messages, 194, 57);
+  itemTable(cnf, bbs.messages, 697, 153, noMoreFields);
   return cnf.skip(tailSize).bytes();
 }
 
@@ -215,13 +308,13 @@ std::string fileCnf(const BbsDescription& bbs) {
     cnf.int16(bbs.fileTableCounts[table]);
     for (int i = 0; i < bbs.fileTableCounts[table]; ++i) cnf.skip(fileTableRecordSizes[table]);
   }
-  cnf.int16(count(bbs.files.groups.size()));
-  for (const std::string& library : bbs.files.groups) cnf.name(library).skip(153);
-  cnf.int16(count(bbs.files.items.size()));
-  for (const Item& dir : bbs.files.items) cnf.int16(dir.groupIndex).name(dir.name).skip(536);
+  groupTable(cnf, bbs.files, 194, 57);
+  itemTable(cnf, bbs.files, 579, 142, noMoreFields);
   cnf.int16(count(bbs.textSections.size()));
   for (const TextSection& section : bbs.textSections) {
-    cnf.name(section.name).code(section.code).skip(57);
+    record(cnf, 107, [&](std::size_t) {
+      cnf.name(section.name).code(section.code).name(section.requirement);
+    });
   }
   return cnf.skip(tailSize).bytes();
 }
@@ -234,12 +327,13 @@ std::string xtrnCnf(const BbsDescription& bbs) {
       cnf.skip(programTableRecordSizes[table]);
     }
   }
-  cnf.int16(count(bbs.programs.groups.size()));
-  for (const std::string& section : bbs.programs.groups) cnf.name(section).skip(66);
-  cnf.int16(count(bbs.programs.items.size()));
-  for (const Item& program : bbs.programs.items) {
-    cnf.int16(program.groupIndex).name(program.name).skip(309);
-  }
+  groupTable(cnf, bbs.programs, 107, 50);
+  itemTable(cnf, bbs.programs, 352, 52, [&](const Item& program, std::size_t start) {
+    cnf.at(start + 135)
+        .int16(static_cast<std::int16_t>(program.misc & 0xFFFF))
+        .int16(static_cast<std::int16_t>(program.misc >> 16))
+        .raw(std::string(1, static_cast<char>(program.event)));
+  });
   return cnf.skip(tailSize).bytes();
 }
 
@@ -270,7 +364,7 @@ std::string fileIni(const BbsDescription& bbs) {
   for (const TextSection& textSection : bbs.textSections) {
     text += section("text:" + textSection.code);
     text += key("name", textSection.name);
-    text += key("ars", "");
+    text += key("ars", textSection.requirement);
   }
   return text;
 }

@@ -14,6 +14,9 @@ namespace zantor::bbs_builder {
 struct Item {
   std::int16_t groupIndex = 0;
   std::string name;
+  std::string requirement = {};  ///< access requirement; empty: everyone
+  std::uint32_t misc = 0;        ///< a program's misc settings
+  std::uint8_t event = 0;        ///< a program's event type
 };
 
 /// The groups of one area and its items, in file order. An item's group index may point
@@ -21,6 +24,10 @@ struct Item {
 struct Area {
   std::vector<std::string> groups;
   std::vector<Item> items;
+  /// Access requirements of groups by position; a group beyond the list has none.
+  std::vector<std::string> groupRequirements = {};
+
+  const std::string& groupRequirement(std::size_t group) const;
 };
 
 /// One entry of a text section's index file.
@@ -34,6 +41,7 @@ struct TextSection {
   std::string code;
   std::string name;
   std::vector<IndexEntry> entries;
+  std::string requirement = {};
 };
 
 /// A whole BBS as far as its menus go.
@@ -67,8 +75,12 @@ class DescriptionError : public std::runtime_error {
 ///       text-file RULES.TXT The Rules  file name, then the description
 ///     file-tables 0 0 12 2 0 6 0       record counts of the skipped FILE.CNF tables
 ///     program-tables 19 3              record counts of the skipped XTRN.CNF tables
+///     requirement LEVEL 90             access requirement of the latest group, item or
+///                                      text section
+///     event 0x20 1                     misc settings and event type of the latest program
 ///
-/// Names hold at most 40 characters and codes at most 8, as the files store them.
+/// Names and requirements hold at most 40 characters and codes at most 8, as the files store
+/// them.
 BbsDescription parseBbsDescription(std::string_view text);
 
 /// The bytes of CTRL\MSGS.CNF.

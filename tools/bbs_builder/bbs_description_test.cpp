@@ -76,6 +76,17 @@ TEST(BbsDescription, MistakesNameTheirLine) {
       {"file-tables 1 2 3", "line 1: file-tables takes 7 counts from 0 to 32767"},
       {"program-tables 1 40000", "line 1: program-tables takes 2 counts from 0 to 32767"},
       {"program-tables 1 2 3", "line 1: program-tables takes 2 counts"},
+      {"requirement SYSOP", "line 1: requirement before any group, item or text-section"},
+      {"file-library A\nrequirement " + std::string(41, 'x'),
+       "line 2: requirement \"" + std::string(41, 'x') + "\" is longer than 40 characters"},
+      {"program-section A\nevent 0x20 1", "line 2: event without a program before it"},
+      {"message-group A\nsub-board B\nevent 0x20 1", "line 3: event without a program before it"},
+      {"program-section A\nprogram B\nevent 0x2G 1",
+       "line 3: event takes misc settings (a 32-bit number) and a type (0-255)"},
+      {"program-section A\nprogram B\nevent 32 256",
+       "line 3: event takes misc settings (a 32-bit number) and a type (0-255)"},
+      {"program-section A\nprogram B\nevent 32",
+       "line 3: event takes misc settings (a 32-bit number) and a type (0-255)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,129 @@
+#include "menus/menu_entries.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/text.h"
+
+namespace zantor {
+
+namespace {
+
+bool restricted(const ItemNode& item) { return !item.requirement.empty(); }
+
+// A listed group is restricted by its own requirement, or when every entry it lists is.
+bool restricted(const GroupNode& group, const std::vector<const ItemNode*>& shown) {
+  if (!group.requirement.empty()) return true;
+  if (shown.empty()) return false;
+  for (const ItemNode* item : shown) {
+    if (!restricted(*item)) return false;
+  }
+  return true;
+}
+
+void warnRestricted(Host& host, std::string_view menu, std::string_view entry,
+                    std::string_view requirement) {
+  std::string text(menu);
+  text += " lists \"";
+  text += entry;
+  text += "\" (";
+  text += requirement;
+  text +=
+      ") before entries open to more callers: the BBS numbers only what each caller may use, "
+      "so a caller who does not meet it types the number of another entry than the one shown."
+      "\nMove it to the end of its list in SCFG.";
+  warn(host, text);
+}
+
+std::string requirementOf(const GroupNode& group) {
+  if (!group.requirement.empty()) return "requires " + group.requirement.str();
+  return "all of its entries are restricted";
+}
+
+}  // namespace
+
+bool listsEmptyGroups(const MenuArea& area) {
+  return host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC") ||
+         host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC");
+}
+
+MenuEntries menuEntries(const AreaLists& lists, bool emptyGroupsListed) {
+  MenuEntries entries;
+  ItemsByGroup byGroup(lists);
+  entries.shown.resize(lists.groups.size());
+  for (std::size_t g = 0; g < lists.groups.size(); ++g) {
+    for (const ItemNode* item : byGroup.of(g)) {
+      if (!item->eventOnly) entries.shown[g].push_back(item);
+    }
+    if (emptyGroupsListed || !entries.shown[g].empty()) entries.listed.push_back(g);
+  }
+  return entries;
+}
+
+void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
+                              const MenuArea& area, Host& host) {
+  // The top menu: the first restricted group that an open one follows.
+  std::optional<std::size_t> firstRestricted;
+  for (std::size_t g : entries.listed) {
+    if (restricted(lists.groups[g], entries.shown[g])) {
+      if (!firstRestricted) firstRestricted = g;
+    } else if (firstRestricted) {
+      const GroupNode& group = lists.groups[*firstRestricted];
+      warnRestricted(host, area.topMenuFileBase, group.name, requirementOf(group));
+      break;
+    }
+  }
+  for (std::size_t g : entries.listed) {
+    const ItemNode* first = nullptr;
+    for (const ItemNode* item : entries.shown[g]) {
+      if (restricted(*item)) {
+        if (!first) first = item;
+      } else if (first) {
+        warnRestricted(host, area.groupMenuFileBase.str() + std::to_string(g + 1), first->name,
+                       "requires " + first->requirement.str());
+        break;
+      }
+    }
+  }
+}
+
+ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
+  const std::string menuDirectory = config.menuDirectory.str();
+  const std::string mods = config.synchronetPath.str() + "MODS\\TEXT\\MENU\\";
+  std::optional<std::filesystem::path> modsId = host.files.identityOf(mods);
+  // Where the menus are written to MODS\TEXT\MENU\ itself, its .ASC and .RIP are these.
+  const bool modsIsOurs = modsId && modsId == host.files.identityOf(menuDirectory);
+  if (modsId) {
+    for (std::string_view extension : {".RIP", ".MON", ".ANS", ".SEQ", ".MSG", ".ASC"}) {
+      if (!modsIsOurs || (extension != ".RIP" && extension != ".ASC")) {
+        places_.push_back({mods, extension});
+      }
+    }
+  }
+  if (!modsIsOurs) {
+    for (std::string_view extension : {".MON", ".ANS", ".SEQ", ".MSG"}) {
+      places_.push_back({menuDirectory, extension});
+    }
+  }
+}
+
+void ShadowingMenus::warnFor(std::string_view stem) {
+  for (const Place& place : places_) {
+    std::string path = place.directory;
+    path += stem;
+    path += place.extension;
+    std::optional<std::filesystem::path> found = host_.files.findExisting(path);
+    if (!found) continue;
+    std::string text = place.directory + found->filename().string();
+    text += " is shown by the BBS in place of ";
+    text += stem;
+    text += place.extension == ".RIP" ? ".RIP" : ".ASC";
+    text += "; remove or rename it to have the new menu shown.";
+    warn(host_, text);
+    return;
+  }
+}
+
+}  // namespace zantor

@@ -1,0 +1,217 @@
+#include "menus/menu_entries.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  int group;  // -1: a group, otherwise an item of that group
+  const char* name;
+  const char* requirement = "";
+  bool eventOnly = false;
+};
+
+AreaLists listsOf(const std::vector<Entry>& entries) {
+  AreaLists lists;
+  for (const Entry& entry : entries) {
+    if (entry.group < 0) {
+      GroupNode group{entry.name, entry.requirement};
+      EXPECT_TRUE(lists.groups.append(group));
+    } else {
+      ItemNode item{static_cast<std::int16_t>(entry.group), entry.name, entry.requirement,
+                    entry.eventOnly};
+      EXPECT_TRUE(lists.items.append(item));
+    }
+  }
+  return lists;
+}
+
+std::string warningsFor(const std::vector<Entry>& entries, AreaKind kind) {
+  Config config;
+  MenuArea area;
+  selectMenuArea(area, kind, config);
+  AreaLists lists = listsOf(entries);
+  host::FileSystem files({}, {});
+  std::ostringstream console;
+  std::ostringstream warnings;
+  Host host{files, console, {}, &warnings};
+  warnRestrictedBeforeOpen(lists, menuEntries(lists, listsEmptyGroups(area)), area, host);
+  EXPECT_EQ(console.str(), "");
+  return warnings.str();
+}
+
+std::string restricted(std::string_view menu, std::string_view entry, std::string_view why) {
+  return "zantor: warning: " + std::string(menu) + " lists \"" + std::string(entry) + "\" (" +
+         std::string(why) +
+         ") before entries open to more callers: the BBS numbers only what each caller may use, "
+         "so a caller who does not meet it types the number of another entry than the one "
+         "shown.\nMove it to the end of its list in SCFG.\n";
+}
+
+TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
+  AreaLists lists = listsOf({{-1, "A"},
+                             {-1, "Empty"},
+                             {-1, "C"},
+                             {0, "a1"},
+                             {2, "c1", "", true},
+                             {2, "c2"},
+                             {7, "of no group"}});
+  MenuEntries messages = menuEntries(lists, false);
+  EXPECT_EQ(messages.listed, (std::vector<std::size_t>{0, 2}));
+  ASSERT_EQ(messages.shown.size(), 3u);
+  ASSERT_EQ(messages.shown[2].size(), 1u);
+  EXPECT_EQ(messages.shown[2][0]->name, "c2");
+  MenuEntries programs = menuEntries(lists, true);
+  EXPECT_EQ(programs.listed, (std::vector<std::size_t>{0, 1, 2}));
+  // A group of nothing but event-only programs is empty to callers.
+  AreaLists events = listsOf({{-1, "Events"}, {0, "nightly", "", true}});
+  EXPECT_TRUE(menuEntries(events, false).listed.empty());
+}
+
+TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
+  struct Case {
+    const char* what;
+    AreaKind kind;
+    std::vector<Entry> entries;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"restricted entries last",
+       AreaKind::messages,
+       {{-1, "Main"},
+        {-1, "Ops", "SYSOP"},
+        {0, "General"},
+        {0, "Sysops", "LEVEL 90"},
+        {1, "Secret"}},
+       ""},
+      {"a restricted group first",
+       AreaKind::messages,
+       {{-1, "Ops", "SYSOP"}, {-1, "Main"}, {0, "Secret"}, {1, "General"}},
+       restricted("GRPS", "Ops", "requires SYSOP")},
+      {"a group whose every entry is restricted",
+       AreaKind::files,
+       {{-1, "Uploads"},
+        {-1, "Main"},
+        {0, "Incoming", "LEVEL 90"},
+        {0, "Sysop", "SYSOP"},
+        {1, "Games"}},
+       restricted("LIBS", "Uploads", "all of its entries are restricted")},
+      {"two restricted items before open ones, and the first one named",
+       AreaKind::messages,
+       {{-1, "Main"},
+        {-1, "Net"},
+        {0, "General"},
+        {1, "SYNCOPS", "LEVEL 90 OR REST Q"},
+        {1, "SYNCDATA", "REST Q"},
+        {1, "Chat"},
+        {1, "OPS", "LEVEL 90"},
+        {1, "Debate"}},
+       restricted("SUBS2", "SYNCOPS", "requires LEVEL 90 OR REST Q")},
+      {"an empty group is not listed, restricted or not",
+       AreaKind::messages,
+       {{-1, "Hidden", "SYSOP"}, {-1, "Main"}, {1, "General"}},
+       ""},
+      {"an empty program section is listed, and open",
+       AreaKind::externalPrograms,
+       {{-1, "Ops", "SYSOP"}, {-1, "Empty"}, {0, "Config"}},
+       restricted("XTRN_SEC", "Ops", "requires SYSOP")},
+      {"an event-only program is no entry",
+       AreaKind::externalPrograms,
+       {{-1, "Doors"}, {0, "Config", "ANSI"}, {0, "Nightly", "", true}},
+       ""},
+      {"a restricted text section first",
+       AreaKind::text,
+       {{-1, "Operator", "SYSOP"}, {-1, "Information"}},
+       restricted("TEXT_SEC", "Operator", "requires SYSOP")},
+      {"the top menu and a group menu each",
+       AreaKind::files,
+       {{-1, "Sysop", "SYSOP"},
+        {-1, "Main"},
+        {0, "Incoming"},
+        {1, "New", "LEVEL 20"},
+        {1, "Games"}},
+       restricted("LIBS", "Sysop", "requires SYSOP") +
+           restricted("DIRS2", "New", "requires LEVEL 20")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(warningsFor(c.entries, c.kind), c.warnings) << c.what;
+  }
+}
+
+// A file the BBS would show in place of a written menu, in the order the BBS looks.
+TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
+  struct Case {
+    std::vector<const char*> files;  // under the Synchronet directory
+    std::string warning;             // after "zantor: warning: "
+  };
+  const std::string rest = "; remove or rename it to have the new menu shown.\n";
+  const Case cases[] = {
+      {{"text/menu/grps.asc", "text/menu/grps.rip", "text/menu/subs1.ans"}, ""},
+      {{"text/menu/grps.ans"},
+       "C:\\SBBS\\TEXT\\MENU\\grps.ans is shown by the BBS in place of "
+       "GRPS.ASC" +
+           rest},
+      {{"text/menu/GRPS.MSG", "text/menu/grps.seq"},
+       "C:\\SBBS\\TEXT\\MENU\\grps.seq is shown by the BBS in place of GRPS.ASC" + rest},
+      {{"text/menu/grps.mon", "mods/text/menu/grps.asc"},
+       "C:\\SBBS\\MODS\\TEXT\\MENU\\grps.asc is shown by the BBS in place of GRPS.ASC" + rest},
+      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"},
+       "C:\\SBBS\\MODS\\TEXT\\MENU\\Grps.Rip is shown by the BBS in place of GRPS.RIP" + rest},
+      {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, ""},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir root;
+    fs::create_directories(root / "sbbs/text/menu");
+    for (const char* file : c.files) {
+      fs::create_directories((root / "sbbs" / file).parent_path());
+      testing::writeFile(root / "sbbs" / file, "menu");
+    }
+    host::FileSystem files(root.path(), root / "work");
+    std::ostringstream console;
+    std::ostringstream warnings;
+    Host host{files, console, {}, &warnings};
+    Config config;
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    ShadowingMenus(config, host).warnFor("GRPS");
+    EXPECT_EQ(warnings.str(), c.warning.empty() ? "" : "zantor: warning: " + c.warning)
+        << c.files.front();
+  }
+}
+
+// Where the menus are written into MODS\TEXT\MENU\ itself, only the other kinds there hide them.
+TEST(MenuEntries, MenusWrittenIntoTheModsDirectory) {
+  testing::TempDir root;
+  fs::create_directories(root / "sbbs/mods/text/menu");
+  testing::writeFile(root / "sbbs/mods/text/menu/grps.asc", "ours");
+  testing::writeFile(root / "sbbs/mods/text/menu/grps.rip", "ours");
+  host::FileSystem files(root.path(), root / "work");
+  std::ostringstream console;
+  std::ostringstream warnings;
+  Host host{files, console, {}, &warnings};
+  Config config;
+  config.synchronetPath = "C:\\SBBS\\";
+  config.menuDirectory = "C:\\SBBS\\MODS\\TEXT\\MENU\\";
+  ShadowingMenus(config, host).warnFor("GRPS");
+  EXPECT_EQ(warnings.str(), "");
+  testing::writeFile(root / "sbbs/mods/text/menu/grps.ans", "theirs");
+  host::FileSystem later(root.path(), root / "work");  // listings are kept for a whole run
+  Host laterHost{later, console, {}, &warnings};
+  ShadowingMenus(config, laterHost).warnFor("GRPS");
+  EXPECT_EQ(warnings.str(),
+            "zantor: warning: C:\\SBBS\\MODS\\TEXT\\MENU\\grps.ans is shown by the BBS in place "
+            "of GRPS.ASC; remove or rename it to have the new menu shown.\n");
+}
+
+}  // namespace
+}  // namespace zantor
