@@ -289,7 +289,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   check(result.exitStatus == 0 || result.exitStatus == 1, "exit status ", result.exitStatus);
   const bool completed = console.find("All Menus have been created...") != std::string::npos;
   if (result.exitStatus == 0) {
-    check(completed && console.ends_with("\x1b[0m"), "status 0 without the closing lines");
+    // The closing lines, then the line that counts the menus.
+    std::size_t closing = console.rfind("\x1b[0m");
+    std::string_view counts =
+        closing == std::string::npos ? "" : std::string_view(console).substr(closing + 4);
+    check(completed && counts.find(" written, ") != std::string_view::npos &&
+              counts.ends_with(" up to date\n") && counts.find('\n') == counts.size() - 1,
+          "status 0 without the closing lines and the counts: ", quoted(std::string(counts), 80));
   } else {
     check(!completed, "status 1 after the closing lines");
     const std::string& errors = result.diagnostics;

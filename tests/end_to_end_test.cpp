@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "host/dos_path.h"
+#include "host/text.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -52,11 +54,14 @@ void prepareSampleRun(const fs::path& dir) {
   }
 }
 
-// Every file a run writes: the menus under menu/, the rest (colour files) by name.
+// Every file a run writes: the menus under menu/ by their lower-case names (the case they are
+// written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the rest (colour files) by
+// name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
-    files["menu/" + entry.path().filename().string()] = readFile(entry.path());
+    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
+        readFile(entry.path());
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
@@ -115,12 +120,31 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   }
 }
 
+// New menus take Synchronet's own lower-case names where names have case; on Windows they keep
+// the upper-case names of the BBS's DOS world.
+TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  int menus = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    std::string name = entry.path().filename().string();
+    ++menus;
+    EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
+                                                                  : host::asciiLowerCase(name));
+  }
+  EXPECT_EQ(menus, 30);
+}
+
 // Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
 TEST(SampleRun, PlainConsoleThroughAPipe) {
   TempDir dir;
   prepareSampleRun(dir.path());
+  // The second run finds every menu up to date.
   for (const char* arguments : {"", "--color=never"}) {
     testing::ProgramResult result = runProgram(dir.path(), arguments);
+    const std::string counts =
+        *arguments ? "0 menus written, 30 up to date\n" : "30 menus written, 0 up to date\n";
     EXPECT_EQ(result.exitStatus, 0) << arguments;
     EXPECT_EQ(result.console,
               "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n"
@@ -128,7 +152,8 @@ TEST(SampleRun, PlainConsoleThroughAPipe) {
               "External Program Groups and Programs: 2 External Groups, 8 Programs\n"
               "Text Sections and Text Files: 2 Text Sections, 7 Text Files\n"
               "All Menus have been created...\n"
-              "Thank You for using Zantor! Your callers will find their way.\n")
+              "Thank You for using Zantor! Your callers will find their way.\n" +
+                  counts)
         << arguments;
     EXPECT_EQ(result.errors, "") << arguments;
   }
@@ -136,7 +161,7 @@ TEST(SampleRun, PlainConsoleThroughAPipe) {
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
 }
 
-TEST(SampleRun, ASecondRunReplacesEveryMenuWithTheSameBytes) {
+TEST(SampleRun, ASecondRunLeavesTheSameBytesAndNoTemporaryFile) {
   TempDir dir;
   prepareSampleRun(dir.path());
   ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
@@ -179,10 +204,14 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
 }
 
-// --quiet: nothing on standard output; the error that ends a run on standard error.
+// --quiet: nothing on standard output but, when menus changed, the line that counts them;
+// the error that ends a run on standard error.
 TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   TempDir dir;
   prepareSampleRun(dir.path());
+  testing::ProgramResult first = runProgram(dir.path(), "--quiet");
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(first.console, "30 menus written, 0 up to date\n");
   for (const char* option : {"--quiet", "-q", "-q --color=always"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;
@@ -294,7 +323,8 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
-  EXPECT_EQ(writtenFiles(dir.path())["menu/GRPS.ASC"], expectedFiles()["menu/GRPS.ASC"]);
+  ASSERT_FALSE(expectedFiles()["menu/grps.asc"].empty());
+  EXPECT_EQ(writtenFiles(dir.path())["menu/grps.asc"], expectedFiles()["menu/grps.asc"]);
 }
 
 #if defined(__linux__)
@@ -387,7 +417,10 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K3\x1b[u\x1b[K4"),
             std::string::npos)
       << bytes;
-  EXPECT_TRUE(bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"));
+  EXPECT_TRUE(
+      bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"
+                      "30 menus written, 0 up to date\n"))
+      << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
 }

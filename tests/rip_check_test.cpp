@@ -224,7 +224,8 @@ class GeneratedMenus : public ::testing::Test {
     selectMenuArea(area, AreaKind::messages, config);
     std::ostringstream console;
     Host host{files, console};
-    writeMenus(config, lists, area, colors, host);
+    MenuCounts counts;
+    writeMenus(config, lists, area, colors, counts, host);
     return checkMenuDirectory(temp / "SBBS/TEXT/MENU");
   }
 

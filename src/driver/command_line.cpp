@@ -39,14 +39,22 @@ std::string setColor(CommandLine& line, std::string_view value) {
   return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
 }
 
-constexpr std::array<OptionRow, 4> optionRows = {{
+constexpr std::array<OptionRow, 5> optionRows = {{
     {"help", 'h', nullptr, "  -h, --help     show this text and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::version); }},
-    {"quiet", 'q', nullptr, "  -q, --quiet    show only warnings and errors",
+    {"quiet", 'q', nullptr,
+     "  -q, --quiet    show only warnings, errors and the count of menus written",
      [](CommandLine& line, std::string_view) {
        line.options.quiet = true;
+       return std::string();
+     }},
+    {"check", 0, nullptr,
+     "      --check    write nothing: list the menus a run would change (exit status 1\n"
+     "                 when there are any, 0 when every menu is up to date)",
+     [](CommandLine& line, std::string_view) {
+       line.options.check = true;
        return std::string();
      }},
     {"color", 0, "WHEN",
@@ -125,7 +133,8 @@ std::string usageText() {
       "configuration (ctrl/msgs, file and xtrn, as .ini or .cnf, and the indexes in\n"
       "data/text/) under the Synchronet path of line 1 and writes the menus GRPS,\n"
       "SUBS<n>, LIBS, DIRS<n>, XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and\n"
-      ".RIP, into the menu directory of line 2, replacing those of an earlier run. Colour\n"
+      ".RIP, into the menu directory of line 2, replacing those of an earlier run that\n"
+      "changed; a menu that holds the same bytes already is left as it is. Colour\n"
       "files (MSGGRP.CLR and the like) and menu heads are read from the current\n"
       "directory; a missing colour file is written there with its defaults.\n"
       "\n"
@@ -137,9 +146,10 @@ std::string usageText() {
       "  ?, /?          show the copyright notice (exit status 1)\n"
       "\n"
       "Exit status:\n"
-      "  0  every menu was written\n"
+      "  0  every menu was written or up to date (--check: every menu is up to date)\n"
       "  1  the run stopped on an error (its message says why), a default ZANTOR.CFG was\n"
-      "     written, the notice was shown, or standard output could not be written\n"
+      "     written, the notice was shown, or standard output could not be written;\n"
+      "     --check: some menus would change\n"
       "  2  the command line was not understood; nothing was read or written\n";
   return text;
 }

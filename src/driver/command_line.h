@@ -12,6 +12,7 @@ enum class ColorMode { automatic, always, never };
 /// What the command line asks of a run.
 struct RunOptions {
   bool quiet = false;  ///< only warnings and errors on the console
+  bool check = false;  ///< compare the menus with those there, write nothing
   ColorMode color = ColorMode::automatic;
 };
 

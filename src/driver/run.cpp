@@ -40,6 +40,7 @@ void runAreas(Run& run, Host& host) {
   for (const AreaStep& step : areaSteps) {
     // The message area starts from the empty lists of a new run.
     if (!first) releaseAreaLists(run.lists);
+    host.files.releaseSpareBuffers();
     showAreaReading(host, step.title, first);
     first = false;
     step.read(run.lists, run.config, host);
@@ -47,9 +48,13 @@ void runAreas(Run& run, Host& host) {
                    run.lists.itemCount());
     showAreaCreating(host, step.title);
     selectMenuArea(run.area, step.kind, run.config);
-    writeMenus(run.config, run.lists, run.area, run.colors, host);
+    writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host);
   }
-  showClosingLines(host);
+  // A check created nothing: its list of the menus that would change takes the closing
+  // lines' place.
+  if (!run.options.check) showClosingLines(host);
+  showMenuCounts(host, run.counts.written, run.counts.upToDate, run.options.check,
+                 run.counts.changed);
 }
 
 void applyConsoleOptions(const RunOptions& options, Host& host) {
@@ -61,12 +66,13 @@ void applyConsoleOptions(const RunOptions& options, Host& host) {
 
 int runZantor(const RunOptions& options, Host& host) {
   applyConsoleOptions(options, host);
+  host.files.setCheckOnly(options.check);
   try {
     Run run;
     run.options = options;
     loadConfig(run.config, host);
     runAreas(run, host);
-    return 0;
+    return options.check && run.counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     return stop.exitStatus;
   }

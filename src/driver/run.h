@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "driver/command_line.h"
 #include "host/host.h"
 #include "menus/menu_area.h"
+#include "menus/menu_writer.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -20,6 +23,7 @@ struct Run {
   AreaLists lists;
   MenuArea area;
   ColorSet colors;
+  MenuCounts counts;
 };
 
 /// The whole program: the command line (`arguments` without the program's name; `noColor`

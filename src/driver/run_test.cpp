@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/command_line.h"
+#include "host/messages.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -125,6 +126,7 @@ TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
       {"/h", "zantor: unexpected argument '/h' (try 'zantor --help')\n"},
       {"--quiet \"?\"", "zantor: unexpected argument '?' (try 'zantor --help')\n"},
       {"--help foo", "zantor: unexpected argument 'foo' (try 'zantor --help')\n"},
+      {"--check=yes", "zantor: option '--check' takes no value (try 'zantor --help')\n"},
       {"--color=rainbow",
        "zantor: invalid value 'rainbow' for --color (auto, always or never) (try 'zantor "
        "--help')\n"},
@@ -148,6 +150,7 @@ TEST(CommandLine, OptionsOfARun) {
     const char* noColor;
     bool quiet;
     ColorMode color;
+    bool check = false;
   };
   const Case cases[] = {
       {{}, nullptr, false, ColorMode::automatic},
@@ -158,6 +161,8 @@ TEST(CommandLine, OptionsOfARun) {
       {{}, "1", false, ColorMode::never},
       {{}, "", false, ColorMode::automatic},
       {{"--color=always"}, "1", false, ColorMode::always},
+      {{"--check"}, nullptr, false, ColorMode::automatic, true},
+      {{"-q", "--check"}, nullptr, true, ColorMode::automatic, true},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.arguments, c.noColor);
@@ -165,7 +170,16 @@ TEST(CommandLine, OptionsOfARun) {
     EXPECT_EQ(line.action, CommandAction::run);
     EXPECT_EQ(line.options.quiet, c.quiet);
     EXPECT_EQ(line.options.color, c.color);
+    EXPECT_EQ(line.options.check, c.check);
   }
+}
+
+TEST(MenuCountLine, ThousandsAreSeparatedByCommas) {
+  const std::pair<std::size_t, const char*> cases[] = {
+      {0, "0"},        {7, "7"},          {999, "999"},        {1000, "1,000"},
+      {1204, "1,204"}, {65536, "65,536"}, {999999, "999,999"}, {1000000, "1,000,000"},
+  };
+  for (const auto& [number, text] : cases) EXPECT_EQ(withThousands(number), text);
 }
 
 #if !defined(_WIN32)

@@ -5,6 +5,7 @@
 // that a test cannot make it do, as a folder it may not read).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,14 +27,27 @@ struct DiskError {
 /// The reason for a file that is neither a regular file nor a directory (a FIFO, a device).
 inline constexpr const char* notARegularFile = "Not a regular file";
 
+/// What replacing a file needs to know of the file it replaces.
+struct FileFacts {
+  std::uint64_t size = 0;
+  unsigned mode = 0;  ///< the permission bits
+  long owner = -1;    ///< user and group ids; -1 where the disk keeps none
+  long group = -1;
+};
+
 /// A file opened by a Disk, for reading or for writing.
 class DiskFile {
  public:
   virtual ~DiskFile() = default;
   /// Up to `size` bytes; fewer only at the end of the file or on an error, kept in `error`.
   virtual std::size_t read(char* buffer, std::size_t size, DiskError& error) = 0;
+  /// Back to the first byte, of a file opened for reading.
+  virtual DiskError rewind() = 0;
   /// All the bytes, or the reason why not.
   virtual DiskError write(const char* bytes, std::size_t size) = 0;
+  /// Gives a file being written the owner, group and permission bits of `facts`, as far as
+  /// this user may give them: what is refused stays as the disk made it.
+  virtual void takeOwnerAndMode(const FileFacts& facts) = 0;
   /// Closes the file: whether the last bytes reached the disk. Called once at most.
   virtual DiskError close() = 0;
   /// Gives a file made by createUnnamed the name `path` (it stays open). `taken` is set when
@@ -55,9 +69,10 @@ class Disk {
   /// Whether the directory holds an entry of this exact name, as a listing would show it: a
   /// dangling link counts.
   virtual bool entryExists(const std::filesystem::path& path) = 0;
-  /// Opens an existing regular file for reading, never waiting for a writer (a FIFO) to come.
+  /// Opens an existing regular file for reading, never waiting for a writer (a FIFO) to come;
+  /// its facts go to `facts` where one is given.
   virtual std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path,
-                                                 DiskError& error) = 0;
+                                                 DiskError& error, FileFacts* facts) = 0;
   /// Creates a file that must not exist yet; `taken` is set when it does.
   virtual std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                               bool& taken) = 0;

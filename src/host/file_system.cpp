@@ -54,6 +54,7 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   listing.error = disk_.list(directory, entries);
   listing.exists = !listing.error;
   if (!listing.exists) entries.clear();
+  listing.wasEmpty = entries.empty();
   for (const fs::path& entry : entries) {
     std::optional<std::string> name = narrowName(entry);
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
@@ -146,6 +147,11 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   return fresh;
 }
 
+bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
+  auto found = listings_.find(directory.native());
+  return found == listings_.end() || !found->second.exists || !found->second.wasEmpty;
+}
+
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
@@ -229,7 +235,8 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
     if (error) *error = entries.error;
     return std::nullopt;
   }
-  if (!entries.leftoversRemoved) {
+  // A check writes nothing, and removes nothing either.
+  if (!entries.leftoversRemoved && !checkOnly_) {
     entries.leftoversRemoved = true;
     removeLeftovers(directory, entries.names);
   }
@@ -305,7 +312,7 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
     return file;
   }
   DiskError failure;
-  file.file_ = disk_.openForInput(*found.path, failure);
+  file.file_ = disk_.openForInput(*found.path, failure, nullptr);
   if (!file.file_) {
     file.missing_ = failure.missing;
     file.error_ = failure ? failure.reason : errorText(EIO);
@@ -331,22 +338,21 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   }
   file.directory_ = std::move(place->first);
   file.targetName_ = std::move(place->second);
-  file.file_ = disk_.createUnnamed(file.directory_);
-  file.unnamed_ = file.file_ != nullptr;
-  // A hidden name beside the target, so that the move over it stays on one file system.
-  for (int attempt = 0; attempt < 100 && !file.file_; ++attempt) {
-    file.temporaryPath_ = file.directory_ / nativeName("." + file.targetName_ + ".zt" +
-                                                       std::to_string(++temporaryCounter_));
-    bool taken = false;
-    failure = DiskError{};
-    file.file_ = disk_.createNew(file.temporaryPath_, failure, taken);
-    if (!file.file_ && !taken) break;
+  file.checkOnly_ = checkOnly_;
+  file.buffer_ = takeBuffer();
+  // The file there is compared with the new bytes as they come; anything but a regular file
+  // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
+  // was empty when listed holds only the run's own files, each written once: a fresh menu
+  // directory is not asked for each.
+  if (mayHoldOlderFile(file.directory_)) {
+    DiskError ignored;
+    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
   }
-  if (!file.file_) {
-    file.error_ = failure ? failure.reason : errorText(EEXIST);
-    return file;
+  if (!file.old_) {
+    file.differs_ = true;
+    if (!checkOnly_ && !file.startNewFile()) return file;
   }
-  file.buffer_.reset(new char[ReplacementFile::bufferSize]);
+  file.open_ = true;
   return file;
 }
 

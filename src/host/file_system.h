@@ -60,6 +60,13 @@ class InputFile : public ByteSource {
 /// moved over the target by commit(), so that the target is either the old file or the
 /// complete new one. Dropped without a successful commit, it removes the temporary file and
 /// leaves the target alone.
+///
+/// While the bytes written match those of the file there, block by block, nothing is written
+/// at all; a target that ends up with the same bytes is left as it is (its inode, time stamps,
+/// owner and mode). At the first difference the new file is made, with the owner, group and
+/// permission bits of the old one, and the bytes that matched are copied into it from the
+/// old file. For a file system that only checks (FileSystem::setCheckOnly) nothing is ever
+/// made: the commit tells whether the target would change.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -67,13 +74,22 @@ class ReplacementFile {
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
   ~ReplacementFile();
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return open_; }
   /// The first error met while creating or writing; empty while all is well.
   const std::string& error() const { return error_; }
+  /// Whether that error came from reading the file being replaced, to compare it.
+  bool readFailed() const { return readFailed_; }
+  /// After a successful commit: the target already held exactly these bytes and was left
+  /// alone (false: it was replaced or created, or would have been when only checking).
+  bool upToDate() const { return upToDate_; }
+  /// The target as this machine names it.
+  std::filesystem::path targetPath() const;
+  /// The same as text for the console, in the bytes of the machine's names.
+  std::string targetText() const;
 
   /// Writes the bytes as they are.
   void write(std::string_view bytes) {
-    if (bytes.size() <= shortText && bufferSize - used_ >= shortText && file_ && error_.empty()) {
+    if (bytes.size() <= shortText && bufferSize - used_ >= shortText && open_ && error_.empty()) {
       char* out = buffer_.get() + used_;
       for (char c : bytes) *out++ = c;
       used_ += bytes.size();
@@ -84,7 +100,7 @@ class ReplacementFile {
   /// Writes text in DOS form: every '\n' becomes CR LF.
   void writeText(std::string_view text) {
     // Menus are written a few characters at a time: such pieces go straight into the buffer.
-    if (text.size() <= shortText && bufferSize - used_ >= 2 * shortText && file_ &&
+    if (text.size() <= shortText && bufferSize - used_ >= 2 * shortText && open_ &&
         error_.empty()) {
       char* out = buffer_.get() + used_;
       for (char c : text) {
@@ -96,8 +112,8 @@ class ReplacementFile {
       writeLongText(text);
     }
   }
-  /// Completes the file and moves it over the target. False, with error(), when any step
-  /// failed; the target is then unchanged.
+  /// Completes the file and moves it over the target, unless the target holds these bytes
+  /// already. False, with error(), when any step failed; the target is then unchanged.
   bool commit();
 
  private:
@@ -107,13 +123,21 @@ class ReplacementFile {
 
   void writeLong(std::string_view bytes);
   void writeLongText(std::string_view text);
-  bool flush();
+  // `last`: these are the file's last bytes.
+  bool flush(bool last = false);
+  // Whether the buffer's bytes are the old file's next ones; false when they are not, or the
+  // old file could not be read (error_).
+  bool matchesOld(bool last);
+  // Makes the new file, with the old one's owner and mode and the bytes that matched.
+  bool startNewFile();
+  bool copyMatchedBytes();
+  void failReading(const std::string& reason);
   bool commitUnnamed();
   // Names an unnamed file (see createUnnamed); the reason when that fails.
   std::string nameUnnamed();
   void discard();
 
-  std::unique_ptr<DiskFile> file_;
+  std::unique_ptr<DiskFile> file_;  // the new file; none while the bytes match the old file's
   FileSystem* fileSystem_ = nullptr;
   std::filesystem::path directory_;
   std::string targetName_;
@@ -122,6 +146,15 @@ class ReplacementFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::string error_;
+  std::unique_ptr<DiskFile> old_;  // the file being replaced, while compared or copied from
+  FileFacts oldFacts_;
+  std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
+  std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
+  bool open_ = false;
+  bool differs_ = false;  // the new bytes are not the old file's
+  bool checkOnly_ = false;
+  bool upToDate_ = false;
+  bool readFailed_ = false;
 };
 
 /// Whether `name` is one of the temporary names that files are written under before they
@@ -192,6 +225,14 @@ class FileSystem {
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
+  /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
+  /// run to call when it stops writing for a while, so that what it does next can use them.
+  void releaseSpareBuffers() { spareBuffers_.clear(); }
+
+  /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
+  void setCheckOnly(bool checkOnly) { checkOnly_ = checkOnly; }
+  bool checkOnly() const { return checkOnly_; }
+
  private:
   friend class InputFile;
   friend class ReplacementFile;
@@ -203,8 +244,9 @@ class FileSystem {
     std::vector<std::string> names;
     // The names created by the run since, by their lower-case form, each list in byte order.
     std::unordered_map<std::string, std::vector<std::string>> created;
-    bool exists = false;  // the directory could be listed
-    DiskError error;      // why it could not
+    bool exists = false;   // the directory could be listed
+    DiskError error;       // why it could not
+    bool wasEmpty = true;  // it held no entry at all then
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
@@ -219,6 +261,11 @@ class FileSystem {
   using NativeString = std::filesystem::path::string_type;
 
   bool injectFault(IoOp op) { return faultHook_ && faultHook_(op); }
+  // The write and compare blocks of replacement files, handed from one file to the next:
+  // a run writes thousands, and a fresh block for each costs the system calls that grow and
+  // shrink the heap.
+  std::unique_ptr<char[]> takeBuffer();
+  void giveBack(std::unique_ptr<char[]>& buffer);
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
   // The name in `directory` that `name` stands for; empty when there is none, with the reason
@@ -228,6 +275,8 @@ class FileSystem {
   std::string placementName(const std::filesystem::path& directory, const std::string& name,
                             NewName newName);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
+  // False when the directory was empty when listed: it holds only what the run made since.
+  bool mayHoldOlderFile(const std::filesystem::path& directory) const;
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
       std::string_view dosPath, DiskError* error = nullptr);
@@ -248,6 +297,8 @@ class FileSystem {
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;
+  bool checkOnly_ = false;
+  std::vector<std::unique_ptr<char[]>> spareBuffers_;
 };
 
 }  // namespace zantor::host

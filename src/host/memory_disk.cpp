@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 // writing into the bytes that it shares with its entry (none until an unnamed file is linked).
 class MemoryFile final : public DiskFile {
  public:
-  MemoryFile(MemoryDisk& disk, std::shared_ptr<std::string> bytes, bool reading)
-      : disk_(disk), bytes_(std::move(bytes)), reading_(reading) {}
+  MemoryFile(MemoryDisk& disk, const MemoryDisk::Entry& entry, bool reading)
+      : disk_(disk), bytes_(entry.bytes), facts_(entry.facts), reading_(reading) {}
 
   std::size_t read(char* buffer, std::size_t size, DiskError& error) override {
     if (!reading_) {
@@ -26,6 +26,18 @@ class MemoryFile final : public DiskFile {
     std::memcpy(buffer, bytes_->data() + position_, n);
     position_ += n;
     return n;
+  }
+
+  DiskError rewind() override {
+    if (!reading_) return DiskError::fromErrno(EBADF);
+    position_ = 0;
+    return {};
+  }
+
+  void takeOwnerAndMode(const FileFacts& facts) override {
+    facts_->mode = facts.mode;
+    facts_->owner = facts.owner;
+    facts_->group = facts.group;
   }
 
   DiskError write(const char* bytes, std::size_t size) override {
@@ -41,18 +53,29 @@ class MemoryFile final : public DiskFile {
     if (DiskError error = disk_.placeFor(key)) return error;
     taken = disk_.entries_.count(key) != 0;
     if (taken) return DiskError::fromErrno(EEXIST);
-    disk_.entries_[key] = MemoryDisk::Entry{EntryKind::regularFile, bytes_, false};
+    disk_.entries_[key] = MemoryDisk::Entry{EntryKind::regularFile, bytes_, false, facts_};
     return {};
   }
 
  private:
   MemoryDisk& disk_;
   std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<FileFacts> facts_;
   bool reading_;
   std::size_t position_ = 0;
 };
 
-MemoryDisk::MemoryDisk() { entries_["/"] = Entry{EntryKind::directory, nullptr, false}; }
+namespace {
+
+// The entry of a new regular file.
+MemoryDisk::Entry newFile(std::string_view bytes = {}) {
+  return MemoryDisk::Entry{EntryKind::regularFile, std::make_shared<std::string>(bytes), false,
+                           std::make_shared<FileFacts>(FileFacts{0, 0644})};
+}
+
+}  // namespace
+
+MemoryDisk::MemoryDisk() { entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr}; }
 
 std::string MemoryDisk::keyOf(const fs::path& path) {
   std::string key = path.lexically_normal().generic_string();
@@ -76,19 +99,33 @@ DiskError MemoryDisk::placeFor(const std::string& key) {
 void MemoryDisk::addDirectory(const fs::path& path) {
   std::string key = keyOf(path);
   if (key != "/") addDirectory(parentOf(key));
-  entries_.try_emplace(key, Entry{EntryKind::directory, nullptr, false});
+  entries_.try_emplace(key, Entry{EntryKind::directory, nullptr, false, nullptr});
 }
 
 void MemoryDisk::addFile(const fs::path& path, std::string_view bytes) {
   std::string key = keyOf(path);
   addDirectory(parentOf(key));
-  entries_[key] = Entry{EntryKind::regularFile, std::make_shared<std::string>(bytes), false};
+  entries_[key] = newFile(bytes);
+}
+
+void MemoryDisk::setOwnerAndMode(const fs::path& path, unsigned mode, long owner, long group) {
+  auto found = entries_.find(keyOf(path));
+  if (found == entries_.end() || found->second.kind != EntryKind::regularFile) return;
+  *found->second.facts = FileFacts{0, mode, owner, group};
+}
+
+std::optional<FileFacts> MemoryDisk::factsOf(const fs::path& path) const {
+  auto found = entries_.find(keyOf(path));
+  if (found == entries_.end() || found->second.kind != EntryKind::regularFile) return std::nullopt;
+  FileFacts facts = *found->second.facts;
+  facts.size = found->second.bytes->size();
+  return facts;
 }
 
 void MemoryDisk::addSpecial(const fs::path& path) {
   std::string key = keyOf(path);
   addDirectory(parentOf(key));
-  entries_[key] = Entry{EntryKind::other, nullptr, false};
+  entries_[key] = Entry{EntryKind::other, nullptr, false, nullptr};
 }
 
 void MemoryDisk::deny(const fs::path& path) {
@@ -98,7 +135,7 @@ void MemoryDisk::deny(const fs::path& path) {
 
 void MemoryDisk::clear() {
   entries_.clear();
-  entries_["/"] = Entry{EntryKind::directory, nullptr, false};
+  entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr};
 }
 
 std::map<std::string, std::string> MemoryDisk::files(const fs::path& root) const {
@@ -138,7 +175,8 @@ EntryKind MemoryDisk::kindOf(const fs::path& path) {
 
 bool MemoryDisk::entryExists(const fs::path& path) { return kindOf(path) != EntryKind::none; }
 
-std::unique_ptr<DiskFile> MemoryDisk::openForInput(const fs::path& path, DiskError& error) {
+std::unique_ptr<DiskFile> MemoryDisk::openForInput(const fs::path& path, DiskError& error,
+                                                   FileFacts* facts) {
   std::string key = keyOf(path);
   if ((error = placeFor(key))) return nullptr;
   auto found = entries_.find(key);
@@ -151,7 +189,8 @@ std::unique_ptr<DiskFile> MemoryDisk::openForInput(const fs::path& path, DiskErr
   } else if (found->second.kind != EntryKind::regularFile) {
     error = DiskError{notARegularFile};
   } else {
-    return std::make_unique<MemoryFile>(*this, found->second.bytes, true);
+    if (facts) *facts = *factsOf(path);
+    return std::make_unique<MemoryFile>(*this, found->second, true);
   }
   return nullptr;
 }
@@ -165,9 +204,8 @@ std::unique_ptr<DiskFile> MemoryDisk::createNew(const fs::path& path, DiskError&
     error = DiskError::fromErrno(EEXIST);
     return nullptr;
   }
-  auto bytes = std::make_shared<std::string>();
-  entries_[key] = Entry{EntryKind::regularFile, bytes, false};
-  return std::make_unique<MemoryFile>(*this, std::move(bytes), false);
+  const Entry& entry = entries_[key] = newFile();
+  return std::make_unique<MemoryFile>(*this, entry, false);
 }
 
 std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
@@ -177,7 +215,7 @@ std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
       found->second.denied) {
     return nullptr;
   }
-  return std::make_unique<MemoryFile>(*this, std::make_shared<std::string>(), false);
+  return std::make_unique<MemoryFile>(*this, newFile(), false);
 }
 
 DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {

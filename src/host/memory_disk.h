@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ class MemoryDisk final : public Disk {
   void addSpecial(const std::filesystem::path& path);
   /// Makes an existing entry refuse listing or reading, as one without permission would.
   void deny(const std::filesystem::path& path);
+  /// Gives an existing file these permission bits and owner and group numbers (a new file has
+  /// 0644 and none).
+  void setOwnerAndMode(const std::filesystem::path& path, unsigned mode, long owner, long group);
+  /// The facts of an existing regular file; empty when there is none.
+  std::optional<FileFacts> factsOf(const std::filesystem::path& path) const;
   /// Removes everything but the root.
   void clear();
   /// Whether createUnnamed makes files (the default), as a Linux disk does; without them a
@@ -40,8 +46,8 @@ class MemoryDisk final : public Disk {
                  std::vector<std::filesystem::path>& names) override;
   EntryKind kindOf(const std::filesystem::path& path) override;
   bool entryExists(const std::filesystem::path& path) override;
-  std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path,
-                                         DiskError& error) override;
+  std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path, DiskError& error,
+                                         FileFacts* facts) override;
   std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                       bool& taken) override;
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
@@ -53,6 +59,8 @@ class MemoryDisk final : public Disk {
     EntryKind kind = EntryKind::regularFile;
     std::shared_ptr<std::string> bytes;  // of a regular file, shared with its writer
     bool denied = false;
+    // Of a regular file, shared with its writer; the size is that of `bytes`.
+    std::shared_ptr<FileFacts> facts;
   };
 
  private:

@@ -126,6 +126,31 @@ void showClosingLines(Host& host) {
       "\x1b[0m");
 }
 
+std::string withThousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
+                    std::span<const std::string> changed) {
+  // Not through say: a quiet run tells what it changed.
+  if (host.consoleMode.quiet && written == 0) return;
+  // A check has no closing lines: the colours back to normal, and a blank line, as they end.
+  if (checked && !host.consoleMode.quiet && host.consoleMode.terminal)
+    host.console << "\x1b[0m\n\n";
+  if (checked) {
+    for (const std::string& path : changed) host.console << "would change: " << path << "\n";
+  }
+  host.console << withThousands(written) << (written == 1 ? " menu" : " menus")
+               << (checked ? " would change, " : " written, ") << withThousands(upToDate)
+               << " up to date\n";
+}
+
 std::string noMemoryForLaterTextFile(std::string_view path) {
   std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
   message += "It is VERY possible that ";
@@ -188,6 +213,12 @@ void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_vi
               std::string(defaultConfigHeadline) + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
               fileTried(host, path, missingReason) + fileTried(host, path, error),
               "\x1b[0;32mCheck that the current directory can be written.\n");
+}
+
+void reportConfigMissingInCheck(Host& host, std::string_view path, std::string_view reason) {
+  reportError(host, "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m.\n",
+              fileTried(host, path, reason),
+              "\x1b[0;32mRun zantor without --check to create a default ZANTOR.CFG.\n");
 }
 
 void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,14 @@ void showAreaCounts(Host& host, std::string_view title, std::string_view groupsN
 void showAreaCreating(Host& host, std::string_view title);
 /// "All Menus have been created..." and the thanks.
 void showClosingLines(Host& host);
+/// The line after the closing lines: `1,204 menus written, 5,004 up to date`. After a check
+/// (`checked`), in place of the closing lines, each menu that would change on a line of its
+/// own, `would change: <path>`, then `4 menus would change, 6,204 up to date`. A quiet run
+/// shows them too, but only when some menu changed.
+void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
+                    std::span<const std::string> changed);
+/// The number with a comma between each three digits: 1,204.
+std::string withThousands(std::size_t number);
 
 }  // namespace zantor
 
@@ -87,6 +97,8 @@ void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_v
 /// ZANTOR.CFG was missing and the default one could not be written (`error`).
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
                                std::string_view error);
+/// ZANTOR.CFG was missing in a check, which writes no default one.
+void reportConfigMissingInCheck(Host& host, std::string_view path, std::string_view reason);
 /// ZANTOR.CFG exists but cannot be read.
 void reportConfigUnreadable(Host& host, std::string_view path, std::string_view reason);
 

@@ -110,7 +110,7 @@ static FileHandle createNewFile(const fs::path& path) {
 }
 
 // Opens a file for reading; a FIFO or a device is refused (the reason in `error`).
-static FileHandle openInput(const fs::path& path, DiskError& error) {
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
   // Windows refuses to open a directory as "access denied", which it is not.
   std::error_code ignored;
   if (fs::is_directory(path, ignored)) {
@@ -123,12 +123,20 @@ static FileHandle openInput(const fs::path& path, DiskError& error) {
     return nullptr;
   }
   struct _stat64 status;
-  if (_fstat64(_fileno(file.get()), &status) == 0 && (status.st_mode & _S_IFMT) != _S_IFREG) {
+  if (_fstat64(_fileno(file.get()), &status) != 0) {
+    error = DiskError::fromErrno(errno);
+    return nullptr;
+  }
+  if ((status.st_mode & _S_IFMT) != _S_IFREG) {
     error = DiskError{(status.st_mode & _S_IFMT) == _S_IFDIR ? errorText(EISDIR) : notARegularFile};
     return nullptr;
   }
+  if (facts) *facts = FileFacts{static_cast<std::uint64_t>(status.st_size)};
   return file;
 }
+
+// A new file takes the access rules of its folder, which is what a replaced menu had too.
+static void giveOwnerAndMode(std::FILE*, const FileFacts&) {}
 
 // Moves `from` over `to`. A file that another program has open (the BBS showing this very
 // menu to a caller) cannot be replaced until it is closed; a caller's read takes moments,
@@ -163,7 +171,7 @@ static FileHandle createNewFile(const fs::path& path) {
 
 // Opens a file for reading without waiting for a writer (a FIFO would wait for ever), then
 // refuses anything that is not a regular file: a FIFO, a device, a socket, a directory.
-static FileHandle openInput(const fs::path& path, DiskError& error) {
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = DiskError::fromErrno(errno);
@@ -180,6 +188,11 @@ static FileHandle openInput(const fs::path& path, DiskError& error) {
     ::close(fd);
     return nullptr;
   }
+  if (facts) {
+    *facts = FileFacts{static_cast<std::uint64_t>(status.st_size),
+                       static_cast<unsigned>(status.st_mode & 0777),
+                       static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   FileHandle file(::fdopen(fd, "rb"));
   if (!file) {
@@ -187,6 +200,24 @@ static FileHandle openInput(const fs::path& path, DiskError& error) {
     ::close(fd);
   }
   return file;
+}
+
+// The owner first: a change of owner may clear permission bits. Only root may give a file to
+// another user; any user may give it a group of their own. What is refused stays as made.
+static void giveOwnerAndMode(std::FILE* file, const FileFacts& facts) {
+  int fd = ::fileno(file);
+  struct stat now;
+  if (facts.owner < 0 || facts.group < 0 || ::fstat(fd, &now) != 0) return;
+  auto owner = static_cast<uid_t>(facts.owner);
+  auto group = static_cast<gid_t>(facts.group);
+  if (now.st_uid != owner || now.st_gid != group) {
+    if (::fchown(fd, owner, group) != 0 && now.st_gid != group) {
+      [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), group);
+    }
+  }
+  if ((now.st_mode & 0777) != facts.mode) {
+    [[maybe_unused]] int ignored = ::fchmod(fd, static_cast<mode_t>(facts.mode));
+  }
 }
 
 // rename(2) replaces the target in one step, also while others have it open.
@@ -242,6 +273,13 @@ class NativeFile final : public DiskFile {
     return n;
   }
 
+  DiskError rewind() override {
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  void takeOwnerAndMode(const FileFacts& facts) override { giveOwnerAndMode(file_.get(), facts); }
+
   DiskError write(const char* bytes, std::size_t size) override {
     if (std::fwrite(bytes, 1, size, file_.get()) != size) return DiskError::fromErrno(errno);
     return {};
@@ -287,8 +325,9 @@ class NativeDisk final : public Disk {
     return fs::exists(fs::symlink_status(path, ignored));
   }
 
-  std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error) override {
-    FileHandle file = openInput(path, error);
+  std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error,
+                                         FileFacts* facts) override {
+    FileHandle file = openInput(path, error, facts);
     if (!file) return nullptr;
     return std::make_unique<NativeFile>(std::move(file));
   }

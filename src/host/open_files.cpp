@@ -40,6 +40,21 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
   return done;
 }
 
+// ---- Blocks ---------------------------------------------------------------------------------
+
+std::unique_ptr<char[]> FileSystem::takeBuffer() {
+  if (spareBuffers_.empty()) return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
+  std::unique_ptr<char[]> buffer = std::move(spareBuffers_.back());
+  spareBuffers_.pop_back();
+  return buffer;
+}
+
+void FileSystem::giveBack(std::unique_ptr<char[]>& buffer) {
+  // A run has at most four replacement files open at once, each with two blocks.
+  if (buffer && spareBuffers_.size() < 8) spareBuffers_.push_back(std::move(buffer));
+  buffer.reset();
+}
+
 // ---- ReplacementFile --------------------------------------------------------------------------
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
@@ -54,13 +69,33 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     used_ = std::exchange(other.used_, 0);
     error_ = std::move(other.error_);
+    old_ = std::move(other.old_);
+    oldFacts_ = other.oldFacts_;
+    oldBuffer_ = std::move(other.oldBuffer_);
+    matched_ = other.matched_;
+    open_ = std::exchange(other.open_, false);
+    differs_ = other.differs_;
+    checkOnly_ = other.checkOnly_;
+    upToDate_ = other.upToDate_;
+    readFailed_ = other.readFailed_;
   }
   return *this;
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
+std::filesystem::path ReplacementFile::targetPath() const {
+  return directory_ / nativeName(targetName_);
+}
+
+std::string ReplacementFile::targetText() const {
+  fs::path target = targetPath();
+  return narrowName(target).value_or(target.string());
+}
+
 void ReplacementFile::discard() {
+  open_ = false;
+  old_.reset();
   if (!file_) return;
   file_->close();
   file_.reset();
@@ -69,7 +104,7 @@ void ReplacementFile::discard() {
 }
 
 void ReplacementFile::writeLong(std::string_view bytes) {
-  if (!file_ || !error_.empty()) return;
+  if (!open_ || !error_.empty()) return;
   while (!bytes.empty()) {
     if (used_ == bufferSize && !flush()) return;
     std::size_t n = std::min(bytes.size(), bufferSize - used_);
@@ -80,7 +115,7 @@ void ReplacementFile::writeLong(std::string_view bytes) {
 }
 
 void ReplacementFile::writeLongText(std::string_view text) {
-  if (!file_ || !error_.empty()) return;
+  if (!open_ || !error_.empty()) return;
   const char* in = text.data();
   const char* end = in + text.size();
   while (in != end) {
@@ -96,8 +131,110 @@ void ReplacementFile::writeLongText(std::string_view text) {
   }
 }
 
-bool ReplacementFile::flush() {
-  if (used_ == 0 || !error_.empty()) return error_.empty();
+void ReplacementFile::failReading(const std::string& reason) {
+  error_ = reason;
+  readFailed_ = true;
+}
+
+bool ReplacementFile::matchesOld(bool last) {
+  if (differs_) return false;
+  // Same length first: most changed menus differ in it, and need no read at all.
+  std::uint64_t through = matched_ + used_;
+  if (!old_ || through > oldFacts_.size || (last && through != oldFacts_.size)) {
+    differs_ = true;
+    return false;
+  }
+  if (used_ == 0) return true;
+  if (!oldBuffer_) oldBuffer_ = fileSystem_->takeBuffer();
+  if (fileSystem_->injectFault(IoOp::read)) {
+    failReading(errorText(EIO));
+    return false;
+  }
+  DiskError failure;
+  std::size_t got = old_->read(oldBuffer_.get(), used_, failure);
+  if (failure) {
+    failReading(failure.reason);
+    return false;
+  }
+  differs_ = got != used_ || std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
+  return !differs_;
+}
+
+bool ReplacementFile::copyMatchedBytes() {
+  if (DiskError failure = old_->rewind()) {
+    failReading(failure.reason);
+    return false;
+  }
+  for (std::uint64_t left = matched_; left > 0;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, bufferSize));
+    if (fileSystem_->injectFault(IoOp::read)) {
+      failReading(errorText(EIO));
+      return false;
+    }
+    DiskError failure;
+    std::size_t got = old_->read(oldBuffer_.get(), n, failure);
+    if (failure || got != n) {
+      // Shorter than when it was compared: changed by someone else meanwhile.
+      failReading(failure ? failure.reason : errorText(EIO));
+      return false;
+    }
+    if (fileSystem_->injectFault(IoOp::write)) {
+      error_ = errorText(ENOSPC);
+      return false;
+    }
+    if (DiskError written = file_->write(oldBuffer_.get(), n)) {
+      error_ = written.reason;
+      return false;
+    }
+    left -= n;
+  }
+  return true;
+}
+
+bool ReplacementFile::startNewFile() {
+  Disk& disk = fileSystem_->disk_;
+  file_ = disk.createUnnamed(directory_);
+  unnamed_ = file_ != nullptr;
+  // A hidden name beside the target, so that the move over it stays on one file system.
+  DiskError failure;
+  for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+    temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
+                                             std::to_string(++fileSystem_->temporaryCounter_));
+    bool taken = false;
+    failure = DiskError{};
+    file_ = disk.createNew(temporaryPath_, failure, taken);
+    if (!file_ && !taken) break;
+  }
+  if (!file_) {
+    error_ = failure ? failure.reason : errorText(EEXIST);
+    return false;
+  }
+  if (old_) {
+    file_->takeOwnerAndMode(oldFacts_);
+    if (matched_ > 0 && !copyMatchedBytes()) return false;
+    old_.reset();
+    fileSystem_->giveBack(oldBuffer_);
+  }
+  return true;
+}
+
+bool ReplacementFile::flush(bool last) {
+  if (!error_.empty()) return false;
+  if (!file_) {
+    if (used_ == 0 && !last) return true;
+    if (matchesOld(last)) {
+      matched_ += used_;
+      used_ = 0;
+      return true;
+    }
+    if (!error_.empty()) return false;
+    if (checkOnly_) {
+      used_ = 0;
+      return true;
+    }
+    if (!startNewFile()) return false;
+  }
+  if (used_ == 0) return true;
   if (fileSystem_->injectFault(IoOp::write)) {
     error_ = errorText(ENOSPC);
     return false;
@@ -143,11 +280,22 @@ bool ReplacementFile::commitUnnamed() {
 }
 
 bool ReplacementFile::commit() {
-  if (!file_) {
+  if (!open_) {
     if (error_.empty()) error_ = "not open";
     return false;
   }
-  flush();
+  flush(true);
+  fileSystem_->giveBack(buffer_);
+  fileSystem_->giveBack(oldBuffer_);
+  if (!file_) {
+    // Nothing was made: the target holds these bytes, or only a check was asked for.
+    bool done = error_.empty();
+    upToDate_ = done && !differs_;
+    discard();
+    return done;
+  }
+  open_ = false;
+  old_.reset();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   DiskError closed = file_->close();

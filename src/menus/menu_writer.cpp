@@ -80,18 +80,37 @@ void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
   pair.rip = createMenuFile(pair.ripPath, host);
 }
 
-// Writes are buffered; a write error is kept by the file and shows here or at the commit.
-void checkWritten(const MenuPair& pair, Host& host) {
-  if (!pair.asc.error().empty()) stopOnWriteFailure(host, pair.ascPath, pair.asc.error());
-  if (!pair.rip.error().empty()) stopOnWriteFailure(host, pair.ripPath, pair.rip.error());
+// A menu's failure: in reading the menu it replaces (to compare them) or in writing it.
+[[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
+                                    Host& host) {
+  if (file.readFailed()) stopOnReadFailure(host, path, file.error());
+  stopOnWriteFailure(host, path, file.error());
 }
 
-void commitMenuPair(MenuPair& pair, Host& host) {
+// Writes are buffered; a write error is kept by the file and shows here or at the commit.
+void checkWritten(const MenuPair& pair, Host& host) {
+  if (!pair.asc.error().empty()) stopOnMenuFailure(pair.asc, pair.ascPath, host);
+  if (!pair.rip.error().empty()) stopOnMenuFailure(pair.rip, pair.ripPath, host);
+}
+
+void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
+                Host& host) {
+  std::string target = host.files.checkOnly() ? file.targetText() : std::string();
+  if (!file.commit()) stopOnMenuFailure(file, path, host);
+  if (file.upToDate()) {
+    ++counts.upToDate;
+    return;
+  }
+  ++counts.written;
+  if (host.files.checkOnly()) counts.changed.push_back(std::move(target));
+}
+
+void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
   // A pair whose RIP file already failed to write must not replace its ASC file either: after
   // a failure no further menu is replaced.
   checkWritten(pair, host);
-  if (!pair.asc.commit()) stopOnWriteFailure(host, pair.ascPath, pair.asc.error());
-  if (!pair.rip.commit()) stopOnWriteFailure(host, pair.ripPath, pair.rip.error());
+  commitMenu(pair.asc, pair.ascPath, counts, host);
+  commitMenu(pair.rip, pair.ripPath, counts, host);
 }
 
 void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
@@ -176,11 +195,12 @@ class ColorLoads {
 // What every menu of one area is written from, and the colour loads they share.
 struct AreaMenus {
   AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
-            Host& host)
+            MenuCounts& counts, Host& host)
       : config(config),
         lists(lists),
         area(area),
         colors(colors),
+        counts(counts),
         host(host),
         entries(menuEntries(lists, listsEmptyGroups(area))),
         groupCount(static_cast<int>(entries.listed.size())),
@@ -193,6 +213,7 @@ struct AreaMenus {
   const AreaLists& lists;
   const MenuArea& area;
   ColorSet& colors;
+  MenuCounts& counts;
   Host& host;
   const MenuEntries entries;
   const int groupCount;  ///< of the groups the top menu lists
@@ -306,7 +327,7 @@ void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
   }
   writeMenuEnd(asc, rip, layout, plan, menus);
   progressDot(menus.host);
-  commitMenuPair(menu, menus.host);
+  commitMenuPair(menu, menus.counts, menus.host);
 }
 
 void finishTopMenu(TopMenu& top, AreaMenus& menus) {
@@ -316,14 +337,14 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   rip << ripSceneEnd;
   progressDot(menus.host);
-  commitMenuPair(top.files, menus.host);
+  commitMenuPair(top.files, menus.counts, menus.host);
 }
 
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, Host& host) {
-  AreaMenus menus(config, lists, area, colors, host);
+                ColorSet& colors, MenuCounts& counts, Host& host) {
+  AreaMenus menus(config, lists, area, colors, counts, host);
   warnRestrictedBeforeOpen(lists, menus.entries, area, host);
   TopMenu top;
   openTopMenu(top, menus);

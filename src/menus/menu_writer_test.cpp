@@ -71,7 +71,8 @@ class MenuWriter : public ::testing::Test {
 
   void write(AreaKind kind) {
     selectMenuArea(area, kind, config);
-    writeMenus(config, lists, area, colors, host);
+    MenuCounts counts;
+    writeMenus(config, lists, area, colors, counts, host);
   }
 
   // Runs the writer and expects it to end the run with status 1.
@@ -318,7 +319,8 @@ TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
   for (const char* stem : {"XTRN_SEC", "xtrn_sec", "Xtrn_Sec"}) {
     selectMenuArea(area, AreaKind::externalPrograms, config);
     area.topMenuFileBase = stem;
-    writeMenus(config, lists, area, colors, host);
+    MenuCounts counts;
+    writeMenus(config, lists, area, colors, counts, host);
     std::string top = readFile(*files.findExisting(config.menuDirectory.str() + stem + ".ASC"));
     EXPECT_TRUE(top.ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n")) << stem;
     EXPECT_TRUE(menu("xtrn1.asc").ends_with("Zantor! 1.0  \r\n\r\n\1n\1y\1hWhich program? \r\n"))

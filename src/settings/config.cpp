@@ -314,6 +314,11 @@ std::string defaultConfigText() {
 
 void loadConfig(Config& config, Host& host) {
   host::InputFile file = host.files.openForReading(configFileName);
+  if (file.missing() && host.files.checkOnly()) {
+    // A check writes nothing, not even the default settings.
+    reportConfigMissingInCheck(host, configFileName, file.error());
+    stopRun(1);
+  }
   if (file.missing()) writeDefaultConfig(host, file.error());
   ConfigReport report;
   if (file.isOpen()) {
