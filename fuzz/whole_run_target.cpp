@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bbsdata/file_areas.h"
+#include "bbsdata/message_areas.h"
 #include "driver/run.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
@@ -14,6 +16,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/memory_disk.h"
+#include "host/run_stop.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -190,6 +193,38 @@ bool settingsRefused(const WholeRunResult& result) {
   return true;
 }
 
+// Per group of `lists`: whether no item belongs to it.
+std::vector<bool> emptyGroupsOf(const AreaLists& lists) {
+  std::vector<bool> empty(lists.groups.size(), true);
+  for (const ItemNode& item : lists.items) {
+    if (item.groupIndex >= 0 && static_cast<std::size_t>(item.groupIndex) < empty.size()) {
+      empty[static_cast<std::size_t>(item.groupIndex)] = false;
+    }
+  }
+  return empty;
+}
+
+// Reads the message groups and file libraries again, as the run read them, to tell which
+// have no entries.
+void readEmptyGroups(host::MemoryDisk& disk, const fs::path& root, WholeRunResult& result) {
+  host::FileSystem fileSystem(root, root / "work", disk);
+  std::ostringstream console;
+  Host host{fileSystem, console};
+  host.diagnostics = &console;
+  try {
+    Config config;
+    loadConfig(config, host);
+    AreaLists lists;
+    readMessageAreas(lists, config, host);
+    result.emptyMessageGroups = emptyGroupsOf(lists);
+    releaseAreaLists(lists);
+    readFileAreas(lists, config, host);
+    result.emptyFileLibraries = emptyGroupsOf(lists);
+  } catch (const RunStop&) {
+    check(false, "the areas of a complete run cannot be read again: ", quoted(console.str(), 200));
+  }
+}
+
 }  // namespace
 
 std::vector<TreeFile> decodeWholeRunInput(std::string_view input) {
@@ -280,6 +315,9 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
   }
   result.after = disk.files(root);
   result.ran = true;
+  if (result.console.find("All Menus have been created...") != std::string::npos) {
+    readEmptyGroups(disk, root, result);
+  }
   return result;
 }
 
@@ -376,7 +414,16 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       from = at + area.groupsCountLabel.size();
       int groups = std::stoi(console.substr(from, 7));
       std::vector<std::string> stems = {std::string(area.topStem)};
+      // Message groups and file libraries without entries have no menu; program and text
+      // sections have one, empty or not.
+      const std::vector<bool>* empty = area.topStem == "grps"   ? &result.emptyMessageGroups
+                                       : area.topStem == "libs" ? &result.emptyFileLibraries
+                                                                : nullptr;
+      check(!empty || empty->size() == static_cast<std::size_t>(std::max(groups, 0)),
+            "the run counted ", groups, " groups for ", area.topStem, ", read again ",
+            empty ? empty->size() : 0);
       for (int n = 1; n <= groups; ++n) {
+        if (empty && (*empty)[static_cast<std::size_t>(n - 1)]) continue;
         stems.push_back(std::string(area.groupStem) + std::to_string(n));
       }
       for (std::string stem : stems) {

@@ -51,6 +51,10 @@ struct WholeRunResult {
   /// the menu directory setting names one, and what the setting puts in front of the stems.
   std::optional<std::string> menuDirectory;
   std::string menuPrefix;
+  /// After a complete run, per message group and file library (by 0-based position, as the
+  /// configuration lists them): whether it has no entry, and so no menu of its own.
+  std::vector<bool> emptyMessageGroups;
+  std::vector<bool> emptyFileLibraries;
 };
 
 /// Writes the tree on a disk in memory and runs zantor on it in-process. `unnamedFiles`: the
