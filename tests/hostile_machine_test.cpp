@@ -305,6 +305,26 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
   }
 }
 
+// A FIFO where a menu goes is not waited on to compare it with the new menu: a run replaces it,
+// a check reports it as a menu that would change and leaves it.
+TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
+  TempDir dir;
+  bbs_builder::writeBbsTree(sampleBoard(), dir / "sbbs");
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  const fs::path menu = dir / "sbbs/text/menu/grps.asc";
+  fs::create_directories(menu.parent_path());
+  ASSERT_EQ(::mkfifo(menu.c_str(), 0600), 0);
+  for (const char* options : {"--check", ""}) {
+    const std::string command = "cd \"" + dir.path().string() + "\" && timeout 20 \"" +
+                                ZANTOR_BINARY + "\" " + options + " >out.txt 2>&1";
+    const int status = testing::runCommand(command);
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_EQ(status, *options ? 1 : 0) << options << ": " << out;
+    EXPECT_EQ(fs::is_fifo(menu), *options != '\0') << options;
+  }
+  EXPECT_TRUE(readFile(menu).ends_with("Menu created by Zantor! 1.0  \r\n"));
+}
+
 #endif
 
 }  // namespace
