@@ -59,6 +59,15 @@ std::string readFile(const fs::path& path) {
   return bytes.str();
 }
 
+std::string newMenuNames(std::string names) {
+#if defined(_WIN32)
+  for (char& c : names) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+#endif
+  return names;
+}
+
 std::string toDos(std::string_view text) {
   std::string out;
   for (char c : text) {
