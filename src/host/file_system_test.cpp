@@ -10,13 +10,7 @@
 #include "support/temp_dir.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "host/windows_api.h"
 #endif
 
 namespace zantor::host {

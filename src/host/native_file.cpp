@@ -9,16 +9,11 @@
 #include "host/disk.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
+
+#include "host/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,13 +11,7 @@
 #include "host/dos_path.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "host/windows_api.h"
 #else
 #include <sys/wait.h>
 #endif
