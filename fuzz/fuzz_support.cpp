@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace zantor::fuzz {
@@ -29,27 +28,42 @@ std::string quoted(std::string_view bytes, std::size_t limit) {
   return out;
 }
 
+// These helpers see every byte that a target writes: they copy runs of bytes, not bytes one
+// at a time, so that the checks cost little next to the code under test.
 std::string decodeDosText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
   std::string text;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != 26; ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += bytes[i];
+  text.reserve(bytes.size());
+  for (std::size_t from = 0;;) {
+    std::size_t lineEnd = bytes.find("\r\n", from);
+    if (lineEnd == std::string_view::npos) {
+      text.append(bytes.substr(from));
+      return text;
+    }
+    text.append(bytes.substr(from, lineEnd - from));
+    from = lineEnd + 1;  // the LF stays
   }
-  return text;
 }
 
 std::string crLf(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t from = 0;;) {
+    std::size_t lineEnd = text.find('\n', from);
+    if (lineEnd == std::string_view::npos) {
+      out.append(text.substr(from));
+      return out;
+    }
+    out.append(text.substr(from, lineEnd - from));
+    out.append("\r\n");
+    from = lineEnd + 1;
   }
-  return out;
 }
 
 bool everyLineEndIsCrLf(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+       at = bytes.find('\n', at + 1)) {
+    if (at == 0 || bytes[at - 1] != '\r') return false;
   }
   return true;
 }
@@ -62,34 +76,6 @@ std::vector<std::string_view> splitAt(std::string_view input, std::string_view s
     if (at == std::string_view::npos) return pieces;
     input.remove_prefix(at + separator.size());
   }
-}
-
-namespace {
-
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    std::random_device random;
-    fs::path base = fs::temp_directory_path();
-    for (;;) {
-      fs::path candidate = base / ("zantor-fuzz-" + std::to_string(random()));
-      if (fs::create_directory(candidate)) {
-        path = candidate;
-        break;
-      }
-    }
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-}  // namespace
-
-const fs::path& scratchDirectory() {
-  static const Scratch scratch;
-  return scratch.path;
 }
 
 void emptyDirectory(const fs::path& directory) {

@@ -41,11 +41,6 @@ bool everyLineEndIsCrLf(std::string_view bytes);
 /// The pieces of `input` between the occurrences of `separator`.
 std::vector<std::string_view> splitAt(std::string_view input, std::string_view separator);
 
-/// A directory of this process's own under the system's temporary directory, made on first
-/// use and removed when the process ends normally. A target that needs files makes them
-/// there and empties it before and after each input.
-const std::filesystem::path& scratchDirectory();
-
 /// Removes everything inside `directory`, which stays.
 void emptyDirectory(const std::filesystem::path& directory);
 

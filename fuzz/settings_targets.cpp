@@ -79,7 +79,11 @@ void fuzzConfig(std::string_view input) {
   const Config config = readConfigFrom(std::string(input));
   checkSetting(config.synchronetPath, text, "synchronetPath");
   checkSetting(config.menuDirectory, text, "menuDirectory");
-  bool allStandAlone = standsAlone(config.synchronetPath) && standsAlone(config.menuDirectory);
+  // The first line cannot start with a byte-order mark: written first in a file, it would be
+  // read as the mark in front of the file and skipped.
+  bool allStandAlone = standsAlone(config.synchronetPath) &&
+                       !config.synchronetPath.view().starts_with("\xEF\xBB\xBF") &&
+                       standsAlone(config.menuDirectory);
   for (const auto& [title, name] : titles) {
     checkSetting(config.*title, text, name);
     allStandAlone = allStandAlone && standsAlone(config.*title);

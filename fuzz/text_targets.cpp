@@ -14,6 +14,7 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/memory_disk.h"
 #include "host/run_stop.h"
 #include "menus/menu_head.h"
 
@@ -99,13 +100,14 @@ void fuzzMenuHead(std::string_view input) {
   const std::string header = repeated(parts[0]);
   const std::string background = repeated(parts.size() > 1 ? parts[1] : std::string_view());
 
-  const fs::path& root = scratchDirectory();
-  emptyDirectory(root);
-  if (headerExists) writeBytes(root / "SUBLIST.ASC", header);
-  if (backgroundExists) writeBytes(root / "sublist.rip", background);
+  const fs::path root = "/work";
+  host::MemoryDisk disk;
+  disk.addDirectory(root);
+  if (headerExists) disk.addFile(root / "SUBLIST.ASC", header);
+  if (backgroundExists) disk.addFile(root / "sublist.rip", background);
 
   {
-    host::FileSystem files(root, root);
+    host::FileSystem files(root, root, disk);
     std::ostringstream console;
     Host host{files, console};
     host::ReplacementFile asc = files.createReplacing("MENU.ASC");
@@ -120,7 +122,7 @@ void fuzzMenuHead(std::string_view input) {
     check(console.str().empty(), "console output ", quoted(console.str()));
   }
 
-  TreeSnapshot tree = snapshotTree(root);
+  TreeSnapshot tree = disk.files(root);
   std::size_t expectedFiles = 2 + (headerExists ? 1 : 0) + (backgroundExists ? 1 : 0);
   check(tree.size() == expectedFiles && tree.count("MENU.ASC") && tree.count("MENU.RIP"),
         tree.size(), " files where ", expectedFiles, " were expected: a temporary file is left");
@@ -133,7 +135,6 @@ void fuzzMenuHead(std::string_view input) {
         ", expected ", quoted(expectedRip));
   if (headerExists) check(tree["SUBLIST.ASC"] == header, "the header file changed");
   if (backgroundExists) check(tree["sublist.rip"] == background, "the background file changed");
-  emptyDirectory(root);
 }
 
 namespace {

@@ -7,12 +7,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bbsdata/file_areas.h"
+#include "bbsdata/message_areas.h"
 #include "driver/run.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/memory_disk.h"
+#include "host/run_stop.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -189,6 +193,38 @@ bool settingsRefused(const WholeRunResult& result) {
   return true;
 }
 
+// Per group of `lists`: whether no item belongs to it.
+std::vector<bool> emptyGroupsOf(const AreaLists& lists) {
+  std::vector<bool> empty(lists.groups.size(), true);
+  for (const ItemNode& item : lists.items) {
+    if (item.groupIndex >= 0 && static_cast<std::size_t>(item.groupIndex) < empty.size()) {
+      empty[static_cast<std::size_t>(item.groupIndex)] = false;
+    }
+  }
+  return empty;
+}
+
+// Reads the message groups and file libraries again, as the run read them, to tell which
+// have no entries.
+void readEmptyGroups(host::MemoryDisk& disk, const fs::path& root, WholeRunResult& result) {
+  host::FileSystem fileSystem(root, root / "work", disk);
+  std::ostringstream console;
+  Host host{fileSystem, console};
+  host.diagnostics = &console;
+  try {
+    Config config;
+    loadConfig(config, host);
+    AreaLists lists;
+    readMessageAreas(lists, config, host);
+    result.emptyMessageGroups = emptyGroupsOf(lists);
+    releaseAreaLists(lists);
+    readFileAreas(lists, config, host);
+    result.emptyFileLibraries = emptyGroupsOf(lists);
+  } catch (const RunStop&) {
+    check(false, "the areas of a complete run cannot be read again: ", quoted(console.str(), 200));
+  }
+}
+
 }  // namespace
 
 std::vector<TreeFile> decodeWholeRunInput(std::string_view input) {
@@ -226,7 +262,7 @@ std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
   return input;
 }
 
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& root) {
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles) {
   WholeRunResult result;
   for (const TreeFile& file : files) {
     if (!includesStayInTree(file.bytes)) return result;
@@ -234,16 +270,19 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
     Config config = configFrom(file.bytes);
     if (!staysInTree(config.synchronetPath) || !staysInTree(config.menuDirectory)) return result;
   }
-  emptyDirectory(root);
-  for (const auto& [tag, directory] : directories) fs::create_directories(root / directory);
+  // In memory: a run through the machine's file system costs a hundred times as much.
+  const fs::path root = "/";
+  host::MemoryDisk disk;
+  disk.makeUnnamedFiles(unnamedFiles);
+  for (const auto& [tag, directory] : directories) disk.addDirectory(root / directory);
   for (const TreeFile& file : files) {
-    writeBytes(root / directories.at(file.directory) / file.name, file.bytes);
+    disk.addFile(root / directories.at(file.directory) / file.name, file.bytes);
   }
-  result.before = snapshotTree(root);
+  result.before = disk.files(root);
 
   // The settings file and the menu directory, found as the run finds them.
   {
-    host::FileSystem lookUp(root, root / "work");
+    host::FileSystem lookUp(root, root / "work", disk);
     std::optional<fs::path> configFile = lookUp.findExisting("ZANTOR.CFG");
     if (configFile) {
       result.configFile = configFile->lexically_relative(root).generic_string();
@@ -265,7 +304,7 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
   }
 
   {
-    host::FileSystem fileSystem(root, root / "work");
+    host::FileSystem fileSystem(root, root / "work", disk);
     std::ostringstream console;
     std::ostringstream diagnostics;
     Host host{fileSystem, console};
@@ -274,8 +313,11 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const fs::path& r
     result.console = console.str();
     result.diagnostics = diagnostics.str();
   }
-  result.after = snapshotTree(root);
+  result.after = disk.files(root);
   result.ran = true;
+  if (result.console.find("All Menus have been created...") != std::string::npos) {
+    readEmptyGroups(disk, root, result);
+  }
   return result;
 }
 
@@ -372,7 +414,16 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       from = at + area.groupsCountLabel.size();
       int groups = std::stoi(console.substr(from, 7));
       std::vector<std::string> stems = {std::string(area.topStem)};
+      // Message groups and file libraries without entries have no menu; program and text
+      // sections have one, empty or not.
+      const std::vector<bool>* empty = area.topStem == "grps"   ? &result.emptyMessageGroups
+                                       : area.topStem == "libs" ? &result.emptyFileLibraries
+                                                                : nullptr;
+      check(!empty || empty->size() == static_cast<std::size_t>(std::max(groups, 0)),
+            "the run counted ", groups, " groups for ", area.topStem, ", read again ",
+            empty ? empty->size() : 0);
       for (int n = 1; n <= groups; ++n) {
+        if (empty && (*empty)[static_cast<std::size_t>(n - 1)]) continue;
         stems.push_back(std::string(area.groupStem) + std::to_string(n));
       }
       for (std::string stem : stems) {
@@ -397,9 +448,8 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
 }
 
 void fuzzWholeRun(std::string_view input) {
-  const fs::path root = scratchDirectory() / "tree";
-  WholeRunResult result = runWholeRun(decodeWholeRunInput(input), root);
-  emptyDirectory(root);
+  // Both ways of replacing a file, by a bit that nothing else reads: the input's length.
+  WholeRunResult result = runWholeRun(decodeWholeRunInput(input), input.size() % 2 == 0);
   checkWholeRun(result, input.size());
 }
 

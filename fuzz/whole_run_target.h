@@ -51,10 +51,16 @@ struct WholeRunResult {
   /// the menu directory setting names one, and what the setting puts in front of the stems.
   std::optional<std::string> menuDirectory;
   std::string menuPrefix;
+  /// After a complete run, per message group and file library (by 0-based position, as the
+  /// configuration lists them): whether it has no entry, and so no menu of its own.
+  std::vector<bool> emptyMessageGroups;
+  std::vector<bool> emptyFileLibraries;
 };
 
-/// Empties `root`, writes the tree there and runs zantor on it in-process.
-WholeRunResult runWholeRun(const std::vector<TreeFile>& files, const std::filesystem::path& root);
+/// Writes the tree on a disk in memory and runs zantor on it in-process. `unnamedFiles`: the
+/// disk makes files without a name, as Linux does (otherwise new files are written under a
+/// temporary name and moved over their targets).
+WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles = true);
 
 /// Checks what must hold after a run: exit status 0 or 1 and the messages that go with it;
 /// no temporary file left; nothing changed but menus in the menu directory and colour files

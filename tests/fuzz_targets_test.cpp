@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(, FuzzTarget, ::testing::ValuesIn(fuzz::fuzzTargets),
 // A complete run of the sample board, as the whole-run target makes it.
 class WholeRunChecks : public ::testing::Test {
  protected:
-  static fuzz::WholeRunResult sampleRun(const testing::TempDir& root,
-                                        std::string_view seed = "sample_customised") {
+  static fuzz::WholeRunResult sampleRun(std::string_view seed = "sample_customised",
+                                        bool unnamedFiles = true) {
     for (const auto& [name, bytes] : seeds().at("whole_run")) {
       if (name == seed) {
-        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), root.path());
+        return fuzz::runWholeRun(fuzz::decodeWholeRunInput(bytes), unnamedFiles);
       }
     }
     ADD_FAILURE() << "no sample seed";
@@ -84,9 +84,14 @@ class WholeRunChecks : public ::testing::Test {
 };
 
 TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
-  testing::TempDir root;
-  fuzz::WholeRunResult result = sampleRun(root);
+  fuzz::WholeRunResult named = sampleRun("sample_customised", false);
+  ASSERT_TRUE(named.ran);
+  EXPECT_EQ(named.exitStatus, 0) << named.console << named.diagnostics;
+  EXPECT_NO_THROW(fuzz::checkWholeRun(named, 100000));
+
+  fuzz::WholeRunResult result = sampleRun();
   ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.after, named.after);
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   EXPECT_EQ(result.configFile, "work/ZANTOR.CFG");
   EXPECT_EQ(result.menuDirectory, "sbbs/text/menu");
@@ -100,9 +105,8 @@ TEST_F(WholeRunChecks, TheSampleRunsToItsEndAndPasses) {
 }
 
 TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
-  testing::TempDir root;
-  fuzz::WholeRunResult binary = sampleRun(root, "sample");
-  fuzz::WholeRunResult ini = sampleRun(root, "sample_ini");
+  fuzz::WholeRunResult binary = sampleRun("sample");
+  fuzz::WholeRunResult ini = sampleRun("sample_ini");
   ASSERT_EQ(ini.exitStatus, 0) << ini.console;
   std::size_t menus = 0;
   for (const auto& [path, bytes] : binary.after) {
@@ -116,11 +120,8 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
 
 // A run refused on its settings passes the checks only while it leaves every file alone.
 TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
-  testing::TempDir root;
-  fuzz::WholeRunResult refused = fuzz::runWholeRun(
-      fuzz::decodeWholeRunInput(testing::readFile(
-          testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")),
-      root.path());
+  fuzz::WholeRunResult refused = fuzz::runWholeRun(fuzz::decodeWholeRunInput(testing::readFile(
+      testing::sourceDirectory() / "fuzz/regressions/whole_run/nul_in_menu_directory")));
   ASSERT_TRUE(refused.ran);
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_NE(refused.diagnostics.find("ZANTOR.CFG line 2: the menu directory holds the control"),
@@ -132,8 +133,7 @@ TEST_F(WholeRunChecks, ARunRefusedOnItsSettingsMustChangeNothing) {
 }
 
 TEST_F(WholeRunChecks, SeeWhatABrokenRunWouldLeave) {
-  testing::TempDir root;
-  const fuzz::WholeRunResult sample = sampleRun(root);
+  const fuzz::WholeRunResult sample = sampleRun();
   ASSERT_EQ(sample.exitStatus, 0);
   const std::string grps = "sbbs/text/menu/GRPS.ASC";
   struct Case {

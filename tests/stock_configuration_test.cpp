@@ -295,7 +295,7 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) expected += name + "\n";
-    EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"), expected);
+    EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"), testing::newMenuNames(expected));
   }
 }
 

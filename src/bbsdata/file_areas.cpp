@@ -50,7 +50,9 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
   for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host, [] {});
   appendIniArea(lists, fileAreasFromIni(file), host);
-  std::vector<TextSectionNode> sections = textSectionsFromIni(file);
+  bool cut = false;
+  std::vector<TextSectionNode> sections = textSectionsFromIni(file, &cut);
+  if (cut) warnListCut(host, file.path, "text sections");
   std::size_t next = 0;
   appendTextSectionTable(lists, static_cast<int>(sections.size()), host,
                          [&] { return sections[next++]; });

@@ -110,5 +110,20 @@ TEST(ReadFileAreas, ProgressRow) {
   }
 }
 
+// More text sections than a list holds: the first 32767 are kept, with a warning that names
+// the file and the limit.
+TEST(ReadFileAreas, TextSectionsOfAnIniBeyondTheListLimitWarn) {
+  testing::SbbsFixture bbs;
+  std::string ini;
+  for (int t = 0; t < 32770; ++t) ini += "[text:T" + std::to_string(t) + "]\n";
+  bbs.write("ctrl/file.ini", ini);
+  testing::SbbsFixture::Result result = bbs.run(readFileAreas);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(bbs.lists.textSectionCount(), INT16_MAX);
+  EXPECT_NE(result.console.find("zantor: warning: C:\\SBBS\\CTRL\\FILE.INI holds more than "
+                                "32767 text sections: only the first 32767 are used\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zantor

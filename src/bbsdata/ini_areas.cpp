@@ -68,17 +68,26 @@ struct AreaRules {
 
 IniArea areaFromIni(const IniFile& file, const AreaRules& rules) {
   IniArea area;
+  area.path = file.path;
   std::unordered_map<std::string, std::int16_t> groupByName;
   for (const IniSection& section : file.sections) {
     std::optional<std::string_view> name = afterKind(section.name, rules.groupKind);
-    if (!name || area.groups.size() >= maxIniEntries) continue;
+    if (!name) continue;
+    if (area.groups.size() >= maxIniEntries) {
+      area.groupsCut = true;
+      continue;
+    }
     groupByName.emplace(foldIniName(*name), static_cast<std::int16_t>(area.groups.size()));
     area.groups.push_back(
         {GroupName(valueOr(section, rules.nameKey, *name)), requirementOf(section)});
   }
   for (const IniSection& section : file.sections) {
     std::optional<std::string_view> rest = afterKind(section.name, rules.itemKind);
-    if (!rest || area.items.size() >= maxIniEntries) continue;
+    if (!rest) continue;
+    if (area.items.size() >= maxIniEntries) {
+      area.itemsCut = true;
+      continue;
+    }
     std::size_t colon = rules.split == Split::atFirst ? rest->find(':') : rest->rfind(':');
     if (colon == std::string_view::npos) continue;
     auto group = groupByName.find(foldIniName(rest->substr(0, colon)));
@@ -125,11 +134,15 @@ std::array<int, 7> fileTableCountsFromIni(const IniFile& file) {
   return counts;
 }
 
-std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file) {
+std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file, bool* cut) {
   std::vector<TextSectionNode> sections;
   for (const IniSection& section : file.sections) {
     std::optional<std::string_view> code = afterKind(section.name, "text:");
-    if (!code || sections.size() >= maxIniEntries) continue;
+    if (!code) continue;
+    if (sections.size() >= maxIniEntries) {
+      if (cut) *cut = true;
+      continue;
+    }
     // A code longer than Synchronet's 16 characters is cut as its own code field cuts it,
     // so the index file is the one Synchronet itself reads.
     sections.push_back({GroupName(valueOr(section, "name", *code)),
@@ -139,10 +152,13 @@ std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file) {
   return sections;
 }
 
-std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index) {
+std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index, bool* cut) {
   std::vector<ItemName> descriptions;
   for (const IniSection& section : index.sections) {
-    if (descriptions.size() >= maxIniEntries) break;
+    if (descriptions.size() >= maxIniEntries) {
+      if (cut) *cut = true;
+      break;
+    }
     descriptions.emplace_back(valueOr(section, "desc", section.name));
   }
   return descriptions;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ constexpr std::size_t maxIniEntries = INT16_MAX;
 struct IniArea {
   std::vector<GroupNode> groups;
   std::vector<ItemNode> items;
+  bool groupsCut = false;  ///< groups beyond maxIniEntries were left out
+  bool itemsCut = false;   ///< and items
+  std::string path;        ///< the file's (IniFile::path)
 };
 
 /// Message groups (`[grp:<name>]`) and sub-boards (`[sub:<group>:<code>]`) of CTRL/MSGS.INI.
@@ -36,7 +40,8 @@ std::array<int, 7> fileTableCountsFromIni(const IniFile& file);
 
 /// Text sections (`[text:<code>]`) of CTRL/FILE.INI, in file order. A code that could lead out
 /// of DATA/TEXT is stored empty, and an empty code names no index file.
-std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file);
+/// `cut`, when given, tells whether sections beyond maxIniEntries were left out.
+std::vector<TextSectionNode> textSectionsFromIni(const IniFile& file, bool* cut = nullptr);
 
 /// Program sections (`[sec:<code>]`) and programs (`[prog:<section>:<code>]`) of
 /// CTRL/XTRN.INI.
@@ -44,7 +49,8 @@ IniArea externalProgramsFromIni(const IniFile& xtrn);
 
 /// The descriptions of a text section's files, from its DATA/TEXT/<code>.INI: one per
 /// section, in file order, each the section's `desc` (the file's name where it has none).
-std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index);
+/// `cut`, when given, tells whether descriptions beyond maxIniEntries were left out.
+std::vector<ItemName> textFileDescriptionsFromIni(const IniFile& index, bool* cut = nullptr);
 
 /// True when `code` can name an index file inside DATA/TEXT: not empty, and no separator,
 /// drive colon or "..".

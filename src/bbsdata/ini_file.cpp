@@ -11,7 +11,8 @@
 //   !eof                 the file ends here, when the line starts with it
 //
 // Names compare without regard to case; where a key appears twice in a section, the first
-// one counts, as Synchronet's look-up stops at the first match. Lines have no length limit.
+// one counts, as Synchronet's look-up stops at the first match. A line keeps its first
+// maxLineLength characters (Synchronet's own lines are far shorter); the rest is dropped.
 // A line with neither '=' nor ':' is passed over. The text is DOS text: CR LF or LF ends a
 // line, Ctrl-Z ends the file, and a NUL byte ends its line's content, as it ends a C string.
 
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <utility>
 
 #include "host/dos_path.h"
 #include "host/dos_text.h"
@@ -33,6 +35,7 @@ namespace {
 // over: a guard against cycles that file names hide and against runaway fan-out, both far
 // beyond any real configuration.
 constexpr std::size_t maxIncludeDepth = 16;
+constexpr std::size_t maxLineLength = 1024 * 1024;
 constexpr int maxIncludedFiles = 256;
 
 std::string_view trimLeft(std::string_view text) {
@@ -128,14 +131,19 @@ std::string literalValue(std::string_view text) {
   return decodeEscapes(text);
 }
 
-// One line of the file, without its line end. False at the end of the text.
-bool readLine(host::DosTextReader& text, std::string& line) {
+// One line of the file, without its line end. False at the end of the text. `tooLong` is set
+// when the line was longer than maxLineLength.
+bool readLine(host::DosTextReader& text, std::string& line, bool& tooLong) {
   line.clear();
   int c = text.get();
   if (c == host::endOfText) return false;
   bool cut = false;
   for (; c != host::endOfText && c != '\n'; c = text.get()) {
     if (c == 0) cut = true;
+    if (!cut && line.size() == maxLineLength) {
+      tooLong = true;
+      cut = true;
+    }
     if (!cut) line += static_cast<char>(c);
   }
   return true;
@@ -202,7 +210,7 @@ class IniLoader {
 
   /// Reads one file into the parser; false when it does not exist.
   bool read(const std::string& dosPath) {
-    std::optional<std::filesystem::path> id = host_.files.identityOf(dosPath);
+    std::optional<std::filesystem::path> id = identity(dosPath);
     if (!id) return false;
     host::InputFile input = host_.files.openForReading(dosPath);
     if (!input.isOpen()) {
@@ -213,12 +221,17 @@ class IniLoader {
     host::DosTextReader text(input);
     std::string line;
     std::string includeName;
-    while (readLine(text, line)) {
+    bool tooLong = false;
+    while (readLine(text, line, tooLong)) {
       IniParser::Line kind = parser_.take(line, includeName);
       if (kind == IniParser::Line::endOfFile) break;
       if (kind == IniParser::Line::include) include(dosPath, includeName);
     }
     if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
+    if (tooLong) {
+      warn(host_, dosPath + ": a line longer than " + std::to_string(maxLineLength) +
+                      " characters keeps only its first " + std::to_string(maxLineLength));
+    }
     open_.pop_back();
     return true;
   }
@@ -231,9 +244,20 @@ class IniLoader {
 
  private:
   void include(const std::string& includingPath, const std::string& name) {
-    if (open_.size() > maxIncludeDepth || included_ >= maxIncludedFiles) return;
     std::string path = host::dosPathBeside(includingPath, name);
-    std::optional<std::filesystem::path> id = host_.files.identityOf(path);
+    if (open_.size() > maxIncludeDepth) {
+      if (std::exchange(warnedDepth_, true)) return;
+      warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
+                      std::to_string(maxIncludeDepth) + " files deep at most");
+      return;
+    }
+    if (included_ >= maxIncludedFiles) {
+      if (std::exchange(warnedCount_, true)) return;
+      warn(host_, includingPath + ": the !include of " + path + " is left out: a file includes " +
+                      std::to_string(maxIncludedFiles) + " files at most, with those they include");
+      return;
+    }
+    std::optional<std::filesystem::path> id = identity(path);
     if (!id) return;
     for (const std::filesystem::path& reading : open_) {
       if (reading == *id) return;  // a cycle: the file is already being read
@@ -243,11 +267,23 @@ class IniLoader {
     read(path);
   }
 
+  // The file's identity; empty when it does not exist. One that cannot be looked up (a folder
+  // on the way that may not be read) stops the run: it is not a missing file.
+  std::optional<std::filesystem::path> identity(const std::string& dosPath) {
+    std::optional<std::filesystem::path> id = host_.files.identityOf(dosPath);
+    if (id) return id;
+    host::FileSystem::Found found = host_.files.lookUp(dosPath);
+    if (found.error && !found.error.missing) stopOnReadFailure(host_, dosPath, found.error.reason);
+    return std::nullopt;
+  }
+
   Host& host_;
   IniParser parser_;
   std::vector<std::filesystem::path> open_;
   std::vector<IniFile::Include> includes_;
   int included_ = 0;
+  bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
+  bool warnedCount_ = false;
 };
 
 }  // namespace
@@ -265,7 +301,8 @@ IniFile parseIni(std::string_view bytes) {
   IniParser parser;
   std::string line;
   std::string includeName;
-  while (readLine(text, line)) {
+  bool tooLong = false;
+  while (readLine(text, line, tooLong)) {
     if (parser.take(line, includeName) == IniParser::Line::endOfFile) break;
   }
   return parser.finish();
@@ -274,7 +311,9 @@ IniFile parseIni(std::string_view bytes) {
 std::optional<IniFile> loadIniFile(Host& host, std::string_view dosPath) {
   IniLoader loader(host);
   if (!loader.read(std::string(dosPath))) return std::nullopt;
-  return loader.finish();
+  IniFile file = loader.finish();
+  file.path = dosPath;
+  return file;
 }
 
 std::string foldIniName(std::string_view name) { return host::asciiLowerCase(name); }

@@ -36,6 +36,7 @@ struct IniFile {
   };
   /// Every file included, in the order they were read (DOS paths as composed).
   std::vector<Include> includes;
+  std::string path;  ///< the DOS path it was read from; empty for text parsed in memory
 };
 
 /// Parses .ini text held in memory. Any bytes are accepted. `!include` lines are passed over:

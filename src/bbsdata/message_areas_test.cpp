@@ -107,5 +107,26 @@ TEST(ReadMessageAreas, ProgressRow) {
   }
 }
 
+// More groups or sub-boards than a list holds: the first 32767 of each are kept, with a
+// warning that names the file and the limit.
+TEST(ReadMessageAreas, AnIniBeyondTheListLimitWarnsAndKeepsTheFirst) {
+  testing::SbbsFixture bbs;
+  std::string ini;
+  for (int g = 0; g < 40000; ++g) ini += "[grp:G" + std::to_string(g) + "]\n";
+  for (int s = 0; s < 32768; ++s) ini += "[sub:G0:S" + std::to_string(s) + "]\n";
+  bbs.write("ctrl/msgs.ini", ini);
+  testing::SbbsFixture::Result result = bbs.run(readMessageAreas);
+  EXPECT_FALSE(result.stopStatus);
+  EXPECT_EQ(bbs.lists.groupCount(), INT16_MAX);
+  EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
+  for (const char* what : {"groups", "items"}) {
+    EXPECT_NE(result.console.find(std::string("zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI holds "
+                                              "more than 32767 ") +
+                                  what + ": only the first 32767 are used\n"),
+              std::string::npos)
+        << what;
+  }
+}
+
 }  // namespace
 }  // namespace zantor

@@ -11,6 +11,12 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
   progressDot(host);
 }
 
+void warnListCut(Host& host, std::string_view path, std::string_view what) {
+  const std::string limit = std::to_string(maxListSize);
+  warn(host, std::string(path) + " holds more than " + limit + " " + std::string(what) +
+                 ": only the first " + limit + " are used");
+}
+
 host::InputFile openConfigurationFile(Host& host, std::string_view path, std::string_view iniPath) {
   host::InputFile file = host.files.openForReading(path);
   if (!file.isOpen()) {
@@ -70,6 +76,8 @@ std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
 }
 
 void appendIniArea(AreaLists& lists, const IniArea& area, Host& host) {
+  if (area.groupsCut) warnListCut(host, area.path, "groups");
+  if (area.itemsCut) warnListCut(host, area.path, "items");
   std::size_t group = 0;
   appendGroupTable(lists, static_cast<int>(area.groups.size()), host,
                    [&] { return area.groups[group++]; });

@@ -85,6 +85,10 @@ void showSteppedTable(int count, Host& host, Step step) {
   restartProgressRow(host);
 }
 
+/// Warns that `path` holds more `what` (groups, items, text sections) than a list can hold,
+/// and that only the first maxListSize of them are used.
+void warnListCut(Host& host, std::string_view path, std::string_view what);
+
 /// Appends one text file of a text section's index, with its dot. `laterMessage` is printed
 /// when it is not the first item and cannot be allocated.
 void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,

@@ -31,7 +31,14 @@ void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
-  while (readIndexEntry(text, item.name)) appendTextFile(lists, item, host, laterMessage);
+  while (readIndexEntry(text, item.name)) {
+    // The text files of every section share one list.
+    if (lists.items.size() >= maxListSize) {
+      warnListCut(host, path, "text files with those of the sections before it");
+      return;
+    }
+    appendTextFile(lists, item, host, laterMessage);
+  }
 }
 
 std::string indexPath(const Config& config, std::string_view code, std::string_view extension) {
@@ -48,7 +55,14 @@ bool readIniIndex(const std::string& path, std::int16_t section, AreaLists& list
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
-  for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
+  bool cut = false;
+  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(*index, &cut);
+  if (cut) warnListCut(host, path, "text files");
+  for (const ItemName& description : descriptions) {
+    if (lists.items.size() >= maxListSize) {
+      if (!cut) warnListCut(host, path, "text files with those of the sections before it");
+      return true;
+    }
     item.name = description;
     appendTextFile(lists, item, host, laterMessage);
   }

@@ -223,16 +223,42 @@ TEST(ReadTextFiles, AllocationFailureAtEveryNode) {
   }
 }
 
-TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValue) {
-  SbbsFixture bbs;
-  addSection(bbs.lists, "BIG", "Big");
-  std::string index;
-  for (int i = 0; i <= INT16_MAX; ++i) index += "F.TXT\r\nD\r\n";
-  bbs.write("data/text/big.ixt", index);
-  SbbsFixture::Result result = bbs.run(readTextFiles);
-  EXPECT_EQ(result.stopStatus, 1);
-  EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
-  EXPECT_TRUE(result.console.ends_with("document to that General Text Section.\n"));
+// Past the largest count the entries are left out with a warning naming the file; the run
+// goes on, and no message blames the memory.
+TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, int>> indexes;  // file, entries
+    const char* warned;                                // the file named
+  };
+  const std::vector<Case> cases = {
+      {"one .ixt", {{"data/text/big.ixt", INT16_MAX + 1}}, "BIG.IXT holds more than 32767"},
+      {"one .ini", {{"data/text/big.ini", INT16_MAX + 5}}, "BIG.INI holds more than 32767"},
+      {"two .ixt together",
+       {{"data/text/big.ixt", 30000}, {"data/text/more.ixt", 3000}},
+       "MORE.IXT holds more than 32767"},
+  };
+  for (const Case& c : cases) {
+    SbbsFixture bbs;
+    addSection(bbs.lists, "BIG", "Big");
+    addSection(bbs.lists, "MORE", "More");
+    for (const auto& [file, entries] : c.indexes) {
+      std::string index;
+      bool ini = file.ends_with(".ini");
+      for (int i = 0; i < entries; ++i) {
+        index += ini ? "[F" + std::to_string(i) + ".TXT]\r\n" : std::string("F.TXT\r\nD\r\n");
+      }
+      bbs.write(file, index);
+    }
+    SbbsFixture::Result result = bbs.run(readTextFiles);
+    EXPECT_FALSE(result.stopStatus) << c.what;
+    EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX) << c.what;
+    EXPECT_NE(
+        result.console.find(std::string("zantor: warning: C:\\SBBS\\DATA\\TEXT\\") + c.warned),
+        std::string::npos)
+        << c.what << ": " << result.console.substr(result.console.size() - 300);
+    EXPECT_EQ(result.console.find("Insufficient memory"), std::string::npos) << c.what;
+  }
 }
 
 TEST(ReadTextFiles, PathsLongerThan127Characters) {

@@ -1,14 +1,9 @@
 #include "host/console_mode.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <windows.h>
+
+#include "host/windows_api.h"
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>

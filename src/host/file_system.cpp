@@ -19,11 +19,20 @@ bool hasLowerCase(std::string_view name) {
 
 }  // namespace
 
+bool isLeftoverName(std::string_view name) {
+  if (name.size() < 5 || name.front() != '.') return false;
+  std::size_t mark = name.rfind(".zt");
+  if (mark == std::string_view::npos || mark < 2 || mark + 3 == name.size()) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 3, name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // ---- FileSystem -------------------------------------------------------------------------------
 
-FileSystem::FileSystem(fs::path driveRoot, fs::path workDirectory)
+FileSystem::FileSystem(fs::path driveRoot, fs::path workDirectory, Disk& disk)
     : driveRoot_(std::move(driveRoot)),
       workDirectory_(std::move(workDirectory)),
+      disk_(disk),
       kind_(driveRoot_.empty() ? HostKind::windows : HostKind::linuxLike) {}
 
 FileSystem FileSystem::forThisMachine() {
@@ -41,12 +50,13 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   }
   Listing listing;
   listing.complete = use == ListingUse::lookup || !listingsMayLeaveNamesOut;
-  std::error_code failure;
-  fs::directory_iterator it(directory, failure);
-  listing.exists = !failure;
-  for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
-    listing.wasEmpty = false;
-    std::optional<std::string> name = narrowName(it->path().filename());
+  std::vector<fs::path> entries;
+  listing.error = disk_.list(directory, entries);
+  listing.exists = !listing.error;
+  if (!listing.exists) entries.clear();
+  listing.wasEmpty = entries.empty();
+  for (const fs::path& entry : entries) {
+    std::optional<std::string> name = narrowName(entry);
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
     listing.names.push_back(std::move(*name));
   }
@@ -57,6 +67,9 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
             });
   listing.names.shrink_to_fit();
   if (found != listings_.end()) {
+    // Leftovers go once, before the run's first file there: listed again later, the
+    // directory may hold this run's own temporary files, which must stay.
+    listing.leftoversRemoved = found->second.leftoversRemoved;
     found->second = std::move(listing);
     return found->second;
   }
@@ -84,16 +97,22 @@ FileSystem::Spellings FileSystem::spellings(const Listing& listing, std::string_
   return out;
 }
 
-std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name) {
-  Spellings found = spellings(listing(directory, ListingUse::lookup), name);
+std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name,
+                                             DiskError* error) {
+  const Listing& entries = listing(directory, ListingUse::lookup);
+  if (!entries.exists) {
+    if (error) *error = entries.error;
+    return std::nullopt;
+  }
+  Spellings found = spellings(entries, name);
   if (found.exact) return name;
   if (found.first.empty()) {
 #if defined(_WIN32)
     // Windows itself finds what the listing cannot match: an 8.3 short name (PROGRA~1),
     // a name whose case differs outside A to Z.
-    std::error_code ignored;
-    if (fs::exists(directory / nativeName(name), ignored)) return name;
+    if (disk_.kindOf(directory / nativeName(name)) != EntryKind::none) return name;
 #endif
+    if (error) *error = DiskError::fromErrno(ENOENT);
     return std::nullopt;
   }
   return std::string(found.first);
@@ -116,15 +135,15 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   if (hasLowerCase(name)) {
     if (others.exact) return name;
     std::string upper = asciiUpperCase(name);
-    if (entryExists(directory / nativeName(upper))) return upper;
-  } else if (entryExists(directory / nativeName(name))) {
+    if (disk_.entryExists(directory / nativeName(upper))) return upper;
+  } else if (disk_.entryExists(directory / nativeName(name))) {
     return name;
   }
   if (!others.first.empty()) return std::string(others.first);
   // No spelling of the name is listed; one in upper case, which the listing leaves out,
   // may still be there.
   std::string upper = asciiUpperCase(name);
-  if (upper != name && entryExists(directory / nativeName(upper))) return upper;
+  if (upper != name && disk_.entryExists(directory / nativeName(upper))) return upper;
   return fresh;
 }
 
@@ -159,8 +178,8 @@ fs::path FileSystem::startOf(const DosPath& path) const {
   return workDirectory_;
 }
 
-std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
-    std::string_view dosPath) {
+std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::string_view dosPath,
+                                                                          DiskError* error) {
   DosPath path = parseDosPath(dosPath, kind_);
   // Every menu of a run lies in the same directory: the way there is found once.
   std::string key(1, static_cast<char>(path.start));
@@ -175,7 +194,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
       at = at.parent_path();
       continue;
     }
-    std::optional<std::string> name = match(at, step);
+    std::optional<std::string> name = match(at, step, error);
     if (!name) return std::nullopt;
     at /= nativeName(*name);
   }
@@ -183,25 +202,59 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(
   return std::make_pair(std::move(at), std::move(path.name));
 }
 
-std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
-  auto parent = resolveParent(dosPath);
-  if (!parent) return std::nullopt;
+FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
+  Found found;
+  auto parent = resolveParent(dosPath, &found.error);
+  if (!parent) return found;
   auto& [directory, last] = *parent;
-  if (last.empty()) return directory;
-  std::optional<std::string> name = match(directory, last);
-  if (!name) return std::nullopt;
-  return directory / nativeName(*name);
+  if (last.empty()) {
+    found.path = directory;
+    return found;
+  }
+  std::optional<std::string> name = match(directory, last, &found.error);
+  if (name) found.path = directory / nativeName(*name);
+  return found;
+}
+
+std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
+  return lookUp(dosPath).path;
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::string_view dosPath,
-                                                                         NewName newName) {
-  auto parent = resolveParent(dosPath);
+                                                                         NewName newName,
+                                                                         DiskError* error) {
+  auto parent = resolveParent(dosPath, error);
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;
-  if (last.empty()) return std::nullopt;
-  if (!listing(directory, ListingUse::placement).exists) return std::nullopt;
+  if (last.empty()) {
+    if (error) *error = DiskError{errorText(EISDIR)};
+    return std::nullopt;
+  }
+  Listing& entries = listing(directory, ListingUse::placement);
+  if (!entries.exists) {
+    if (error) *error = entries.error;
+    return std::nullopt;
+  }
+  // A check writes nothing, and removes nothing either.
+  if (!entries.leftoversRemoved && !checkOnly_) {
+    entries.leftoversRemoved = true;
+    removeLeftovers(directory, entries.names);
+  }
   last = placementName(directory, last, newName);
   return parent;
+}
+
+// A run that was killed between creating a temporary file and moving it over its target
+// leaves it behind; nothing else makes such names, and no later run would reuse them.
+void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::string>& names) {
+  auto kept = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
+    if (!isLeftoverName(name)) return false;
+    fs::path path = directory / nativeName(name);
+    if (disk_.kindOf(path) != EntryKind::regularFile) return false;
+    disk_.remove(path);
+    return !disk_.entryExists(path);
+  });
+  names.erase(kept, names.end());
 }
 
 std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
@@ -213,17 +266,15 @@ std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName n
 std::optional<fs::path> FileSystem::identityOf(std::string_view dosPath) {
   std::optional<fs::path> found = findExisting(dosPath);
   if (!found) return std::nullopt;
-  std::error_code failure;
-  fs::path canonical = fs::canonical(*found, failure);
-  return failure ? found : canonical;
+  std::optional<fs::path> canonical = disk_.canonical(*found);
+  return canonical ? canonical : found;
 }
 
 std::string FileSystem::directoryPrefix(std::string_view setting) {
   std::string prefix(trimPathSetting(setting));
   if (prefix.empty() || parseDosPath(prefix, kind_).endsWithSeparator) return prefix;
   std::optional<fs::path> found = findExisting(prefix);
-  std::error_code failure;
-  if (!found || !fs::is_directory(*found, failure)) return prefix;
+  if (!found || disk_.kindOf(*found) != EntryKind::directory) return prefix;
   std::size_t separator = prefix.find_last_of("\\/");
   prefix += separator == std::string::npos ? '\\' : prefix[separator];
   return prefix;
@@ -250,28 +301,23 @@ std::string FileSystem::shownPath(std::string_view dosPath) {
 InputFile FileSystem::openForReading(std::string_view dosPath) {
   InputFile file;
   file.fileSystem_ = this;
-  std::optional<fs::path> path = findExisting(dosPath);
-  if (!path) {
-    file.missing_ = true;
-    file.error_ = errorText(ENOENT);
+  Found found = lookUp(dosPath);
+  if (!found.path) {
+    file.missing_ = found.error.missing;
+    file.error_ = found.error ? found.error.reason : errorText(ENOENT);
     return file;
   }
   if (injectFault(IoOp::open)) {
     file.error_ = errorText(EIO);
     return file;
   }
-  std::error_code failure;
-  if (fs::is_directory(*path, failure)) {
-    file.error_ = errorText(EISDIR);
-    return file;
-  }
-  file.file_ = openForInput(*path);
+  DiskError failure;
+  file.file_ = disk_.openForInput(*found.path, failure, nullptr);
   if (!file.file_) {
-    file.missing_ = errno == ENOENT;
-    file.error_ = errorText(errno);
+    file.missing_ = failure.missing;
+    file.error_ = failure ? failure.reason : errorText(EIO);
     return file;
   }
-  std::setvbuf(file.file_.get(), nullptr, _IONBF, 0);
   file.buffer_.reset(
       new char[InputFile::blockSize]);  // filled by the reads; not worth clearing first
   return file;
@@ -280,9 +326,10 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName) {
   ReplacementFile file;
   file.fileSystem_ = this;
-  auto place = resolvePlace(dosPath, newName);
+  DiskError failure;
+  auto place = resolvePlace(dosPath, newName, &failure);
   if (!place) {
-    file.error_ = errorText(ENOENT);
+    file.error_ = failure ? failure.reason : errorText(ENOENT);
     return file;
   }
   if (injectFault(IoOp::open)) {
@@ -294,10 +341,12 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   file.checkOnly_ = checkOnly_;
   file.buffer_ = takeBuffer();
   // The file there is compared with the new bytes as they come; anything but a regular file
-  // is not, and is replaced as it stands. A directory that was empty when listed holds only
-  // the run's own files, each written once: a fresh menu directory is not asked for each.
+  // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
+  // was empty when listed holds only the run's own files, each written once: a fresh menu
+  // directory is not asked for each.
   if (mayHoldOlderFile(file.directory_)) {
-    file.old_ = openRegularForInput(file.targetPath(), file.oldFacts_);
+    DiskError ignored;
+    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
   }
   if (!file.old_) {
     file.differs_ = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "host/byte_source.h"
+#include "host/disk.h"
 #include "host/dos_path.h"
 #include "host/native_file.h"
 
@@ -46,7 +46,7 @@ class InputFile : public ByteSource {
   friend class FileSystem;
   static constexpr std::size_t blockSize = 64 * 1024;
 
-  FileHandle file_;
+  std::unique_ptr<DiskFile> file_;
   FileSystem* fileSystem_ = nullptr;
   bool missing_ = false;
   std::string error_;
@@ -131,13 +131,13 @@ class ReplacementFile {
   // Makes the new file, with the old one's owner and mode and the bytes that matched.
   bool startNewFile();
   bool copyMatchedBytes();
-  void failReading(int error);
+  void failReading(const std::string& reason);
   bool commitUnnamed();
   // Names an unnamed file (see createUnnamed); the reason when that fails.
   std::string nameUnnamed();
   void discard();
 
-  FileHandle file_;  // the new file; none while the bytes match the old file's
+  std::unique_ptr<DiskFile> file_;  // the new file; none while the bytes match the old file's
   FileSystem* fileSystem_ = nullptr;
   std::filesystem::path directory_;
   std::string targetName_;
@@ -146,7 +146,7 @@ class ReplacementFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::string error_;
-  InputDescriptor old_;  // the file being replaced, while it is compared or copied from
+  std::unique_ptr<DiskFile> old_;  // the file being replaced, while compared or copied from
   FileFacts oldFacts_;
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
@@ -156,6 +156,10 @@ class ReplacementFile {
   bool upToDate_ = false;
   bool readFailed_ = false;
 };
+
+/// Whether `name` is one of the temporary names that files are written under before they
+/// replace their targets: "." followed by the target's name, ".zt" and a decimal number.
+bool isLeftoverName(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
 ///
@@ -177,13 +181,25 @@ enum class NewName {
 
 class FileSystem {
  public:
-  FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory);
+  /// Files kept on `disk`, the machine's own unless another is given.
+  FileSystem(std::filesystem::path driveRoot, std::filesystem::path workDirectory,
+             Disk& disk = Disk::machine());
   /// The program's view, names relative to the current directory. On Windows drive letters
   /// are the machine's own; elsewhere they stand for "/".
   static FileSystem forThisMachine();
 
-  /// The native path of an existing file or directory.
+  /// The native path of an existing file or directory; empty when it does not exist or when
+  /// a directory on the way cannot be listed (see lookUp).
   std::optional<std::filesystem::path> findExisting(std::string_view dosPath);
+
+  /// What a look-up found: the native path, or why there is none. A directory on the way
+  /// that cannot be listed (no access, a file in its place) is a failure, never a missing
+  /// file.
+  struct Found {
+    std::optional<std::filesystem::path> path;
+    DiskError error;  ///< `missing` when there is no such file
+  };
+  Found lookUp(std::string_view dosPath);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath,
@@ -229,10 +245,12 @@ class FileSystem {
     // The names created by the run since, by their lower-case form, each list in byte order.
     std::unordered_map<std::string, std::vector<std::string>> created;
     bool exists = false;   // the directory could be listed
+    DiskError error;       // why it could not
     bool wasEmpty = true;  // it held no entry at all then
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
+    bool leftoversRemoved = false;
   };
   // What a listing holds of the spellings of a name.
   struct Spellings {
@@ -250,7 +268,10 @@ class FileSystem {
   void giveBack(std::unique_ptr<char[]>& buffer);
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
-  std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name);
+  // The name in `directory` that `name` stands for; empty when there is none, with the reason
+  // in `error` when the directory cannot be listed.
+  std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name,
+                                   DiskError* error = nullptr);
   std::string placementName(const std::filesystem::path& directory, const std::string& name,
                             NewName newName);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
@@ -258,14 +279,18 @@ class FileSystem {
   bool mayHoldOlderFile(const std::filesystem::path& directory) const;
   // The directory that holds the path's last component, and that component.
   std::optional<std::pair<std::filesystem::path, std::string>> resolveParent(
-      std::string_view dosPath);
+      std::string_view dosPath, DiskError* error = nullptr);
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
-      std::string_view dosPath, NewName newName);
+      std::string_view dosPath, NewName newName, DiskError* error = nullptr);
+  // Removes what an earlier run that was killed left of its temporary files (see
+  // isLeftoverName) from the names of a directory that files are about to be created in.
+  void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
+  Disk& disk_;
   HostKind kind_;
   std::unordered_map<NativeString, Listing> listings_;
   // The start and directories of a DOS path, to the directory they lead to.

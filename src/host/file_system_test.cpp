@@ -5,17 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "host/memory_disk.h"
 #include "host/text.h"
 #include "support/temp_dir.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "host/windows_api.h"
 #endif
 
 namespace zantor::host {
@@ -294,14 +289,40 @@ TEST_F(FileSystemTest, UncommittedFileLeavesTheOldOneAndNoTemporary) {
   EXPECT_EQ(readFile(root_ / "work/LIBS.RIP"), "old");
 }
 
-TEST_F(FileSystemTest, TemporaryNameInUseIsLeftAlone) {
+TEST_F(FileSystemTest, TemporaryNameTakenDuringTheRunIsLeftAlone) {
   writeFile(root_ / "work/GRPS.ASC", "old");
-  writeFile(root_ / "work/.GRPS.ASC.zt1", "another run's");
+  ReplacementFile first = files_.createReplacing("OTHER.ASC");
+  ASSERT_TRUE(first.commit()) << first.error();
+  // Names taken once the run has started writing into the directory are another run's.
+  for (const char* name : {"work/.GRPS.ASC.zt1", "work/.GRPS.ASC.zt2"}) {
+    writeFile(root_ / name, "another run's");
+  }
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(readFile(root_ / "work/GRPS.ASC"), "new");
   EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt1"), "another run's");
+  EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt2"), "another run's");
+}
+
+TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto) {
+  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".x.zt7"}) {
+    writeFile(root_ / "work" / leftover, "partial");
+  }
+  // Look-alikes that no run of this program makes.
+  for (const char* other :
+       {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1"}) {
+    writeFile(root_ / "work" / other, "kept");
+  }
+  fs::create_directories(root_ / "work/.DIR.zt3");
+  writeFile(root_ / "sbbs/.GRPS.ASC.zt1", "elsewhere");
+  ReplacementFile file = files_.createReplacing("GRPS.ASC");
+  file.write("new");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(listDirectory(root_ / "work"),
+            ".DIR.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n.zt1\n"
+            "GRPS.ASC\nGRPS.ASC.zt1\n");
+  EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
 
 TEST_F(FileSystemTest, CreatingInAMissingDirectoryFails) {
@@ -386,6 +407,83 @@ TEST(FileSystemForThisMachine, ShareAndShortNamesOnWindows) {
   EXPECT_EQ(readFile(*found), "stock") << *found;
 }
 #endif
+
+}  // namespace
+}  // namespace zantor::host
+
+namespace zantor::host {
+namespace {
+
+// Only a file that truly does not exist is missing; every other failure keeps its reason.
+TEST(FileSystemFailures, AreToldFromMissingFiles) {
+  struct Case {
+    const char* dosPath;
+    bool missing;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"C:\\SBBS\\DATA\\TEXT\\INFO.IXT", false, "Permission denied"},  // its folder denied
+      {"C:\\SBBS\\CTRL\\SECRET.CNF", false, "Permission denied"},      // the file denied
+      {"C:\\SBBS\\CTRL\\MSGS.CNF\\X", false, "Not a directory"},       // a file on the way
+      {"C:\\SBBS\\CTRL\\FIFO", false, "Not a regular file"},
+      {"C:\\SBBS\\CTRL", false, "Is a directory"},
+      {"C:\\SBBS\\CTRL\\NONE.CNF", true, "No such file or directory"},
+      {"C:\\SBBS\\NOWHERE\\NONE.CNF", true, "No such file or directory"},
+  };
+  MemoryDisk disk;
+  disk.addFile("/sbbs/data/text/info.ixt", "x");
+  disk.deny("/sbbs/data/text");
+  disk.addFile("/sbbs/ctrl/msgs.cnf", "x");
+  disk.addFile("/sbbs/ctrl/secret.cnf", "x");
+  disk.deny("/sbbs/ctrl/secret.cnf");
+  disk.addSpecial("/sbbs/ctrl/fifo");
+  FileSystem files("/", "/work", disk);
+  for (const Case& c : cases) {
+    InputFile file = files.openForReading(c.dosPath);
+    EXPECT_FALSE(file.isOpen()) << c.dosPath;
+    EXPECT_EQ(file.missing(), c.missing) << c.dosPath;
+    EXPECT_EQ(file.error(), c.reason) << c.dosPath;
+  }
+  ReplacementFile denied = files.createReplacing("C:\\SBBS\\DATA\\TEXT\\NEW.ASC");
+  EXPECT_FALSE(denied.isOpen());
+  EXPECT_EQ(denied.error(), "Permission denied");
+}
+
+// The same on the machine's own disk, for the failure a test can make there as root.
+TEST(FileSystemFailures, AFileWhereAFolderShouldBeIsNoMissingFile) {
+  testing::TempDir root;
+  testing::writeFile(root / "sbbs/ctrl", "a file");
+  FileSystem files(root.path(), root.path());
+  InputFile file = files.openForReading("C:\\SBBS\\CTRL\\MSGS.CNF");
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(file.missing());
+  EXPECT_FALSE(file.error().empty());
+  EXPECT_TRUE(files.openForReading("C:\\SBBS\\NONE\\MSGS.CNF").missing());
+}
+
+}  // namespace
+}  // namespace zantor::host
+
+namespace zantor::host {
+namespace {
+
+// A directory listed again while a file is being written there under a temporary name (a
+// look-up of a head file in the menu directory) keeps that file: leftovers go only once.
+TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
+  MemoryDisk disk;
+  disk.makeUnnamedFiles(false);
+  disk.addFile("/menu/GRPS.ASC", "old");
+  disk.addFile("/menu/.GRPS.ASC.zt9", "left by a killed run");
+  FileSystem files("/", "/menu", disk);
+  ReplacementFile first = files.createReplacing("GRPS.ASC");
+  first.write("new");
+  EXPECT_FALSE(files.findExisting("MSGGRP.ASC"));  // lists the directory again
+  ReplacementFile second = files.createReplacing("SUBS1.ASC");
+  ASSERT_TRUE(first.commit()) << first.error();
+  ASSERT_TRUE(second.commit()) << second.error();
+  EXPECT_EQ(disk.files("/menu"),
+            (std::map<std::string, std::string>{{"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}}));
+}
 
 }  // namespace
 }  // namespace zantor::host

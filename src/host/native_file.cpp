@@ -1,21 +1,19 @@
 #include "host/native_file.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
+#include "host/disk.h"
+
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
+
+#include "host/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,12 +24,22 @@ namespace zantor::host {
 
 namespace fs = std::filesystem;
 
-std::string errorText(int error) { return std::strerror(error); }
+namespace {
 
-bool entryExists(const fs::path& path) {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path, ignored));
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// An open C file, closed when dropped.
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+DiskError DiskError::fromErrno(int error) {
+  return DiskError{errorText(error != 0 ? error : EIO), error == ENOENT};
 }
+
+std::string errorText(int error) { return std::strerror(error); }
 
 #if defined(_WIN32)
 
@@ -83,10 +91,8 @@ std::string windowsErrorText(DWORD error) {
 
 }  // namespace
 
-FileHandle openForInput(const fs::path& path) { return FileHandle(_wfopen(path.c_str(), L"rb")); }
-
 // The C runtime's fopen ignores "x"; _O_EXCL is what makes the creation exclusive.
-FileHandle createNew(const fs::path& path) {
+static FileHandle createNewFile(const fs::path& path) {
   int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   FileHandle file(_fdopen(fd, "wb"));
@@ -98,10 +104,39 @@ FileHandle createNew(const fs::path& path) {
   return file;
 }
 
+// Opens a file for reading; a FIFO or a device is refused (the reason in `error`).
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
+  // Windows refuses to open a directory as "access denied", which it is not.
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) {
+    error = DiskError{errorText(EISDIR)};
+    return nullptr;
+  }
+  FileHandle file(_wfopen(path.c_str(), L"rb"));
+  if (!file) {
+    error = DiskError::fromErrno(errno);
+    return nullptr;
+  }
+  struct _stat64 status;
+  if (_fstat64(_fileno(file.get()), &status) != 0) {
+    error = DiskError::fromErrno(errno);
+    return nullptr;
+  }
+  if ((status.st_mode & _S_IFMT) != _S_IFREG) {
+    error = DiskError{(status.st_mode & _S_IFMT) == _S_IFDIR ? errorText(EISDIR) : notARegularFile};
+    return nullptr;
+  }
+  if (facts) *facts = FileFacts{static_cast<std::uint64_t>(status.st_size)};
+  return file;
+}
+
+// A new file takes the access rules of its folder, which is what a replaced menu had too.
+static void giveOwnerAndMode(std::FILE*, const FileFacts&) {}
+
 // Moves `from` over `to`. A file that another program has open (the BBS showing this very
 // menu to a caller) cannot be replaced until it is closed; a caller's read takes moments,
 // so the move is tried again for about a second before it counts as failed.
-std::string replaceFile(const fs::path& from, const fs::path& to) {
+static std::string replaceFile(const fs::path& from, const fs::path& to) {
   constexpr int attempts = 20;
   constexpr DWORD pauseMilliseconds = 50;
   DWORD error = 0;
@@ -125,113 +160,49 @@ fs::path nativeName(std::string_view name) { return fs::path(std::string(name));
 
 std::optional<std::string> narrowName(const fs::path& name) { return name.string(); }
 
-FileHandle openForInput(const fs::path& path) { return FileHandle(std::fopen(path.c_str(), "rb")); }
-
-FileHandle createNew(const fs::path& path) { return FileHandle(std::fopen(path.c_str(), "wbx")); }
-
-// rename(2) replaces the target in one step, also while others have it open.
-std::string replaceFile(const fs::path& from, const fs::path& to) {
-  std::error_code failure;
-  fs::rename(from, to, failure);
-  return failure ? failure.message() : std::string();
+static FileHandle createNewFile(const fs::path& path) {
+  return FileHandle(std::fopen(path.c_str(), "wbx"));
 }
 
-#endif
-
-#if defined(_WIN32)
-
-InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
+// Opens a file for reading without waiting for a writer (a FIFO would wait for ever), then
+// refuses anything that is not a regular file: a FIFO, a device, a socket, a directory.
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = DiskError::fromErrno(errno);
+    return nullptr;
   }
-  return *this;
-}
-
-void InputDescriptor::reset() {
-  if (fd_ >= 0) _close(std::exchange(fd_, -1));
-}
-
-long long InputDescriptor::read(char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    unsigned step = static_cast<unsigned>(std::min<std::size_t>(size - done, 1u << 30));
-    int n = _read(fd_, buffer + done, step);
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) {
+    error = DiskError::fromErrno(errno);
+    ::close(fd);
+    return nullptr;
   }
-  return static_cast<long long>(done);
-}
-
-bool InputDescriptor::rewind() { return _lseeki64(fd_, 0, SEEK_SET) == 0; }
-
-InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
-  facts = FileFacts();
-  InputDescriptor file(_wopen(path.c_str(), _O_RDONLY | _O_BINARY));
-  if (!file) return file;
-  struct _stat64 info;
-  if (_fstat64(file.fd_, &info) != 0) return InputDescriptor();
-  facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
-  facts.size = static_cast<std::uint64_t>(info.st_size);
-  if (!facts.regular) return InputDescriptor();
-  return file;
-}
-
-// A new file takes the access rules of its folder, which is what a replaced menu had too.
-void takeOwnerAndMode(std::FILE*, const FileFacts&) {}
-
-#else
-
-InputDescriptor& InputDescriptor::operator=(InputDescriptor&& other) noexcept {
-  if (this != &other) {
-    reset();
-    fd_ = std::exchange(other.fd_, -1);
+  if (!S_ISREG(status.st_mode)) {
+    error = DiskError{S_ISDIR(status.st_mode) ? errorText(EISDIR) : notARegularFile};
+    ::close(fd);
+    return nullptr;
   }
-  return *this;
-}
-
-void InputDescriptor::reset() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-}
-
-long long InputDescriptor::read(char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd_, buffer + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+  if (facts) {
+    *facts = FileFacts{static_cast<std::uint64_t>(status.st_size),
+                       static_cast<unsigned>(status.st_mode & 0777),
+                       static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
   }
-  return static_cast<long long>(done);
-}
-
-bool InputDescriptor::rewind() { return ::lseek(fd_, 0, SEEK_SET) == 0; }
-
-InputDescriptor openRegularForInput(const fs::path& path, FileFacts& facts) {
-  facts = FileFacts();
-  InputDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file) return file;
-  struct stat info;
-  if (::fstat(file.fd_, &info) != 0) return InputDescriptor();
-  facts.regular = S_ISREG(info.st_mode);
-  if (!facts.regular) return InputDescriptor();
-  facts.size = static_cast<std::uint64_t>(info.st_size);
-  facts.mode = static_cast<unsigned>(info.st_mode & 0777);
-  facts.owner = static_cast<long>(info.st_uid);
-  facts.group = static_cast<long>(info.st_gid);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FileHandle file(::fdopen(fd, "rb"));
+  if (!file) {
+    error = DiskError::fromErrno(errno);
+    ::close(fd);
+  }
   return file;
 }
 
 // The owner first: a change of owner may clear permission bits. Only root may give a file to
 // another user; any user may give it a group of their own. What is refused stays as made.
-void takeOwnerAndMode(std::FILE* file, const FileFacts& facts) {
+static void giveOwnerAndMode(std::FILE* file, const FileFacts& facts) {
   int fd = ::fileno(file);
   struct stat now;
-  if (::fstat(fd, &now) != 0) return;
+  if (facts.owner < 0 || facts.group < 0 || ::fstat(fd, &now) != 0) return;
   auto owner = static_cast<uid_t>(facts.owner);
   auto group = static_cast<gid_t>(facts.group);
   if (now.st_uid != owner || now.st_gid != group) {
@@ -244,6 +215,13 @@ void takeOwnerAndMode(std::FILE* file, const FileFacts& facts) {
   }
 }
 
+// rename(2) replaces the target in one step, also while others have it open.
+static std::string replaceFile(const fs::path& from, const fs::path& to) {
+  std::error_code failure;
+  fs::rename(from, to, failure);
+  return failure ? failure.message() : std::string();
+}
+
 #endif
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -252,7 +230,7 @@ void takeOwnerAndMode(std::FILE* file, const FileFacts& facts) {
 // then costs the directory one entry instead of a temporary entry and a rename, and a run
 // that dies leaves nothing behind. Not every file system makes such files, and naming one
 // without privileges takes /proc: otherwise null, and a named temporary file does instead.
-FileHandle createUnnamed(const fs::path& directory) {
+static FileHandle createUnnamedFile(const fs::path& directory) {
   static const bool procFds = ::access("/proc/self/fd", F_OK) == 0;
   if (!procFds) return nullptr;
   int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -263,7 +241,7 @@ FileHandle createUnnamed(const fs::path& directory) {
 }
 
 // Gives the unnamed file a name; fails with EEXIST when that name is taken.
-int linkUnnamed(std::FILE* file, const fs::path& name) {
+static int linkUnnamed(std::FILE* file, const fs::path& name) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", ::fileno(file));
   return ::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
@@ -271,9 +249,124 @@ int linkUnnamed(std::FILE* file, const fs::path& name) {
 
 #else
 
-FileHandle createUnnamed(const fs::path&) { return nullptr; }
-int linkUnnamed(std::FILE*, const fs::path&) { return ENOTSUP; }
+static FileHandle createUnnamedFile(const fs::path&) { return nullptr; }
+static int linkUnnamed(std::FILE*, const fs::path&) { return ENOTSUP; }
 
 #endif
+
+namespace {
+
+class NativeFile final : public DiskFile {
+ public:
+  explicit NativeFile(FileHandle file) : file_(std::move(file)) {
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // the layer above buffers
+  }
+
+  std::size_t read(char* buffer, std::size_t size, DiskError& error) override {
+    std::size_t n = std::fread(buffer, 1, size, file_.get());
+    if (n < size && std::ferror(file_.get())) error = DiskError::fromErrno(errno);
+    return n;
+  }
+
+  DiskError rewind() override {
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  void takeOwnerAndMode(const FileFacts& facts) override { giveOwnerAndMode(file_.get(), facts); }
+
+  DiskError write(const char* bytes, std::size_t size) override {
+    if (std::fwrite(bytes, 1, size, file_.get()) != size) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  DiskError close() override {
+    if (std::fclose(file_.release()) != 0) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  DiskError link(const fs::path& path, bool& taken) override {
+    int error = linkUnnamed(file_.get(), path);
+    taken = error == EEXIST;
+    return error == 0 ? DiskError{} : DiskError::fromErrno(error);
+  }
+
+ private:
+  FileHandle file_;
+};
+
+class NativeDisk final : public Disk {
+ public:
+  DiskError list(const fs::path& directory, std::vector<fs::path>& names) override {
+    std::error_code failure;
+    fs::directory_iterator it(directory, failure);
+    for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
+      names.push_back(it->path().filename());
+    }
+    if (!failure) return {};
+    return DiskError{failure.message(), failure == std::errc::no_such_file_or_directory};
+  }
+
+  EntryKind kindOf(const fs::path& path) override {
+    std::error_code ignored;
+    fs::file_status status = fs::status(path, ignored);
+    if (fs::is_regular_file(status)) return EntryKind::regularFile;
+    if (fs::is_directory(status)) return EntryKind::directory;
+    return fs::exists(status) ? EntryKind::other : EntryKind::none;
+  }
+
+  bool entryExists(const fs::path& path) override {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+  }
+
+  std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error,
+                                         FileFacts* facts) override {
+    FileHandle file = openInput(path, error, facts);
+    if (!file) return nullptr;
+    return std::make_unique<NativeFile>(std::move(file));
+  }
+
+  std::unique_ptr<DiskFile> createNew(const fs::path& path, DiskError& error,
+                                      bool& taken) override {
+    FileHandle file = createNewFile(path);
+    if (!file) {
+      taken = errno == EEXIST;
+      error = DiskError::fromErrno(errno);
+      return nullptr;
+    }
+    return std::make_unique<NativeFile>(std::move(file));
+  }
+
+  std::unique_ptr<DiskFile> createUnnamed(const fs::path& directory) override {
+    FileHandle file = createUnnamedFile(directory);
+    if (!file) return nullptr;
+    return std::make_unique<NativeFile>(std::move(file));
+  }
+
+  DiskError replace(const fs::path& from, const fs::path& to) override {
+    std::string failure = replaceFile(from, to);
+    return DiskError{failure};
+  }
+
+  void remove(const fs::path& path) override {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+
+  std::optional<fs::path> canonical(const fs::path& path) override {
+    std::error_code failure;
+    fs::path found = fs::canonical(path, failure);
+    if (failure) return std::nullopt;
+    return found;
+  }
+};
+
+}  // namespace
+
+Disk& Disk::machine() {
+  static NativeDisk disk;
+  return disk;
+}
 
 }  // namespace zantor::host

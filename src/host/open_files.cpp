@@ -21,14 +21,16 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
         error_ = errorText(EIO);
         break;
       }
-      filled_ = std::fread(buffer_.get(), 1, blockSize, file_.get());
+      DiskError failure;
+      filled_ = file_->read(buffer_.get(), blockSize, failure);
       position_ = 0;
-      // fread stops short only at the end of the file or on an error: no need to ask again.
+      // A read stops short only at the end of the file or on an error: no need to ask again.
       ended_ = filled_ < blockSize;
-      if (filled_ == 0) {
-        if (std::ferror(file_.get())) error_ = errorText(errno ? errno : EIO);
+      if (failure) {
+        error_ = failure.reason;
         break;
       }
+      if (filled_ == 0) break;
     }
     std::size_t n = std::min(size - done, filled_ - position_);
     std::memcpy(buffer + done, buffer_.get() + position_, n);
@@ -95,10 +97,10 @@ void ReplacementFile::discard() {
   open_ = false;
   old_.reset();
   if (!file_) return;
+  file_->close();
   file_.reset();
   if (unnamed_) return;  // gone with its last descriptor
-  std::error_code ignored;
-  fs::remove(temporaryPath_, ignored);
+  fileSystem_->disk_.remove(temporaryPath_);
 }
 
 void ReplacementFile::writeLong(std::string_view bytes) {
@@ -129,8 +131,8 @@ void ReplacementFile::writeLongText(std::string_view text) {
   }
 }
 
-void ReplacementFile::failReading(int error) {
-  error_ = errorText(error);
+void ReplacementFile::failReading(const std::string& reason) {
+  error_ = reason;
   readFailed_ = true;
 }
 
@@ -145,41 +147,43 @@ bool ReplacementFile::matchesOld(bool last) {
   if (used_ == 0) return true;
   if (!oldBuffer_) oldBuffer_ = fileSystem_->takeBuffer();
   if (fileSystem_->injectFault(IoOp::read)) {
-    failReading(EIO);
+    failReading(errorText(EIO));
     return false;
   }
-  long long got = old_.read(oldBuffer_.get(), used_);
-  if (got < 0) {
-    failReading(errno ? errno : EIO);
+  DiskError failure;
+  std::size_t got = old_->read(oldBuffer_.get(), used_, failure);
+  if (failure) {
+    failReading(failure.reason);
     return false;
   }
-  differs_ = static_cast<std::size_t>(got) != used_ ||
-             std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
+  differs_ = got != used_ || std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
   return !differs_;
 }
 
 bool ReplacementFile::copyMatchedBytes() {
-  if (!old_.rewind()) {
-    failReading(errno ? errno : EIO);
+  if (DiskError failure = old_->rewind()) {
+    failReading(failure.reason);
     return false;
   }
   for (std::uint64_t left = matched_; left > 0;) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, bufferSize));
     if (fileSystem_->injectFault(IoOp::read)) {
-      failReading(EIO);
+      failReading(errorText(EIO));
       return false;
     }
-    long long got = old_.read(oldBuffer_.get(), n);
-    if (got < 0 || static_cast<std::size_t>(got) != n) {
-      failReading(got < 0 && errno ? errno : EIO);
+    DiskError failure;
+    std::size_t got = old_->read(oldBuffer_.get(), n, failure);
+    if (failure || got != n) {
+      // Shorter than when it was compared: changed by someone else meanwhile.
+      failReading(failure ? failure.reason : errorText(EIO));
       return false;
     }
     if (fileSystem_->injectFault(IoOp::write)) {
       error_ = errorText(ENOSPC);
       return false;
     }
-    if (std::fwrite(oldBuffer_.get(), 1, n, file_.get()) != n) {
-      error_ = errorText(errno ? errno : EIO);
+    if (DiskError written = file_->write(oldBuffer_.get(), n)) {
+      error_ = written.reason;
       return false;
     }
     left -= n;
@@ -188,22 +192,25 @@ bool ReplacementFile::copyMatchedBytes() {
 }
 
 bool ReplacementFile::startNewFile() {
-  file_ = createUnnamed(directory_);
+  Disk& disk = fileSystem_->disk_;
+  file_ = disk.createUnnamed(directory_);
   unnamed_ = file_ != nullptr;
   // A hidden name beside the target, so that the move over it stays on one file system.
+  DiskError failure;
   for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
     temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
                                              std::to_string(++fileSystem_->temporaryCounter_));
-    file_ = createNew(temporaryPath_);
-    if (!file_ && errno != EEXIST) break;
+    bool taken = false;
+    failure = DiskError{};
+    file_ = disk.createNew(temporaryPath_, failure, taken);
+    if (!file_ && !taken) break;
   }
   if (!file_) {
-    error_ = errorText(errno);
+    error_ = failure ? failure.reason : errorText(EEXIST);
     return false;
   }
-  std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   if (old_) {
-    takeOwnerAndMode(file_.get(), oldFacts_);
+    file_->takeOwnerAndMode(oldFacts_);
     if (matched_ > 0 && !copyMatchedBytes()) return false;
     old_.reset();
     fileSystem_->giveBack(oldBuffer_);
@@ -232,8 +239,8 @@ bool ReplacementFile::flush(bool last) {
     error_ = errorText(ENOSPC);
     return false;
   }
-  if (std::fwrite(buffer_.get(), 1, used_, file_.get()) != used_) {
-    error_ = errorText(errno ? errno : EIO);
+  if (DiskError failure = file_->write(buffer_.get(), used_)) {
+    error_ = failure.reason;
     return false;
   }
   used_ = 0;
@@ -242,21 +249,20 @@ bool ReplacementFile::flush(bool last) {
 
 std::string ReplacementFile::nameUnnamed() {
   fs::path target = directory_ / nativeName(targetName_);
-  int error = linkUnnamed(file_.get(), target);
-  if (error != EEXIST) return error == 0 ? std::string() : errorText(error);
+  bool taken = false;
+  DiskError error = file_->link(target, taken);
+  if (!taken) return error.reason;
   // The target exists: a temporary name beside it, then the move over it in one step.
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+  for (int attempt = 0; attempt < 100 && taken; ++attempt) {
     temporaryPath_ = directory_ / nativeName("." + targetName_ + ".zt" +
                                              std::to_string(++fileSystem_->temporaryCounter_));
-    error = linkUnnamed(file_.get(), temporaryPath_);
+    taken = false;
+    error = file_->link(temporaryPath_, taken);
   }
-  if (error != 0) return errorText(error);
-  std::string failure = replaceFile(temporaryPath_, target);
-  if (!failure.empty()) {
-    std::error_code ignored;
-    fs::remove(temporaryPath_, ignored);
-  }
-  return failure;
+  if (error) return error.reason;
+  DiskError failure = fileSystem_->disk_.replace(temporaryPath_, target);
+  if (failure) fileSystem_->disk_.remove(temporaryPath_);
+  return failure.reason;
 }
 
 bool ReplacementFile::commitUnnamed() {
@@ -265,7 +271,9 @@ bool ReplacementFile::commitUnnamed() {
   if (error_.empty()) {
     error_ = fileSystem_->injectFault(IoOp::rename) ? errorText(EIO) : nameUnnamed();
   }
-  if (!closeFile(file_) && error_.empty()) error_ = errorText(errno ? errno : EIO);
+  DiskError closed = file_->close();
+  file_.reset();
+  if (closed && error_.empty()) error_ = closed.reason;
   if (!error_.empty()) return false;
   fileSystem_->noteCreated(directory_, targetName_);
   return true;
@@ -290,21 +298,23 @@ bool ReplacementFile::commit() {
   old_.reset();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
-  if (!closeFile(file_) && !closeFailed) {
+  DiskError closed = file_->close();
+  file_.reset();
+  if (closed && !closeFailed) {
     closeFailed = true;
-    if (error_.empty()) error_ = errorText(errno ? errno : EIO);
+    if (error_.empty()) error_ = closed.reason;
   }
   if (closeFailed && error_.empty()) error_ = errorText(EIO);
   if (error_.empty()) {
     if (fileSystem_->injectFault(IoOp::rename)) {
       error_ = errorText(EIO);
     } else {
-      error_ = replaceFile(temporaryPath_, directory_ / nativeName(targetName_));
+      error_ =
+          fileSystem_->disk_.replace(temporaryPath_, directory_ / nativeName(targetName_)).reason;
     }
   }
   if (!error_.empty()) {
-    std::error_code ignored;
-    fs::remove(temporaryPath_, ignored);
+    fileSystem_->disk_.remove(temporaryPath_);
     return false;
   }
   fileSystem_->noteCreated(directory_, targetName_);

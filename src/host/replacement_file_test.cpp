@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "host/file_system.h"
+#include "host/memory_disk.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -155,6 +158,67 @@ TEST_F(ReplacementOverOldFile, ReadFaultWhileComparingKeepsTheOldFile) {
     }
   }
   files_.setFaultHook({});
+}
+
+// The same on a disk in memory, with unnamed files and without: the bytes compared, the old
+// file's mode, owner and group taken by its replacement, nothing made when only checking, and
+// a read fault while comparing leaving the old file.
+TEST(ReplacementOnMemoryDisk, ComparesKeepsOwnerAndModeAndChecks) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed files" : "named temporary files");
+    MemoryDisk disk;
+    disk.makeUnnamedFiles(unnamed);
+    disk.addDirectory("/work");
+    const fs::path menu = "/work/GRPS.ASC";
+    auto write = [&](FileSystem& files, const std::string& now) {
+      ReplacementFile file = files.createReplacing("GRPS.ASC");
+      for (std::size_t at = 0; at < now.size(); at += 1000) file.write(now.substr(at, 1000));
+      bool committed = file.commit();
+      return std::make_pair(committed, file.upToDate());
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const bool same = c.old == c.now;
+      for (bool checkOnly : {false, true}) {
+        disk.addFile(menu, c.old);
+        disk.setOwnerAndMode(menu, 0640, 1234, 5678);
+        FileSystem files("/", "/work", disk);
+        files.setCheckOnly(checkOnly);
+        EXPECT_EQ(write(files, c.now), std::make_pair(true, same));
+        EXPECT_EQ(disk.files("/work"),
+                  (std::map<std::string, std::string>{{"GRPS.ASC", checkOnly ? c.old : c.now}}));
+        const FileFacts facts = disk.factsOf(menu).value_or(FileFacts{});
+        EXPECT_EQ(facts.mode, 0640u);
+        EXPECT_EQ(facts.owner, 1234);
+        EXPECT_EQ(facts.group, 5678);
+      }
+      for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        ASSERT_LT(failing, 10);
+        disk.addFile(menu, c.old);
+        FileSystem files("/", "/work", disk);
+        int reads = 0;
+        files.setFaultHook([&](IoOp op) { return op == IoOp::read && ++reads == failing; });
+        const bool committed = write(files, c.now).first;
+        EXPECT_EQ(disk.files("/work"),
+                  (std::map<std::string, std::string>{{"GRPS.ASC", committed ? c.now : c.old}}));
+        if (committed) break;
+      }
+    }
+    // A new menu has the mode of any new file; a check leaves no file and no leftover gone.
+    disk.remove(menu);
+    disk.addFile("/work/.GRPS.ASC.zt7", "left over");
+    FileSystem checking("/", "/work", disk);
+    checking.setCheckOnly(true);
+    EXPECT_EQ(write(checking, "a new menu"), std::make_pair(true, false));
+    EXPECT_EQ(disk.files("/work"),
+              (std::map<std::string, std::string>{{".GRPS.ASC.zt7", "left over"}}));
+    FileSystem files("/", "/work", disk);
+    EXPECT_EQ(write(files, "a new menu"), std::make_pair(true, false));
+    EXPECT_EQ(disk.files("/work"),
+              (std::map<std::string, std::string>{{"GRPS.ASC", "a new menu"}}));
+    EXPECT_EQ(disk.factsOf(menu).value_or(FileFacts{}).mode, 0644u);
+  }
 }
 
 #if !defined(_WIN32)

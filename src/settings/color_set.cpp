@@ -13,12 +13,16 @@ namespace {
 bool endsValue(int c) { return c == ' ' || c == ';' || c == '\n' || c == host::endOfText; }
 
 // One value: the characters up to the first space, semicolon or line end (a tab does not end
-// it). False when there is none. A value longer than its field keeps the field's capacity.
+// it). False when there is none. A value longer than its field keeps the field's capacity,
+// and so is never held longer than that.
 template <std::size_t N>
 bool readValue(FixedString<N>& field, host::DosTextReader& text) {
   if (endsValue(text.peek())) return false;
   std::string value;
-  while (!endsValue(text.peek())) value += static_cast<char>(text.get());
+  while (!endsValue(text.peek())) {
+    int c = text.get();
+    if (value.size() <= N) value += static_cast<char>(c);
+  }
   field.assign(value);
   while (text.peek() != '\n' && text.peek() != host::endOfText) text.get();
   text.get();

@@ -11,13 +11,7 @@
 #include "host/dos_path.h"
 
 #if defined(_WIN32)
-#if !defined(WIN32_LEAN_AND_MEAN)
-#define WIN32_LEAN_AND_MEAN
-#endif
-#if !defined(NOMINMAX)
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "host/windows_api.h"
 #else
 #include <sys/wait.h>
 #endif
@@ -57,6 +51,15 @@ std::string readFile(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string newMenuNames(std::string names) {
+#if defined(_WIN32)
+  for (char& c : names) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+#endif
+  return names;
 }
 
 std::string toDos(std::string_view text) {

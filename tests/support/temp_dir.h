@@ -29,6 +29,9 @@ std::string readFile(const std::filesystem::path& path);
 std::string toDos(std::string_view text);
 /// The names in `directory`, sorted.
 std::string listDirectory(const std::filesystem::path& directory);
+/// Names of new menus, given in lower case, as this host writes them: in lower case where
+/// names are case-sensitive, in upper case (as the program names them) on Windows.
+std::string newMenuNames(std::string names);
 
 /// The bytes that name `name` in a path given to zantor: the name as stored on Linux, its
 /// ANSI code page form on Windows; empty when that code page cannot write it.

@@ -5,7 +5,8 @@
 #
 # SECONDS per target (default 600), JOBS targets at a time (default: the number of cores).
 # In the environment, RUNS=N also ends a target after N executions, TARGETS="ini config" picks
-# targets, CORPUS=DIR keeps the corpora in DIR/<target>/. Builds build-fuzz with clang first.
+# targets, CORPUS=DIR keeps the corpora in DIR/<target>/, FORKS=N runs each target as N
+# workers (libFuzzer's -fork; a job then takes N cores). Builds build-fuzz with clang first.
 # Corpora grow in build-fuzz/corpus/<target>/, seeded from the fixture builder's seeds,
 # fuzz/regressions/<target>/ and, when it is there, ../shared/sbbs-stock/. The log of each
 # target and any input that crashed it, hung it or ran it out of memory are in
@@ -43,6 +44,7 @@ run_target() {
   mkdir -p "$corpora/$target" "$findings"
   rm -f "$findings"/crash-* "$findings"/timeout-* "$findings"/oom-* "$findings"/leak-*
   [ -n "${RUNS:-}" ] && options+=(-runs="$RUNS")
+  [ "${FORKS:-1}" -gt 1 ] && options+=(-fork="$FORKS")
   [ -f "$source_dir/fuzz/$target.dict" ] && options+=(-dict="$source_dir/fuzz/$target.dict")
   # The stock configurations are read where they lie, never copied: the directories with .cnf
   # files for the binary readers, those with .ini files for the .ini parser.
@@ -58,7 +60,7 @@ run_target() {
 }
 
 export -f run_target
-export build corpora source_dir stock seconds RUNS
+export build corpora source_dir stock seconds RUNS FORKS
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target {}'
 
 status=0
@@ -72,6 +74,12 @@ for target in "${targets[@]}"; do
     tail -1 || true)
   time=$( (grep -o 'Done [0-9]* runs in [0-9]* second' "$findings/log" 2>/dev/null || true) |
     tail -1 | awk '{print $5}')
+  # With FORKS the workers' executions add up in the lines "#N: cov: ... time: Ss job: J".
+  if [ "${FORKS:-1}" -gt 1 ]; then
+    last=$( (grep -E '^#[0-9]+: cov:' "$findings/log" 2>/dev/null || true) | tail -1)
+    executions=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+    time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  fi
   found=$(find "$findings" -maxdepth 1 \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' \
     -o -name 'leak-*' \) 2>/dev/null | wc -l)
   units=$(find "$corpora/$target" -type f 2>/dev/null | wc -l)

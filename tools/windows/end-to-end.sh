@@ -56,20 +56,33 @@ listing() {
   (cd "$1" && find . -mindepth 1 ! -name "${2:-.}" -printf '%y %P\n' | LC_ALL=C sort)
 }
 
-# same_tree LABEL A B [NAME]: the same names, and the same bytes in every file; NAME left out
+# folded_listing DIRECTORY [NAME]: the same, the names in lower case. New menus are named in
+# lower case on Linux and as the program names them, in upper case, on Windows.
+folded_listing() {
+  listing "$@" | tr '[:upper:]' '[:lower:]' | LC_ALL=C sort
+}
+
+# menu_file DIRECTORY NAME: the menu NAME of DIRECTORY in whatever case it is there
+menu_file() {
+  find "$1" -maxdepth 1 -iname "$2" -print -quit
+}
+
+# same_tree LABEL A B [NAME]: the same names but for their case, and the same bytes in every
+# file; NAME left out
 same_tree() {
-  local label=$1 a=$2 b=$3 skip=${4:-} names_a names_b type file
-  names_a=$(listing "$a" "$skip")
-  names_b=$(listing "$b" "$skip")
+  local label=$1 a=$2 b=$3 skip=${4:-} names_a names_b type file other
+  names_a=$(folded_listing "$a" "$skip")
+  names_b=$(folded_listing "$b" "$skip")
   if [ "$names_a" != "$names_b" ]; then
     report "$label: not the same files (< ${a#"$out/"}, > ${b#"$out/"})"
     diff <(echo "$names_a") <(echo "$names_b") | head -n 20 >&2 || true
   fi
   while read -r type file; do
-    if [ "$type" = f ] && [ -f "$b/$file" ]; then
-      same_file "$label: $file" "$a/$file" "$b/$file"
+    other=$(menu_file "$(dirname "$b/$file")" "$(basename "$file")")
+    if [ "$type" = f ] && [ -n "$other" ]; then
+      same_file "$label: $file" "$a/$file" "$other"
     fi
-  done <<<"$names_a"
+  done < <(listing "$a" "$skip")
 }
 
 # run SYSTEM DIRECTORY NAME [ARGUMENTS]: zantor in DIRECTORY; its console, standard error and
@@ -108,7 +121,9 @@ both() {
 completed() {
   grep -q 'All Menus have been created' "$out/$1.linux.console" ||
     report "$1: the Linux run did not complete"
-  [ -f "$out/$2/linux/sbbs/text/menu/GRPS.ASC" ] || report "$1: the Linux run wrote no GRPS.ASC"
+  [ -f "$out/$2/linux/sbbs/text/menu/grps.asc" ] || report "$1: the Linux run wrote no grps.asc"
+  [ -f "$out/$2/windows/sbbs/text/menu/GRPS.ASC" ] ||
+    report "$1: the Windows run wrote no GRPS.ASC"
 }
 
 # The working directory of the sample runs: the tree from its description, its ZANTOR.CFG,
@@ -150,20 +165,23 @@ same_tree relative "$out/relative/linux" "$out/relative/windows"
 
 # The second run replaces every menu (each made stale first) under the name it has, and
 # leaves no temporary file behind.
+declare -A first_grps first_subs1
 for system in linux windows; do
   menus="$out/relative/$system/sbbs/text/menu"
   cp -a "$out/relative/$system" "$out/relative/$system.first"
   for menu in "$menus"/*; do printf 'stale\r\n' >"$menu"; done
-  mv "$menus/GRPS.ASC" "$menus/grps.asc"
-  mv "$menus/SUBS1.RIP" "$menus/Subs1.rip"
+  first_grps[$system]=$(menu_file "$menus" grps.asc)
+  first_subs1[$system]=$(menu_file "$menus" subs1.rip)
+  mv "${first_grps[$system]}" "$menus/Grps.asc"
+  mv "${first_subs1[$system]}" "$menus/Subs1.rip"
 done
 both second-run relative 0
 same_tree second-run "$out/relative/linux" "$out/relative/windows"
 for system in linux windows; do
   menus="$out/relative/$system/sbbs/text/menu"
-  if [ -f "$menus/grps.asc" ] && [ -f "$menus/Subs1.rip" ]; then
-    mv "$menus/grps.asc" "$menus/GRPS.ASC"
-    mv "$menus/Subs1.rip" "$menus/SUBS1.RIP"
+  if [ -f "$menus/Grps.asc" ] && [ -f "$menus/Subs1.rip" ]; then
+    mv "$menus/Grps.asc" "${first_grps[$system]}"
+    mv "$menus/Subs1.rip" "${first_subs1[$system]}"
   else
     report "second-run: on $system a menu lost the name it had"
   fi

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the file system layer asks of the place where files are kept: the machine's own file
+// system, or one held in memory (for the fuzz targets, and for tests of what a machine does
+// that a test cannot make it do, as a folder it may not read).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zantor::host {
+
+/// Why an operation failed: empty while all is well. `missing` marks the one failure that
+/// means "there is no such file or directory".
+struct DiskError {
+  std::string reason;
+  bool missing = false;
+
+  explicit operator bool() const { return !reason.empty(); }
+  static DiskError fromErrno(int error);
+};
+
+/// The reason for a file that is neither a regular file nor a directory (a FIFO, a device).
+inline constexpr const char* notARegularFile = "Not a regular file";
+
+/// What replacing a file needs to know of the file it replaces.
+struct FileFacts {
+  std::uint64_t size = 0;
+  unsigned mode = 0;  ///< the permission bits
+  long owner = -1;    ///< user and group ids; -1 where the disk keeps none
+  long group = -1;
+};
+
+/// A file opened by a Disk, for reading or for writing.
+class DiskFile {
+ public:
+  virtual ~DiskFile() = default;
+  /// Up to `size` bytes; fewer only at the end of the file or on an error, kept in `error`.
+  virtual std::size_t read(char* buffer, std::size_t size, DiskError& error) = 0;
+  /// Back to the first byte, of a file opened for reading.
+  virtual DiskError rewind() = 0;
+  /// All the bytes, or the reason why not.
+  virtual DiskError write(const char* bytes, std::size_t size) = 0;
+  /// Gives a file being written the owner, group and permission bits of `facts`, as far as
+  /// this user may give them: what is refused stays as the disk made it.
+  virtual void takeOwnerAndMode(const FileFacts& facts) = 0;
+  /// Closes the file: whether the last bytes reached the disk. Called once at most.
+  virtual DiskError close() = 0;
+  /// Gives a file made by createUnnamed the name `path` (it stays open). `taken` is set when
+  /// the name is in use.
+  virtual DiskError link(const std::filesystem::path& path, bool& taken) = 0;
+};
+
+enum class EntryKind { none, regularFile, directory, other };
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+
+  /// The names that `directory` holds (not "." and ".."), as listed.
+  virtual DiskError list(const std::filesystem::path& directory,
+                         std::vector<std::filesystem::path>& names) = 0;
+  /// What the path names, links followed; `none` when nothing (or a dangling link).
+  virtual EntryKind kindOf(const std::filesystem::path& path) = 0;
+  /// Whether the directory holds an entry of this exact name, as a listing would show it: a
+  /// dangling link counts.
+  virtual bool entryExists(const std::filesystem::path& path) = 0;
+  /// Opens an existing regular file for reading, never waiting for a writer (a FIFO) to come;
+  /// its facts go to `facts` where one is given.
+  virtual std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path,
+                                                 DiskError& error, FileFacts* facts) = 0;
+  /// Creates a file that must not exist yet; `taken` is set when it does.
+  virtual std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
+                                              bool& taken) = 0;
+  /// A file without a name in `directory`, where the disk makes such files; otherwise null.
+  virtual std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) = 0;
+  /// Moves `from` over `to` in one step.
+  virtual DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// Removes a file; nothing when it is not there.
+  virtual void remove(const std::filesystem::path& path) = 0;
+  /// The path with links followed and "." and ".." gone; empty when that cannot be found.
+  virtual std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) = 0;
+
+  /// The machine's own file system.
+  static Disk& machine();
+};
+
+}  // namespace zantor::host

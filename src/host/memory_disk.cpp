@@ -1,0 +1,249 @@
+#include "host/memory_disk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/native_file.h"
+
+namespace zantor::host {
+
+namespace fs = std::filesystem;
+
+// An open file of a MemoryDisk: reading from the bytes the file held when it was opened, or
+// writing into the bytes that it shares with its entry (none until an unnamed file is linked).
+class MemoryFile final : public DiskFile {
+ public:
+  MemoryFile(MemoryDisk& disk, const MemoryDisk::Entry& entry, bool reading)
+      : disk_(disk), bytes_(entry.bytes), facts_(entry.facts), reading_(reading) {}
+
+  std::size_t read(char* buffer, std::size_t size, DiskError& error) override {
+    if (!reading_) {
+      error = DiskError::fromErrno(EBADF);
+      return 0;
+    }
+    std::size_t n = std::min(size, bytes_->size() - position_);
+    std::memcpy(buffer, bytes_->data() + position_, n);
+    position_ += n;
+    return n;
+  }
+
+  DiskError rewind() override {
+    if (!reading_) return DiskError::fromErrno(EBADF);
+    position_ = 0;
+    return {};
+  }
+
+  void takeOwnerAndMode(const FileFacts& facts) override {
+    facts_->mode = facts.mode;
+    facts_->owner = facts.owner;
+    facts_->group = facts.group;
+  }
+
+  DiskError write(const char* bytes, std::size_t size) override {
+    if (reading_) return DiskError::fromErrno(EBADF);
+    bytes_->append(bytes, size);
+    return {};
+  }
+
+  DiskError close() override { return {}; }
+
+  DiskError link(const fs::path& path, bool& taken) override {
+    std::string key = MemoryDisk::keyOf(path);
+    if (DiskError error = disk_.placeFor(key)) return error;
+    taken = disk_.entries_.count(key) != 0;
+    if (taken) return DiskError::fromErrno(EEXIST);
+    disk_.entries_[key] = MemoryDisk::Entry{EntryKind::regularFile, bytes_, false, facts_};
+    return {};
+  }
+
+ private:
+  MemoryDisk& disk_;
+  std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<FileFacts> facts_;
+  bool reading_;
+  std::size_t position_ = 0;
+};
+
+namespace {
+
+// The entry of a new regular file.
+MemoryDisk::Entry newFile(std::string_view bytes = {}) {
+  return MemoryDisk::Entry{EntryKind::regularFile, std::make_shared<std::string>(bytes), false,
+                           std::make_shared<FileFacts>(FileFacts{0, 0644})};
+}
+
+}  // namespace
+
+MemoryDisk::MemoryDisk() { entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr}; }
+
+std::string MemoryDisk::keyOf(const fs::path& path) {
+  std::string key = path.lexically_normal().generic_string();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+std::string MemoryDisk::parentOf(const std::string& key) {
+  std::size_t slash = key.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : key.substr(0, slash);
+}
+
+DiskError MemoryDisk::placeFor(const std::string& key) {
+  auto parent = entries_.find(parentOf(key));
+  if (parent == entries_.end()) return DiskError::fromErrno(ENOENT);
+  if (parent->second.kind != EntryKind::directory) return DiskError::fromErrno(ENOTDIR);
+  if (parent->second.denied) return DiskError::fromErrno(EACCES);
+  return {};
+}
+
+void MemoryDisk::addDirectory(const fs::path& path) {
+  std::string key = keyOf(path);
+  if (key != "/") addDirectory(parentOf(key));
+  entries_.try_emplace(key, Entry{EntryKind::directory, nullptr, false, nullptr});
+}
+
+void MemoryDisk::addFile(const fs::path& path, std::string_view bytes) {
+  std::string key = keyOf(path);
+  addDirectory(parentOf(key));
+  entries_[key] = newFile(bytes);
+}
+
+void MemoryDisk::setOwnerAndMode(const fs::path& path, unsigned mode, long owner, long group) {
+  auto found = entries_.find(keyOf(path));
+  if (found == entries_.end() || found->second.kind != EntryKind::regularFile) return;
+  *found->second.facts = FileFacts{0, mode, owner, group};
+}
+
+std::optional<FileFacts> MemoryDisk::factsOf(const fs::path& path) const {
+  auto found = entries_.find(keyOf(path));
+  if (found == entries_.end() || found->second.kind != EntryKind::regularFile) return std::nullopt;
+  FileFacts facts = *found->second.facts;
+  facts.size = found->second.bytes->size();
+  return facts;
+}
+
+void MemoryDisk::addSpecial(const fs::path& path) {
+  std::string key = keyOf(path);
+  addDirectory(parentOf(key));
+  entries_[key] = Entry{EntryKind::other, nullptr, false, nullptr};
+}
+
+void MemoryDisk::deny(const fs::path& path) {
+  auto found = entries_.find(keyOf(path));
+  if (found != entries_.end()) found->second.denied = true;
+}
+
+void MemoryDisk::clear() {
+  entries_.clear();
+  entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr};
+}
+
+std::map<std::string, std::string> MemoryDisk::files(const fs::path& root) const {
+  std::string prefix = keyOf(root);
+  if (prefix != "/") prefix += '/';
+  std::map<std::string, std::string> out;
+  for (const auto& [key, entry] : entries_) {
+    if (entry.kind != EntryKind::regularFile || key.compare(0, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    out.emplace(key.substr(prefix.size()), *entry.bytes);
+  }
+  return out;
+}
+
+DiskError MemoryDisk::list(const fs::path& directory, std::vector<fs::path>& names) {
+  std::string key = keyOf(directory);
+  auto found = entries_.find(key);
+  if (found == entries_.end()) return DiskError::fromErrno(ENOENT);
+  if (found->second.kind != EntryKind::directory) return DiskError::fromErrno(ENOTDIR);
+  if (found->second.denied) return DiskError::fromErrno(EACCES);
+  std::string prefix = key == "/" ? key : key + '/';
+  for (auto it = entries_.lower_bound(prefix);
+       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    std::string_view name = std::string_view(it->first).substr(prefix.size());
+    if (!name.empty() && name.find('/') == std::string_view::npos) {
+      names.emplace_back(std::string(name));
+    }
+  }
+  return {};
+}
+
+EntryKind MemoryDisk::kindOf(const fs::path& path) {
+  auto found = entries_.find(keyOf(path));
+  return found == entries_.end() ? EntryKind::none : found->second.kind;
+}
+
+bool MemoryDisk::entryExists(const fs::path& path) { return kindOf(path) != EntryKind::none; }
+
+std::unique_ptr<DiskFile> MemoryDisk::openForInput(const fs::path& path, DiskError& error,
+                                                   FileFacts* facts) {
+  std::string key = keyOf(path);
+  if ((error = placeFor(key))) return nullptr;
+  auto found = entries_.find(key);
+  if (found == entries_.end()) {
+    error = DiskError::fromErrno(ENOENT);
+  } else if (found->second.denied) {
+    error = DiskError::fromErrno(EACCES);
+  } else if (found->second.kind == EntryKind::directory) {
+    error = DiskError::fromErrno(EISDIR);
+  } else if (found->second.kind != EntryKind::regularFile) {
+    error = DiskError{notARegularFile};
+  } else {
+    if (facts) *facts = *factsOf(path);
+    return std::make_unique<MemoryFile>(*this, found->second, true);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<DiskFile> MemoryDisk::createNew(const fs::path& path, DiskError& error,
+                                                bool& taken) {
+  std::string key = keyOf(path);
+  if ((error = placeFor(key))) return nullptr;
+  taken = entries_.count(key) != 0;
+  if (taken) {
+    error = DiskError::fromErrno(EEXIST);
+    return nullptr;
+  }
+  const Entry& entry = entries_[key] = newFile();
+  return std::make_unique<MemoryFile>(*this, entry, false);
+}
+
+std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
+  if (!unnamedFiles_) return nullptr;
+  auto found = entries_.find(keyOf(directory));
+  if (found == entries_.end() || found->second.kind != EntryKind::directory ||
+      found->second.denied) {
+    return nullptr;
+  }
+  return std::make_unique<MemoryFile>(*this, newFile(), false);
+}
+
+DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
+  std::string source = keyOf(from);
+  std::string target = keyOf(to);
+  auto found = entries_.find(source);
+  if (found == entries_.end()) return DiskError::fromErrno(ENOENT);
+  if (DiskError error = placeFor(target)) return error;
+  auto old = entries_.find(target);
+  if (old != entries_.end() && old->second.kind == EntryKind::directory) {
+    return DiskError::fromErrno(EISDIR);
+  }
+  if (source == target) return {};
+  Entry moved = found->second;
+  entries_.erase(found);
+  entries_[target] = std::move(moved);
+  return {};
+}
+
+void MemoryDisk::remove(const fs::path& path) {
+  auto found = entries_.find(keyOf(path));
+  if (found != entries_.end() && found->second.kind != EntryKind::directory) entries_.erase(found);
+}
+
+std::optional<fs::path> MemoryDisk::canonical(const fs::path& path) {
+  std::string key = keyOf(path);
+  if (!entries_.count(key)) return std::nullopt;
+  return fs::path(key);
+}
+
+}  // namespace zantor::host

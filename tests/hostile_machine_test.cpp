@@ -1,0 +1,331 @@
+// Whole runs on a machine that works against them: folders that may not be read, FIFOs and
+// devices in place of files, files left behind by a run that was killed. The folders are
+// denied on a disk in memory (the tests run as root, who may read anything); the special
+// files are real, and the runs that meet them are guarded by a timeout.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "driver/run.h"
+#include "host/file_system.h"
+#include "host/host.h"
+#include "host/memory_disk.h"
+#include "support/temp_dir.h"
+#include "tools/bbs_builder/bbs_description.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+const fs::path sourceDir = ZANTOR_SOURCE_DIR;
+
+bbs_builder::BbsDescription sampleBoard() {
+  return bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt"));
+}
+
+// The sample board in memory: ZANTOR.CFG in /work, the BBS in /work/sbbs, binary or .ini.
+class MemoryBoard {
+ public:
+  explicit MemoryBoard(bool ini) {
+    bbs_builder::BbsDescription bbs = sampleBoard();
+    disk.addFile("/work/ZANTOR.CFG", readFile(sourceDir / "example/ZANTOR.CFG"));
+    disk.addDirectory("/work/sbbs/text/menu");
+    if (ini) {
+      disk.addFile("/work/sbbs/ctrl/msgs.ini", bbs_builder::msgsIni(bbs));
+      disk.addFile("/work/sbbs/ctrl/file.ini", bbs_builder::fileIni(bbs));
+      disk.addFile("/work/sbbs/ctrl/xtrn.ini", bbs_builder::xtrnIni(bbs));
+    } else {
+      disk.addFile("/work/sbbs/ctrl/msgs.cnf", bbs_builder::msgsCnf(bbs));
+      disk.addFile("/work/sbbs/ctrl/file.cnf", bbs_builder::fileCnf(bbs));
+      disk.addFile("/work/sbbs/ctrl/xtrn.cnf", bbs_builder::xtrnCnf(bbs));
+    }
+    for (const bbs_builder::TextSection& section : bbs.textSections) {
+      if (section.entries.empty()) continue;
+      std::string code = section.code;
+      for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      disk.addFile("/work/sbbs/data/text/" + code + (ini ? ".ini" : ".ixt"),
+                   ini ? bbs_builder::textIndexIni(section) : bbs_builder::ixtFile(section));
+    }
+  }
+
+  struct Result {
+    int exitStatus;
+    std::string console;
+    std::string diagnostics;
+  };
+
+  Result run() {
+    host::FileSystem files("/", "/work", disk);
+    std::ostringstream console;
+    std::ostringstream diagnostics;
+    Host host{files, console};
+    host.diagnostics = &diagnostics;
+    int status = runZantor({}, host);
+    return {status, console.str(), diagnostics.str()};
+  }
+
+  std::map<std::string, std::string> menus() const { return disk.files("/work/sbbs/text/menu"); }
+
+  host::MemoryDisk disk;
+};
+
+// A folder or file that may not be read stops the run with the reason and the file; it never
+// counts as missing. Every menu is then the old one or a complete new one.
+TEST(UnreadableFolders, StopTheRunWithTheReason) {
+  struct Case {
+    const char* denied;
+    bool ini;
+    const char* named;  // in the message, with "Permission denied"
+  };
+  const Case cases[] = {
+      {"/work/sbbs/data/text", false, "sbbs\\DATA\\TEXT\\"},
+      {"/work/sbbs/data/text/info.ixt", false, "sbbs\\DATA\\TEXT\\INFO.IXT"},
+      {"/work/sbbs/data/text", true, "sbbs\\DATA\\TEXT\\"},
+      {"/work/sbbs/ctrl", false, "sbbs\\CTRL\\MSGS.CNF"},
+      {"/work/sbbs/ctrl", true, "sbbs\\CTRL\\MSGS.CNF"},
+      {"/work/sbbs/text/menu", false, "sbbs\\text\\menu\\"},
+      {"/work", false, "ZANTOR.CFG"},
+  };
+  for (const Case& c : cases) {
+    MemoryBoard board(c.ini);
+    ASSERT_EQ(board.run().exitStatus, 0) << c.denied;
+    const std::map<std::string, std::string> before = board.menus();
+    board.disk.addFile("/work/sbbs/ctrl/unused", "");  // the tree changes, the menus need not
+    board.disk.deny(c.denied);
+    MemoryBoard::Result result = board.run();
+    EXPECT_EQ(result.exitStatus, 1) << c.denied;
+    const std::string said = result.console + result.diagnostics;
+    EXPECT_NE(said.find(c.named), std::string::npos) << c.denied << ": " << said;
+    EXPECT_NE(said.find("Permission denied"), std::string::npos) << c.denied << ": " << said;
+    EXPECT_EQ(board.menus().size(), before.size()) << c.denied;
+    for (const auto& [name, bytes] : board.menus()) {
+      auto old = before.find(name);
+      ASSERT_NE(old, before.end()) << name;
+      EXPECT_TRUE(bytes == old->second || bytes.ends_with("\r\n")) << name;
+    }
+  }
+}
+
+// An !include in a folder that may not be read stops the run; one whose folder does not exist
+// is passed over, as before.
+TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
+  for (bool denied : {true, false}) {
+    MemoryBoard board(true);
+    const std::string msgs = board.disk.files("/work/sbbs/ctrl").at("msgs.ini");
+    board.disk.addFile("/work/sbbs/ctrl/msgs.ini", "!include extra/more.ini\r\n" + msgs);
+    if (denied) {
+      board.disk.addFile("/work/sbbs/ctrl/extra/more.ini", "; nothing\r\n");
+      board.disk.deny("/work/sbbs/ctrl/extra");
+    }
+    MemoryBoard::Result result = board.run();
+    const std::string said = result.console + result.diagnostics;
+    EXPECT_EQ(result.exitStatus, denied ? 1 : 0) << said;
+    if (denied) {
+      EXPECT_NE(said.find("sbbs\\CTRL\\extra/more.ini"), std::string::npos) << said;
+      EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+    }
+  }
+}
+
+TEST(KilledRuns, TheirTemporaryFilesGoAndLookAlikesStay) {
+  MemoryBoard board(false);
+  for (const char* name : {".GRPS.ASC.zt1", ".SUBS2.RIP.zt15"}) {
+    board.disk.addFile(std::string("/work/sbbs/text/menu/") + name, "partial");
+  }
+  for (const char* name : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".NOTES.zt1x"}) {
+    board.disk.addFile(std::string("/work/sbbs/text/menu/") + name, "kept");
+  }
+  board.disk.addFile("/work/.GRPS.ASC.zt1", "not in the menu directory: no menu goes there");
+  ASSERT_EQ(board.run().exitStatus, 0);
+  const std::map<std::string, std::string> menus = board.menus();
+  EXPECT_FALSE(menus.count(".GRPS.ASC.zt1"));
+  EXPECT_FALSE(menus.count(".SUBS2.RIP.zt15"));
+  for (const char* name : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".NOTES.zt1x"}) {
+    EXPECT_TRUE(menus.count(name)) << name;
+  }
+  EXPECT_TRUE(menus.count("grps.asc") || menus.count("GRPS.ASC"));
+}
+
+#if !defined(_WIN32)
+
+// A board large enough that a run takes a while: many groups with a few items each.
+bbs_builder::BbsDescription largeBoard() {
+  bbs_builder::BbsDescription bbs = sampleBoard();
+  for (int g = 0; g < 400; ++g) {
+    bbs.messages.groups.push_back("Group " + std::to_string(g));
+    for (int i = 0; i < 3; ++i) {
+      bbs.messages.items.push_back(
+          {static_cast<std::int16_t>(bbs.messages.groups.size() - 1), "Sub " + std::to_string(i)});
+    }
+  }
+  return bbs;
+}
+
+// Every file of the menu directory by name.
+std::map<std::string, std::string> menuFiles(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+void prepareLargeRun(const fs::path& dir, std::string_view title) {
+  bbs_builder::writeBbsTree(largeBoard(), dir / "sbbs");
+  std::string config = readFile(sourceDir / "example/ZANTOR.CFG");
+  for (std::size_t at; (at = config.find("The Lantern Room")) != std::string::npos;) {
+    config.replace(at, 16, title);
+  }
+  // The group menus' titles too, so that each menu of one run differs from the other's.
+  for (std::size_t at; (at = config.find("Sub-Boards of")) != std::string::npos;) {
+    config.replace(at, 13, std::string(title) + " of");
+  }
+  writeFile(dir / "ZANTOR.CFG", config);
+}
+
+// Runs the binary in `dir` and kills it after `delay` microseconds (if it is still running).
+void runAndKill(const fs::path& dir, useconds_t delay) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::usleep(delay);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+// A run killed at any moment leaves every menu the old one or the complete new one; the next
+// run removes what the killed ones left under temporary names.
+TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
+  TempDir reference;
+  prepareLargeRun(reference.path(), "Second Run");
+  ASSERT_EQ(testing::runProgram(reference.path()).exitStatus, 0);
+  const std::map<std::string, std::string> renewed = menuFiles(reference.path());
+
+  TempDir dir;
+  prepareLargeRun(dir.path(), "First Run");
+  // How long a run takes here, to spread the kills over one.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(testing::runProgram(dir.path()).exitStatus, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::map<std::string, std::string> old = menuFiles(dir.path());
+  ASSERT_EQ(old.size(), renewed.size());
+  writeFile(dir / "ZANTOR.CFG", readFile(reference / "ZANTOR.CFG"));
+  writeFile(dir / "sbbs/text/menu/.SUBS7.ASC.zt3", "as a killed run leaves it");
+
+  for (int tenth = 0; tenth <= 10; ++tenth) {
+    const auto delay = static_cast<useconds_t>(took.count() * tenth / 10);
+    runAndKill(dir.path(), delay);
+    for (const auto& [name, bytes] : menuFiles(dir.path())) {
+      if (host::isLeftoverName(name)) continue;
+      auto before = old.find(name);
+      ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
+      EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
+          << name << " is neither old nor new after " << delay << " us";
+    }
+  }
+  testing::ProgramResult last = testing::runProgram(dir.path());
+  EXPECT_EQ(last.exitStatus, 0);
+  EXPECT_EQ(menuFiles(dir.path()), renewed);
+}
+
+// The real binary on the sample board, with one file replaced by a FIFO or by /dev/zero. The
+// run must stop at once with an error naming the file; `timeout` ends a run that hangs.
+TEST(SpecialFiles, AreRefusedWithoutWaiting) {
+  struct Case {
+    const char* file;  // relative to the working directory
+    const char* named;
+    bool ini = false;
+    bool reason = true;  // "Failed to open <file> file." has none
+  };
+  const Case cases[] = {
+      {"ZANTOR.CFG", "ZANTOR.CFG"},
+      {"sbbs/ctrl/msgs.cnf", "Failed to open sbbs\\CTRL\\MSGS.CNF file.", false, false},
+      {"sbbs/ctrl/msgs.ini", "sbbs\\CTRL\\MSGS.INI", true},
+      {"sbbs/ctrl/more.ini", "sbbs\\CTRL\\more.ini", true},
+      {"MSGGRP.CLR", "MSGGRP.CLR"},
+      {"sbbs/data/text/info.ixt", "sbbs\\DATA\\TEXT\\INFO.IXT"},
+      {"MSGGRP.ASC", "MSGGRP.ASC"},
+  };
+  for (const Case& c : cases) {
+    for (bool fifo : {true, false}) {
+      TempDir dir;
+      bbs_builder::BbsDescription bbs = sampleBoard();
+      if (c.ini) {
+        bbs_builder::writeBbsIniTree(bbs, dir / "sbbs");
+        writeFile(dir / "sbbs/ctrl/msgs.ini",
+                  "!include more.ini\r\n" + readFile(dir / "sbbs/ctrl/msgs.ini"));
+      } else {
+        bbs_builder::writeBbsTree(bbs, dir / "sbbs");
+      }
+      fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+      writeFile(dir / "MSGGRP.ASC", "a head\r\n");
+      const fs::path special = dir / c.file;
+      fs::remove(special);
+      if (fifo) {
+        ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0) << c.file;
+      } else {
+        fs::create_symlink("/dev/zero", special);
+      }
+      const std::string command = "cd \"" + dir.path().string() + "\" && timeout 20 \"" +
+                                  ZANTOR_BINARY + "\" >out.txt 2>&1";
+      int status = testing::runCommand(command);
+      const std::string out = readFile(dir / "out.txt");
+      EXPECT_EQ(status, 1) << c.file << (fifo ? " (FIFO)" : " (/dev/zero)") << ": " << out;
+      EXPECT_NE(out.find(c.named), std::string::npos) << c.file << ": " << out;
+      if (c.reason) {
+        EXPECT_NE(out.find("Not a regular file"), std::string::npos) << c.file << ": " << out;
+      }
+    }
+  }
+}
+
+// A FIFO where a menu goes is not waited on to compare it with the new menu: a run replaces it,
+// a check reports it as a menu that would change and leaves it.
+TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
+  TempDir dir;
+  bbs_builder::writeBbsTree(sampleBoard(), dir / "sbbs");
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  const fs::path menu = dir / "sbbs/text/menu/grps.asc";
+  fs::create_directories(menu.parent_path());
+  ASSERT_EQ(::mkfifo(menu.c_str(), 0600), 0);
+  for (const char* options : {"--check", ""}) {
+    const std::string command = "cd \"" + dir.path().string() + "\" && timeout 20 \"" +
+                                ZANTOR_BINARY + "\" " + options + " >out.txt 2>&1";
+    const int status = testing::runCommand(command);
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_EQ(status, *options ? 1 : 0) << options << ": " << out;
+    EXPECT_EQ(fs::is_fifo(menu), *options != '\0') << options;
+  }
+  EXPECT_TRUE(readFile(menu).ends_with("Menu created by Zantor! 1.0  \r\n"));
+}
+
+#endif
+
+}  // namespace
+}  // namespace zantor
