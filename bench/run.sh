@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds zantor in release form and runs the benchmark: bench/run.sh [zantor_bench options]
-# (--runs N, --sizes stock,half,large,many-groups,huge-group, --work DIR, --keep, --heads).
+# (--runs N, --sizes stock,half,large,many-groups,huge-group,restricted, --work DIR, --keep, --heads).
 # The trees are written under build-bench/work unless --work says otherwise; the
 # many-groups size needs about 3 GB there while it runs.
 set -euo pipefail

@@ -52,13 +52,15 @@ struct TreeSize {
   int items;
   int sections;
   int entries;
+  bool restricted = false;  ///< every fourth item for level 90, run with --per-caller
 };
 
 const std::vector<TreeSize> allSizes = {{"stock", 2, 26, 2, 13},
                                         {"half", 500, 15000, 50, 100},
                                         {"large", 1000, 30000, 100, 100},
                                         {"many-groups", 32767, 32767, 32767, 1},
-                                        {"huge-group", 1, 30000, 1, 30000}};
+                                        {"huge-group", 1, 30000, 1, 30000},
+                                        {"restricted", 1000, 30000, 100, 100, true}};
 
 // Names of the lengths a real board has, 20 to 40 characters, each different.
 std::string groupName(const char* kind, int n) {
@@ -83,6 +85,8 @@ Area makeArea(const TreeSize& size, const char* groupKind, const char* itemKind)
   for (int i = 0; i < size.items; ++i) {
     auto group = static_cast<std::int16_t>(static_cast<long long>(i) * size.groups / size.items);
     area.items.push_back({group, itemName(itemKind, i)});
+    // The sysops' items stand among the others: each list in blocks per caller pattern.
+    if (size.restricted && i % 4 == 2) area.items.back().requirement = "LEVEL 90";
   }
   return area;
 }
@@ -272,6 +276,8 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
   buildTree(size, sbbs, false);
   buildTree(size, renamedSbbs, true);
   std::cerr << " runs:";
+  std::vector<std::string> command = {zantor.string()};
+  if (size.restricted) command.push_back("--per-caller");
   for (int run = 0; run < runs; ++run) {
     fs::path at = root / "run";
     fs::remove_all(at);
@@ -282,7 +288,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     if (heads) writeHeads(cwd);
 
     settle(root);
-    Child fresh = runChild({zantor.string()}, cwd, at / "fresh.out");
+    Child fresh = runChild(command, cwd, at / "fresh.out");
     if (fresh.status != 0)
       fail(size.name + ": zantor ended with status " + std::to_string(fresh.status) + ", see " +
            (at / "fresh.out").string());
@@ -300,7 +306,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
 
     // The same run again over its own menus: nothing changed.
     settle(root);
-    Child unchanged = runChild({zantor.string()}, cwd, at / "unchanged.out");
+    Child unchanged = runChild(command, cwd, at / "unchanged.out");
     if (unchanged.status != 0) fail(size.name + ": the unchanged re-run failed");
 
     // One group renamed, over an existing tree. Its floor is cp -r over the same tree, which
@@ -314,7 +320,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     if (heads) writeHeads(again);
     settle(root);
     fs::file_time_type before = fs::file_time_type::clock::now();
-    Child renamed = runChild({zantor.string()}, again, at / "renamed.out");
+    Child renamed = runChild(command, again, at / "renamed.out");
     if (renamed.status != 0) fail(size.name + ": the re-run after the rename failed");
     if (countTree(copy).files != output.files) fail(size.name + ": the tree changed its files");
     result.renamedFiles = filesNewerThan(copy, before);

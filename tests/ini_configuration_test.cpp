@@ -32,14 +32,14 @@ struct RunOutput {
 
 // The whole program, in-process, on a machine whose drive root is `root`: Synchronet at
 // C:\SBBS\ (root/sbbs), the default ZANTOR.CFG in root/work, a FileSystem of its own.
-RunOutput runOnTree(const fs::path& root) {
+RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   writeFile(root / "work" / "ZANTOR.CFG", testing::toDos(defaultConfigText()));
   host::FileSystem files(root, root / "work");
   std::ostringstream console;
   std::ostringstream warnings;
   Host host{files, console, {}, &warnings};
   RunOutput output;
-  output.exitStatus = runZantor({}, host);
+  output.exitStatus = runZantor(options, host);
   output.console = console.str();
   output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
@@ -148,9 +148,29 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   TempDir cnfTree;
   bbs_builder::writeBbsTree(bbs, cnfTree / "sbbs");
 
+  // The .ini form tells that the BBS reads show codes; the binary form is told so.
+  RunOptions perCaller;
+  perCaller.perCaller = PerCallerMode::on;
   RunOutput ini = runOnTree(iniTree.path());
-  RunOutput cnf = runOnTree(cnfTree.path());
+  RunOutput cnf = runOnTree(cnfTree.path(), perCaller);
   expectSameRuns(ini, cnf);
+  EXPECT_NE(ini.console.find("SUBS2: \x1b[0;1;33m4\x1b[0;32m caller patterns"), std::string::npos)
+      << ini.console;
+  EXPECT_EQ(ini.warnings, "");
+  std::size_t codes = 0;
+  for (std::size_t at = 0; (at = ini.menus["subs2.asc"].find("@SHOW:", at)) != std::string::npos;
+       ++at) {
+    ++codes;
+  }
+  EXPECT_EQ(codes, 4u);
+  RunOptions off;
+  off.perCaller = PerCallerMode::off;
+  RunOutput once = runOnTree(iniTree.path(), off);
+  EXPECT_EQ(once.menus["subs2.asc"].find("@SHOW"), std::string::npos);
+  EXPECT_NE(once.warnings.find("SUBS2 lists \"Synchronet Sysops Only\""), std::string::npos);
+  EXPECT_NE(once.warnings.find("No per-caller blocks were written: --no-per-caller.\n"),
+            std::string::npos)
+      << once.warnings;
 
   // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections.
   EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));

@@ -13,6 +13,7 @@
 #include "menus/menu_area.h"
 #include "menus/menu_writer.h"
 #include "settings/config.h"
+#include "support/requirement_eval.h"
 #include "support/temp_dir.h"
 
 namespace zantor::testing {
@@ -137,15 +138,35 @@ TEST(RipCheck, ReadsEntryNamesFromTheAscForm) {
 std::string checkMenuDirectory(const fs::path& directory) {
   std::string all;
   for (const auto& file : fs::directory_iterator(directory)) {
-    if (file.path().extension() != ".RIP") continue;
+    // New menus take lower-case names where names are case-sensitive.
+    const std::string extension = file.path().extension().string();
+    if (extension != ".RIP" && extension != ".rip") continue;
     fs::path asc = file.path();
-    asc.replace_extension(".ASC");
+    asc.replace_extension(extension == ".RIP" ? ".ASC" : ".asc");
     std::string stem = file.path().stem().string();
     RipMenuFacts facts;
     facts.groupMenu = !stem.empty() && stem.back() >= '0' && stem.back() <= '9';
-    if (fs::exists(asc)) facts.entryNames = ascEntryNames(readFile(asc));
-    for (const std::string& f : checkRipMenu(readFile(file.path()), facts)) {
-      all += file.path().filename().string() + " " + f + "\n";
+    const std::string rip = readFile(file.path());
+    const std::string ascText = fs::exists(asc) ? readFile(asc) : std::string();
+    if (rip.find("@SHOW") == std::string::npos) {
+      if (fs::exists(asc)) facts.entryNames = ascEntryNames(ascText);
+      for (const std::string& f : checkRipMenu(rip, facts)) {
+        all += file.path().filename().string() + " " + f + "\n";
+      }
+      continue;
+    }
+    // A menu in blocks is checked as each caller receives it: his own list, on its own.
+    for (const SampleCaller& caller : sampleCallers()) {
+      const std::optional<std::string> received = receivedBy(rip, caller);
+      const std::optional<std::string> receivedAsc = receivedBy(ascText, caller);
+      if (!received || !receivedAsc) {
+        all += file.path().filename().string() + " a code no caller's BBS reads\n";
+        break;
+      }
+      facts.entryNames = ascEntryNames(*receivedAsc);
+      for (const std::string& f : checkRipMenu(*received, facts)) {
+        all += file.path().filename().string() + " (" + caller.name + ") " + f + "\n";
+      }
     }
   }
   return all;
@@ -157,7 +178,8 @@ TEST(RipCheck, TheSampleRunsMenusAreSound) {
 
 // The stock Synchronet sets through a whole run of the real binary, at each minimum column
 // count, the binary's own headings and defaults in force.
-std::string checkStockRun(const std::string& set, int minimumColumns) {
+std::string checkStockRun(const std::string& set, int minimumColumns,
+                          std::string_view arguments = "") {
   fs::path shared = sharedDataDirectory();
   TempDir work;
   fs::create_directories(work / "sbbs/text/menu");
@@ -167,7 +189,7 @@ std::string checkStockRun(const std::string& set, int minimumColumns) {
   config.replace(0, columns + 5,
                  "sbbs\\\r\nsbbs\\text\\menu\\\r\n" + std::to_string(minimumColumns) + "\r\n");
   writeFile(work / "ZANTOR.CFG", config);
-  ProgramResult result = runProgram(work.path());
+  ProgramResult result = runProgram(work.path(), arguments);
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   return checkMenuDirectory(work / "sbbs/text/menu");
 }
@@ -185,6 +207,17 @@ TEST(RipCheck, StockMenusAreSound) {
     }
   }
   EXPECT_EQ(checkStockRun("v2.30b-2000", 4), "");
+}
+
+// Menus in blocks per caller pattern, each block checked as the list its callers receive.
+TEST(RipCheck, StockMenusPerCallerAreSound) {
+  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  for (const char* set : {"v2.30b-2000", "v3.19c-2022"}) {
+    for (int minimumColumns : {1, 2, 3, 4}) {
+      EXPECT_EQ(checkStockRun(set, minimumColumns, "--per-caller"), "")
+          << set << ", " << minimumColumns;
+    }
+  }
 }
 
 // Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards

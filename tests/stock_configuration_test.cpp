@@ -218,7 +218,9 @@ std::string restrictedWarning(std::string_view menu, std::string_view entry,
          "\" (requires " + std::string(requirement) +
          ") before entries open to more callers: the BBS numbers only what each caller may use, "
          "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nMove it to the end of its list in SCFG.\n";
+         "shown.\nNo per-caller blocks were written: a .cnf configuration does not tell "
+         "whether the BBS (3.19 or later) reads them; --per-caller writes them.\n"
+         "Move it to the end of its list in SCFG.\n";
 }
 
 const StockRun stockRuns[] = {
@@ -295,6 +297,55 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     for (const std::string& name : names) expected += name + "\n";
     EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"), testing::newMenuNames(expected));
   }
+}
+
+// The 3.19c set with --per-caller: the DOVE-Net menu in four blocks, one for each way of
+// meeting LEVEL 90 OR REST Q and REST Q, each numbered 1, 2, 3 ...; no warning is left for it.
+TEST(StockInstallation, PerCallerBlocksForTheDoveNetSubBoards) {
+  fs::path directory = stockDirectory();
+  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  testing::TempDir work;
+  fs::create_directories(work / "sbbs/text/menu");
+  fs::copy(directory / "v3.19c-2022/ctrl", work / "sbbs/ctrl");
+  std::string config = testing::toDos(defaultConfigText());
+  config.replace(0, config.find("\r\n1\r\n"), "sbbs\\\r\nsbbs\\text\\menu\\");
+  testing::writeFile(work / "ZANTOR.CFG", config);
+
+  testing::ProgramResult result =
+      testing::runProgram(work.path(), "--per-caller --color=never 2>warnings.txt");
+  EXPECT_EQ(result.exitStatus, 0) << result.console;
+  EXPECT_NE(result.console.find("\nSUBS2: 4 caller patterns\n"), std::string::npos)
+      << result.console;
+  EXPECT_EQ(testing::readFile(work / "warnings.txt").find("SUBS2"), std::string::npos);
+
+  const std::string asc = testing::readFile(work / "sbbs/text/menu/subs2.asc");
+  const std::vector<std::string> conditions = {
+      "(LEVEL90&OR&RESTQ)&RESTQ", "!(LEVEL90&OR&RESTQ)&RESTQ", "(LEVEL90&OR&RESTQ)&!RESTQ",
+      "!(LEVEL90&OR&RESTQ)&!RESTQ"};
+  std::size_t at = 0;
+  std::vector<int> sizes;
+  for (std::size_t b = 0; b < conditions.size(); ++b) {
+    const std::string code = "@SHOW:" + conditions[b] + "@";
+    const std::size_t start = asc.find(code, at);
+    ASSERT_NE(start, std::string::npos) << code;
+    const std::size_t end = asc.find("@SHOW", start + code.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string block = asc.substr(start + code.size(), end - start - code.size());
+    int number = 0;
+    for (std::size_t line = 0; line < block.size(); line = block.find("\r\n", line) + 2) {
+      ++number;
+      const std::string expected =
+          "   \1n\1c\1h[\1n\1b\1h" + std::string(number < 10 ? " " : "") + std::to_string(number);
+      EXPECT_EQ(block.substr(line, expected.size()), expected)
+          << conditions[b] << " line " << number;
+    }
+    sizes.push_back(number);
+    at = end;
+  }
+  // All 22, without the two that need LEVEL 90 OR REST Q, without the one for REST Q, without
+  // all three.
+  EXPECT_EQ(sizes, (std::vector<int>{22, 20, 21, 19}));
+  EXPECT_NE(asc.find("@SHOW@\r\n\1n\1h\1KMenu created by"), std::string::npos);
 }
 
 }  // namespace

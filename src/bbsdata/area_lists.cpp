@@ -5,6 +5,7 @@ namespace zantor {
 void releaseAreaLists(AreaLists& lists) {
   lists.groups.release();
   lists.items.release();
+  lists.fromIni = false;
 }
 
 ItemsByGroup::ItemsByGroup(const AreaLists& lists) {

@@ -106,6 +106,11 @@ struct AreaLists {
   NodeList<GroupNode> groups;
   NodeList<ItemNode> items;
   NodeList<TextSectionNode> textSections;
+  /// Whether the groups and items came from an .ini configuration (Synchronet 3.20 and
+  /// later) rather than a .cnf one, whose version is not known.
+  bool fromIni = false;
+  /// The same for the text sections, which come with the file area.
+  bool textSectionsFromIni = false;
 
   std::int16_t groupCount() const { return groups.count(); }
   std::int16_t itemCount() const { return items.count(); }
@@ -128,6 +133,7 @@ class ItemsByGroup {
 };
 
 /// Empties the group and item lists and sets both counts to 0; the text sections stay.
+/// `fromIni` is cleared for the next area's reader.
 void releaseAreaLists(AreaLists& lists);
 
 }  // namespace zantor

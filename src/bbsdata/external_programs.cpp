@@ -54,7 +54,7 @@ void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
-  readConfiguration(
+  lists.fromIni = readConfiguration(
       config, host, "XTRN",
       [&](const IniFile& xtrn) { appendIniArea(lists, externalProgramsFromIni(xtrn), host); },
       [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });

@@ -72,9 +72,10 @@ void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readFileAreas(AreaLists& lists, const Config& config, Host& host) {
-  readConfiguration(
+  lists.fromIni = readConfiguration(
       config, host, "FILE", [&](const IniFile& file) { appendIniFileAreas(lists, file, host); },
       [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host); });
+  lists.textSectionsFromIni = lists.fromIni;
 }
 
 }  // namespace zantor

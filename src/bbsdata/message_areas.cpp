@@ -21,7 +21,7 @@ void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 }
 
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
-  readConfiguration(
+  lists.fromIni = readConfiguration(
       config, host, "MSGS",
       [&](const IniFile& msgs) { appendIniArea(lists, messageAreasFromIni(msgs), host); },
       [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });

@@ -134,18 +134,19 @@ void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_vie
 
 /// Gives the configuration file `synchronetPath` + "CTRL\<name>.INI" to `appendIni` where it
 /// exists (see loadIniInPlaceOf), or reads "CTRL\<name>.CNF" with `parse` (see
-/// parseConfigurationFile).
+/// parseConfigurationFile). True when the .ini form was read.
 template <typename AppendIni, typename Parse>
-void readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
+bool readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
                        Parse parse) {
   std::string stem = config.synchronetPath.str() + "CTRL\\";
   stem += name;
   const std::string path = stem + ".CNF";
   if (std::optional<IniFile> ini = loadIniInPlaceOf(host, path, stem + ".INI")) {
     appendIni(*ini);
-    return;
+    return true;
   }
   parseConfigurationFile(host, path, parse, stem + ".INI");
+  return false;
 }
 
 /// Appends an area read from an .ini file, with the progress row of its binary form.

@@ -92,6 +92,7 @@ bool readIndexEntry(host::DosTextReader& text, ItemName& description) {
 }
 
 void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
+  lists.fromIni = lists.textSectionsFromIni;
   // One group per text section, counted as the sections are.
   std::size_t next = 0;
   appendGroupTable(lists, lists.textSectionCount(), host, [&] {

@@ -39,7 +39,7 @@ std::string setColor(CommandLine& line, std::string_view value) {
   return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
 }
 
-constexpr std::array<OptionRow, 5> optionRows = {{
+constexpr std::array<OptionRow, 7> optionRows = {{
     {"help", 'h', nullptr, "  -h, --help     show this text and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
@@ -62,6 +62,22 @@ constexpr std::array<OptionRow, 5> optionRows = {{
      "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
      "                 set), always or never; without them, plain lines",
      setColor},
+    {"per-caller", 0, nullptr,
+     "      --per-caller\n"
+     "                 where the BBS numbers a list differently for different callers,\n"
+     "                 write one block per kind of caller (Synchronet 3.19 and later; the\n"
+     "                 default for a configuration in .ini files)",
+     [](CommandLine& line, std::string_view) {
+       line.options.perCaller = PerCallerMode::on;
+       return std::string();
+     }},
+    {"no-per-caller", 0, nullptr,
+     "      --no-per-caller\n"
+     "                 write such lists once for every caller, with a warning",
+     [](CommandLine& line, std::string_view) {
+       line.options.perCaller = PerCallerMode::off;
+       return std::string();
+     }},
 }};
 
 // The error for one argument, empty when it was understood.

@@ -9,11 +9,16 @@ namespace zantor {
 /// When the console uses colour and cursor sequences: `automatic` at a terminal only.
 enum class ColorMode { automatic, always, never };
 
+/// When a list whose numbering differs between callers is written in per-caller blocks:
+/// `automatic` for areas read from an .ini configuration only.
+enum class PerCallerMode { automatic, on, off };
+
 /// What the command line asks of a run.
 struct RunOptions {
   bool quiet = false;  ///< only warnings and errors on the console
   bool check = false;  ///< compare the menus with those there, write nothing
   ColorMode color = ColorMode::automatic;
+  PerCallerMode perCaller = PerCallerMode::automatic;
 };
 
 enum class CommandAction {

@@ -31,6 +31,19 @@ constexpr AreaStep areaSteps[] = {
     {AreaKind::text, "Text Sections and Text Files", "Text Sections", "Text Files", readTextFiles},
 };
 
+PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
+  switch (mode) {
+    case PerCallerMode::on:
+      return PerCallerBlocks::written;
+    case PerCallerMode::off:
+      return PerCallerBlocks::turnedOff;
+    case PerCallerMode::automatic:
+      break;
+  }
+  // Only an .ini configuration tells that the BBS is recent enough to read the codes.
+  return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
+}
+
 }  // namespace
 
 void printNotice(Host& host) { showNotice(host); }
@@ -48,7 +61,8 @@ void runAreas(Run& run, Host& host) {
                    run.lists.itemCount());
     showAreaCreating(host, step.title);
     selectMenuArea(run.area, step.kind, run.config);
-    writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host);
+    writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
+               perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.

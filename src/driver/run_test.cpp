@@ -174,6 +174,32 @@ TEST(CommandLine, OptionsOfARun) {
   }
 }
 
+// The later of --per-caller and --no-per-caller holds; without either, the configuration's
+// form decides.
+TEST(CommandLine, PerCallerOptions) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    PerCallerMode mode;
+  };
+  const Case cases[] = {
+      {{}, PerCallerMode::automatic},
+      {{"--per-caller"}, PerCallerMode::on},
+      {{"--no-per-caller"}, PerCallerMode::off},
+      {{"--no-per-caller", "-q", "--per-caller"}, PerCallerMode::on},
+      {{"--per-caller", "--no-per-caller"}, PerCallerMode::off},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, CommandAction::run);
+    EXPECT_EQ(line.options.perCaller, c.mode);
+  }
+  CommandLine valued = parseCommandLine({"--per-caller=yes"});
+  EXPECT_EQ(valued.action, CommandAction::usageError);
+  EXPECT_EQ(valued.error, "option '--per-caller' takes no value");
+  EXPECT_NE(usageText().find("      --per-caller\n"), std::string::npos);
+  EXPECT_NE(usageText().find("      --no-per-caller\n"), std::string::npos);
+}
+
 TEST(MenuCountLine, ThousandsAreSeparatedByCommas) {
   const std::pair<std::size_t, const char*> cases[] = {
       {0, "0"},        {7, "7"},          {999, "999"},        {1000, "1,000"},

@@ -126,6 +126,15 @@ void showClosingLines(Host& host) {
       "\x1b[0m");
 }
 
+void showCallerPatterns(Host& host, std::string_view menu, std::size_t count) {
+  std::string text = "\n\x1b[0;32m";
+  text += menu;
+  text += ": \x1b[0;1;33m";
+  text += std::to_string(count);
+  text += "\x1b[0;32m caller patterns";
+  say(host, text);
+}
+
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
   std::string out;

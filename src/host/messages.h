@@ -50,6 +50,10 @@ void showAreaCounts(Host& host, std::string_view title, std::string_view groupsN
 void showAreaCreating(Host& host, std::string_view title);
 /// "All Menus have been created..." and the thanks.
 void showClosingLines(Host& host);
+/// "<menu>: <count> caller patterns", for a menu whose list was written once per pattern of
+/// met and unmet requirements. At a terminal it starts a line of its own after the progress
+/// row.
+void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`. After a check
 /// (`checked`), in place of the closing lines, each menu that would change on a line of its
 /// own, `would change: <path>`, then `4 menus would change, 6,204 up to date`. A quiet run

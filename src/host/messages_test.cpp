@@ -66,10 +66,11 @@ TEST(Messages, EachModeShowsTheSameWords) {
       {true, false,
        "\n\n\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
        "Groups = \x1b[0;1;33m2\n\x1b[0;32mNumber of Items = \x1b[0;1;33m5\n\x1b[0;32mCreating "
-       "Menus for Libraries\x1b[s\x1b[0;1;36m\x1b[u\x1b[K" +
+       "Menus for Libraries\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
+       "\n\x1b[0;32mDIRS1: \x1b[0;1;33m4\x1b[0;32m caller patterns" +
            closing},
       {false, false,
-       "Libraries: 2 Groups, 5 Items\nAll Menus have been created...\n"
+       "Libraries: 2 Groups, 5 Items\nDIRS1: 4 caller patterns\nAll Menus have been created...\n"
        "Thank You for using Zantor! Your callers will find their way.\n"},
       {true, true, ""},
       {false, true, ""},
@@ -83,6 +84,7 @@ TEST(Messages, EachModeShowsTheSameWords) {
     showAreaCounts(console.host, "Libraries", "Groups", 2, "Items", 5);
     showAreaCreating(console.host, "Libraries");
     restartProgressRow(console.host);
+    showCallerPatterns(console.host, "DIRS1", 4);
     showClosingLines(console.host);
     EXPECT_EQ(console.out.str(), c.out);
     EXPECT_EQ(console.errors.str(), "");

@@ -275,14 +275,18 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
   // A caller who sees entry j gives it the same number as everyone else who sees it when each
   // entry before it is seen by everyone, or by exactly the same callers. Entries nobody sees
   // are in nobody's list.
+  // That holds for every entry exactly when each entry seen by anybody after the first
+  // restricted one is seen by the same callers as that one: one pass, however long the list.
   CallerPatterns out;
   bool differs = false;
-  for (std::size_t j = 0; j < seen.size() && !differs; ++j) {
-    if (seen[j].never()) continue;
-    for (std::size_t i = 0; i < j && !differs; ++i) {
-      if (seen[i].never() || seen[i].always() || seen[i] == seen[j]) continue;
+  const Visibility* firstRestricted = nullptr;
+  for (const Visibility& v : seen) {
+    if (v.never()) continue;
+    if (firstRestricted && !(v == *firstRestricted)) {
       differs = true;
+      break;
     }
+    if (!firstRestricted && !v.always()) firstRestricted = &v;
   }
   if (!differs) return out;
 

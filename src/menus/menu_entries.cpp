@@ -24,7 +24,7 @@ bool restricted(const GroupNode& group, const std::vector<const ItemNode*>& show
 }
 
 void warnRestricted(Host& host, std::string_view menu, std::string_view entry,
-                    std::string_view requirement) {
+                    std::string_view requirement, std::string_view reason) {
   std::string text(menu);
   text += " lists \"";
   text += entry;
@@ -32,8 +32,13 @@ void warnRestricted(Host& host, std::string_view menu, std::string_view entry,
   text += requirement;
   text +=
       ") before entries open to more callers: the BBS numbers only what each caller may use, "
-      "so a caller who does not meet it types the number of another entry than the one shown."
-      "\nMove it to the end of its list in SCFG.";
+      "so a caller who does not meet it types the number of another entry than the one shown.";
+  if (!reason.empty()) {
+    text += "\nNo per-caller blocks were written: ";
+    text += reason;
+    text += '.';
+  }
+  text += "\nMove it to the end of its list in SCFG.";
   warn(host, text);
 }
 
@@ -63,15 +68,20 @@ MenuEntries menuEntries(const AreaLists& lists, bool emptyGroupsListed) {
 }
 
 void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
-                              const MenuArea& area, Host& host) {
+                              const MenuArea& area, Host& host, const FallbackOf& fallback) {
+  auto fallbackOf = [&](std::optional<std::size_t> group) {
+    return fallback ? fallback(group) : ListFallback{};
+  };
   // The top menu: the first restricted group that an open one follows.
   std::optional<std::size_t> firstRestricted;
   for (std::size_t g : entries.listed) {
     if (restricted(lists.groups[g], entries.shown[g])) {
       if (!firstRestricted) firstRestricted = g;
     } else if (firstRestricted) {
+      ListFallback top = fallbackOf(std::nullopt);
+      if (top.blocksWritten) break;
       const GroupNode& group = lists.groups[*firstRestricted];
-      warnRestricted(host, area.topMenuFileBase, group.name, requirementOf(group));
+      warnRestricted(host, area.topMenuFileBase, group.name, requirementOf(group), top.reason);
       break;
     }
   }
@@ -81,8 +91,10 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
       if (restricted(*item)) {
         if (!first) first = item;
       } else if (first) {
+        ListFallback list = fallbackOf(g);
+        if (list.blocksWritten) break;
         warnRestricted(host, area.groupMenuFileBase.str() + std::to_string(g + 1), first->name,
-                       "requires " + first->requirement.str());
+                       "requires " + first->requirement.str(), list.reason);
         break;
       }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,16 @@ bool listsEmptyGroups(const MenuArea& area);
 /// entries open to every caller: the BBS numbers only what each caller may use, so such a
 /// caller types the number of another entry than the menu shows. A group counts as restricted
 /// when it has a requirement, or entries all of which have one.
+///
+/// `fallback`, where given, tells for each list (nothing: the top menu; else the group's
+/// position) whether it was written in per-caller blocks, which need no warning, or why not.
+struct ListFallback {
+  bool blocksWritten = false;
+  std::string reason;  ///< added to the warning when not empty
+};
+using FallbackOf = std::function<ListFallback(std::optional<std::size_t> group)>;
 void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
-                              const MenuArea& area, Host& host);
+                              const MenuArea& area, Host& host, const FallbackOf& fallback = {});
 
 /// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
 /// of a menu's name in the menu directory, or any menu of its name in Synchronet's

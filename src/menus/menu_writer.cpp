@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "host/failures.h"
+#include "host/messages.h"
 #include "host/text.h"
+#include "menus/caller_patterns.h"
 #include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/rip_layout.h"
@@ -195,7 +197,7 @@ class ColorLoads {
 // What every menu of one area is written from, and the colour loads they share.
 struct AreaMenus {
   AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
-            MenuCounts& counts, Host& host)
+            MenuCounts& counts, Host& host, PerCallerBlocks blocks)
       : config(config),
         lists(lists),
         area(area),
@@ -207,7 +209,40 @@ struct AreaMenus {
         programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
         leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
         colorLoads(colors, host),
-        groupHeads(area.groupMenuHeadBase) {}
+        groupHeads(area.groupMenuHeadBase),
+        blocks(blocks),
+        textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")) {
+    topPatterns = topListPatterns(lists, entries, listsEmptyGroups(area));
+    groupPatterns.resize(entries.shown.size());
+    for (std::size_t g : entries.listed) {
+      std::vector<std::string> requirements;
+      for (const ItemNode* item : entries.shown[g]) requirements.push_back(item->requirement.str());
+      groupPatterns[g] = listCallerPatterns(requirements);
+    }
+  }
+
+  // The blocks of a list, or null where it is written once for all callers.
+  const CallerPatterns* blocksOf(const CallerPatterns& patterns) const {
+    if (blocks != PerCallerBlocks::written) return nullptr;
+    return patterns.outcome == PatternOutcome::perCaller ? &patterns : nullptr;
+  }
+
+  static CallerPatterns topListPatterns(const AreaLists& lists, const MenuEntries& entries,
+                                        bool emptyGroupsListed) {
+    std::vector<EntryAccess> access;
+    for (std::size_t g : entries.listed) {
+      EntryAccess entry{lists.groups[g].requirement.str(), std::nullopt};
+      // Message groups and file libraries are listed to a caller only with an entry he may use.
+      if (!emptyGroupsListed) {
+        entry.memberRequirements.emplace();
+        for (const ItemNode* item : entries.shown[g]) {
+          entry.memberRequirements->push_back(item->requirement.str());
+        }
+      }
+      access.push_back(std::move(entry));
+    }
+    return callerPatterns(access);
+  }
 
   const Config& config;
   const AreaLists& lists;
@@ -221,7 +256,36 @@ struct AreaMenus {
   const bool leftAligned;
   ColorLoads colorLoads;
   MenuHeads groupHeads;
+  const PerCallerBlocks blocks;
+  const bool textArea;  ///< TEXT<n> follows the caller's own list
+  CallerPatterns topPatterns;
+  std::vector<CallerPatterns> groupPatterns;                    ///< per group position
+  std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< menus written with blocks
 };
+
+// Why a list that callers number differently is written once for all, or that it is not.
+ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks) {
+  if (patterns.outcome == PatternOutcome::sameForAll) return {};
+  if (blocks == PerCallerBlocks::unknownVersion) {
+    return {false,
+            "a .cnf configuration does not tell whether the BBS (3.19 or later) reads them; "
+            "--per-caller writes them"};
+  }
+  if (blocks == PerCallerBlocks::turnedOff) return {false, "--no-per-caller"};
+  switch (patterns.outcome) {
+    case PatternOutcome::unwritableRequirement:
+      return {false, "\"" + patterns.refused + "\" cannot be written in an @SHOW code"};
+    case PatternOutcome::tooManyPatterns:
+      return {false,
+              "the list would need more than " + std::to_string(maxCallerPatterns) + " blocks"};
+    case PatternOutcome::conditionTooLong:
+      return {false, "a block's requirement would not fit in an @SHOW code"};
+    case PatternOutcome::sameForAll:
+    case PatternOutcome::perCaller:
+      break;
+  }
+  return {true, {}};
+}
 
 // The top menu, open while the group menus are written: one entry per group.
 struct TopMenu {
@@ -239,14 +303,48 @@ void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
   rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << ripTitle;
 }
 
-// The end of every menu: the quit button, the credits and, for programs, the prompt.
-void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
-                  AreaMenus& menus) {
+// The end of a list: the line that tells of entries without buttons, and the quit button.
+void writeListEnd(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan, AreaMenus& menus) {
   writeMoreEntries(rip, layout, plan, menus.colors);
   writeQuit(rip, layout, menus.colors);
+}
+
+// The end of every menu: the credits and, for programs, the prompt.
+void writeMenuClose(MenuText& asc, MenuText& rip, AreaMenus& menus) {
   asc << ascCredit;
   rip << ripCredit;
   if (menus.programArea) asc << "\n\1n" << menus.config.externalProgramPromptAsc << "\n";
+}
+
+// The end of every menu: the quit button, the credits and, for programs, the prompt.
+void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+                  AreaMenus& menus) {
+  writeListEnd(rip, layout, plan, menus);
+  writeMenuClose(asc, rip, menus);
+}
+
+// One whole list: its ASC lines, and its RIP buttons from the entry style to the quit button,
+// laid out for its own count. `ascNames` and `ripNames` name the same entries.
+void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>& ascNames,
+               const std::vector<std::string_view>& ripNames, bool leftAligned, bool groupMenu,
+               AreaMenus& menus) {
+  const int count = static_cast<int>(ascNames.size());
+  writeEntryStyle(rip, menus.colors.numbersColorRip);
+  ButtonLayout layout;
+  startLayout(layout, count, menus.config.minimumColumns, leftAligned);
+  const MenuPlan plan = planMenu(count, menus.config.minimumColumns);
+  const std::vector<std::string_view> shown(
+      ripNames.begin(), ripNames.begin() + static_cast<std::ptrdiff_t>(plan.shownEntries));
+  const std::vector<std::string> ripTexts =
+      entryRipTexts(shown, menus.config.minimumColumns, leftAligned, groupMenu);
+  for (int k = 1; k <= count; ++k) {
+    writeAscEntry(asc, k, ascNames[static_cast<std::size_t>(k - 1)], menus.colors);
+    if (k <= plan.shownEntries) {
+      writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
+      advanceLayout(layout);
+    }
+  }
+  writeListEnd(rip, layout, plan, menus);
 }
 
 void openTopMenu(TopMenu& top, AreaMenus& menus) {
@@ -260,6 +358,8 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
   writeMenuTitle(asc, rip, area.topMenuTitleAsc, topTitleText(area.topMenuTitleRip), menus.colors);
   asc << "\n\n";
   rip << "\n";
+  // A list in blocks is written whole at the end, one block per caller pattern.
+  if (menus.blocksOf(menus.topPatterns)) return;
   writeEntryStyle(rip, menus.colors.numbersColorRip);
   startLayout(top.layout, menus.groupCount, menus.config.minimumColumns, false);
   top.plan = planMenu(menus.groupCount, menus.config.minimumColumns);
@@ -273,6 +373,10 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
 }
 
 void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMenus& menus) {
+  if (menus.blocksOf(menus.topPatterns)) {
+    restartProgressRow(menus.host);
+    return;
+  }
   MenuText asc(top.files.asc);
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
@@ -286,55 +390,127 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
   checkWritten(top.files, menus.host);
 }
 
-// Group menu <groupMenuFileBase><n>: the items of the group at 0-based position `g`.
-void writeGroupMenu(int g, std::string_view groupName, AreaMenus& menus) {
+// The title and the list of the group at 0-based position `g`, in blocks where its callers
+// number it differently.
+void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock,
+                       AreaMenus& menus) {
+  const std::string_view groupName = shownName(menus.lists.groups[g].name);
+  GroupTitleText ripTitle = groupTitleText(menus.area.groupMenuTitlePrefixRip, groupName);
+  writeMenuTitle(asc, rip, menus.area.groupMenuTitlePrefixAsc, ripTitle.prefix, menus.colors);
+  asc << " \1n" << menus.colors.namesColorAsc << groupName << "\n\n";
+  rip << " |c" << menus.colors.namesColorRip << "|T" << ripTitle.name << "\n";
+
+  const std::vector<const ItemNode*>& items = menus.entries.shown[g];
+  auto writeItems = [&](const std::vector<std::size_t>& which) {
+    std::vector<std::string_view> ascNames;
+    std::vector<std::string_view> ripNames;
+    for (std::size_t i : which) {
+      ascNames.push_back(shownName(items[i]->name, 70));
+      ripNames.push_back(shownName(items[i]->name));
+    }
+    writeList(asc, rip, ascNames, ripNames, menus.leftAligned, true, menus);
+  };
+  // One dot per item, however many blocks show it.
+  auto dots = [&] {
+    for (std::size_t i = 0; i < items.size(); ++i) progressDot(menus.host);
+  };
+  // Blocks do not nest: a section that is a block of its own is written as one list.
+  const CallerPatterns* blocks = inBlock ? nullptr : menus.blocksOf(menus.groupPatterns[g]);
+  if (!blocks) {
+    std::vector<std::size_t> all(items.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    writeItems(all);
+    dots();
+    return;
+  }
+  for (const CallerPattern& pattern : blocks->patterns) {
+    asc << pattern.code;
+    rip << pattern.code;
+    writeItems(pattern.entries);
+  }
+  asc << showEnd;
+  rip << showEnd;
+  dots();
+  menus.blockMenus.emplace_back(menus.area.groupMenuFileBase.str() + std::to_string(g + 1),
+                                blocks->patterns.size());
+}
+
+// Group menu <groupMenuFileBase><number>. Each section is a group's position and the code of
+// the block that shows it; a single section without a code is shown to everyone. Several are
+// written only for the text-section menus, whose number is the caller's own position.
+struct Section {
+  std::string_view code;
+  std::size_t group;
+};
+
+void writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
   const MenuArea& area = menus.area;
   std::string stemPath =
-      menus.config.menuDirectory.str() + area.groupMenuFileBase.str() + std::to_string(g + 1);
+      menus.config.menuDirectory.str() + area.groupMenuFileBase.str() + std::to_string(number);
   MenuPair menu;
   openMenuPair(menu, stemPath, menus.host);
   MenuText asc(menu.asc);
   MenuText rip(menu.rip);
   menus.groupHeads.write(menu.asc, menu.rip, menus.host);
   menus.colorLoads.load(area.groupMenuHeadBase);
-  GroupTitleText ripTitle = groupTitleText(area.groupMenuTitlePrefixRip, groupName);
-  writeMenuTitle(asc, rip, area.groupMenuTitlePrefixAsc, ripTitle.prefix, menus.colors);
-  asc << " \1n" << menus.colors.namesColorAsc << groupName << "\n\n";
-  rip << " |c" << menus.colors.namesColorRip << "|T" << ripTitle.name << "\n";
-  writeEntryStyle(rip, menus.colors.numbersColorRip);
-
-  const std::vector<const ItemNode*>& items = menus.entries.shown[static_cast<std::size_t>(g)];
-  const int count = static_cast<int>(items.size());
-  ButtonLayout layout;
-  startLayout(layout, count, menus.config.minimumColumns, menus.leftAligned);
-  const MenuPlan plan = planMenu(count, menus.config.minimumColumns);
-  std::vector<std::string_view> names;
-  names.reserve(static_cast<std::size_t>(plan.shownEntries));
-  for (int k = 0; k < plan.shownEntries; ++k) {
-    names.push_back(shownName(items[static_cast<std::size_t>(k)]->name));
+  for (const Section& section : sections) {
+    asc << section.code;
+    rip << section.code;
+    writeGroupSection(asc, rip, section.group, !section.code.empty(), menus);
   }
-  const std::vector<std::string> ripTexts =
-      entryRipTexts(names, menus.config.minimumColumns, menus.leftAligned, true);
-  int k = 0;
-  for (const ItemNode* item : items) {
-    ++k;
-    writeAscEntry(asc, k, shownName(item->name, 70), menus.colors);
-    progressDot(menus.host);
-    if (k <= plan.shownEntries) {
-      writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
-      advanceLayout(layout);
-    }
+  if (!sections.front().code.empty()) {
+    asc << showEnd;
+    rip << showEnd;
+    menus.blockMenus.emplace_back(area.groupMenuFileBase.str() + std::to_string(number),
+                                  sections.size());
   }
-  writeMenuEnd(asc, rip, layout, plan, menus);
+  writeMenuClose(asc, rip, menus);
   progressDot(menus.host);
   commitMenuPair(menu, menus.counts, menus.host);
+}
+
+// TEXT<position> in blocks: per caller pattern, the section at that position of his list.
+// Where every caller who has that position has the same section there, it is written as
+// today.
+std::vector<Section> sectionsAtPosition(std::size_t position, const CallerPatterns& patterns,
+                                        const AreaMenus& menus) {
+  const std::vector<std::optional<std::size_t>> at = entriesAtPosition(patterns, position);
+  std::vector<Section> sections;
+  for (std::size_t p = 0; p < at.size(); ++p) {
+    if (at[p]) sections.push_back({patterns.patterns[p].code, menus.entries.listed[*at[p]]});
+  }
+  const bool same = std::all_of(sections.begin(), sections.end(), [&](const Section& s) {
+    return s.group == sections.front().group;
+  });
+  if (sections.empty() || same) {
+    const std::size_t group =
+        sections.empty() ? menus.entries.listed[position - 1] : sections.front().group;
+    return {{{}, group}};
+  }
+  return sections;
 }
 
 void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   MenuText asc(top.files.asc);
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
-  writeMenuEnd(asc, rip, top.layout, top.plan, menus);
+  if (const CallerPatterns* blocks = menus.blocksOf(menus.topPatterns)) {
+    for (const CallerPattern& pattern : blocks->patterns) {
+      asc << pattern.code;
+      rip << pattern.code;
+      std::vector<std::string_view> names;
+      for (std::size_t e : pattern.entries) {
+        names.push_back(shownName(menus.lists.groups[menus.entries.listed[e]].name));
+      }
+      writeList(asc, rip, names, names, false, false, menus);
+    }
+    asc << showEnd;
+    rip << showEnd;
+    writeMenuClose(asc, rip, menus);
+    menus.blockMenus.emplace_back(menus.area.topMenuFileBase.str(), blocks->patterns.size());
+  } else {
+    writeMenuEnd(asc, rip, top.layout, top.plan, menus);
+  }
   rip << ripSceneEnd;
   progressDot(menus.host);
   commitMenuPair(top.files, menus.counts, menus.host);
@@ -343,22 +519,31 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, MenuCounts& counts, Host& host) {
-  AreaMenus menus(config, lists, area, colors, counts, host);
-  warnRestrictedBeforeOpen(lists, menus.entries, area, host);
+                ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks) {
+  AreaMenus menus(config, lists, area, colors, counts, host, blocks);
+  warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
+    return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
+  });
   TopMenu top;
   openTopMenu(top, menus);
   ShadowingMenus shadows(config, host);
   shadows.warnFor(area.topMenuFileBase);
-  // The top menu numbers the groups it lists; a group menu keeps its group's position.
+  // The top menu numbers the groups it lists; a group menu keeps its group's position, but
+  // the text-section menu is opened by the section's position in the caller's own list.
+  const CallerPatterns* textBlocks = menus.textArea ? menus.blocksOf(menus.topPatterns) : nullptr;
   int number = 0;
   for (std::size_t g : menus.entries.listed) {
     std::string_view groupName = shownName(lists.groups[g].name);
     writeTopEntry(top, ++number, groupName, menus);
-    writeGroupMenu(static_cast<int>(g), groupName, menus);
-    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(g + 1));
+    const std::size_t fileNumber = textBlocks ? static_cast<std::size_t>(number) : g + 1;
+    writeGroupMenu(fileNumber,
+                   textBlocks ? sectionsAtPosition(fileNumber, *textBlocks, menus)
+                              : std::vector<Section>{{{}, g}},
+                   menus);
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(fileNumber));
   }
   finishTopMenu(top, menus);
+  for (const auto& [menu, count] : menus.blockMenus) showCallerPatterns(host, menu, count);
 }
 
 }  // namespace zantor

@@ -12,6 +12,14 @@
 
 namespace zantor {
 
+/// Whether a list that the BBS numbers differently for different callers is written once per
+/// pattern of met and unmet requirements, between @SHOW codes, or once for all with a warning.
+enum class PerCallerBlocks {
+  unknownVersion,  ///< once for all: the configuration does not tell that the BBS reads the codes
+  turnedOff,       ///< once for all: the sysop asked so
+  written,
+};
+
 /// What the menus of a run came to, counted by file (.ASC and .RIP each).
 struct MenuCounts {
   std::size_t written = 0;   ///< replaced or created; when only checking, would have been
@@ -27,7 +35,12 @@ struct MenuCounts {
 /// the console. Each menu file replaces its old one only once it is complete; a file that
 /// cannot be created or written ends the run, leaving every menu not yet finished as it was.
 /// A menu whose file holds its bytes already is left alone. Each menu is added to `counts`.
+/// With `blocks` written, each list numbered differently for different callers holds one
+/// block per caller pattern (see callerPatterns), and the console names each such menu; the
+/// text-section menu TEXT<n> then holds, per pattern, the section at position n of that
+/// caller's list.
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, MenuCounts& counts, Host& host);
+                ColorSet& colors, MenuCounts& counts, Host& host,
+                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion);
 
 }  // namespace zantor

@@ -1,5 +1,6 @@
 #include "support/requirement_eval.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <utility>
@@ -247,6 +248,32 @@ std::optional<bool> meetsRequirement(std::string_view requirement, const SampleC
   const bool result = e.expression(p);
   if (e.broken) return std::nullopt;
   return result;
+}
+
+std::optional<std::string> receivedBy(std::string_view menuFile, const SampleCaller& caller) {
+  constexpr std::string_view open = "@SHOW:";
+  constexpr std::string_view close = "@SHOW@";
+  std::string out;
+  bool shown = true;
+  std::size_t at = 0;
+  while (at < menuFile.size()) {
+    const std::size_t code = std::min(menuFile.find(open, at), menuFile.find(close, at));
+    if (shown) out += menuFile.substr(at, code - at);
+    if (code == std::string_view::npos) break;
+    if (menuFile.substr(code, close.size()) == close) {
+      shown = true;
+      at = code + close.size();
+      continue;
+    }
+    const std::size_t end = menuFile.find('@', code + open.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::optional<bool> met =
+        meetsRequirement(menuFile.substr(code + open.size(), end - code - open.size()), caller);
+    if (!met) return std::nullopt;
+    shown = *met;
+    at = end + 1;
+  }
+  return out;
 }
 
 }  // namespace zantor::testing

@@ -29,4 +29,10 @@ std::vector<SampleCaller> sampleCallers();
 /// down (a join with no term after it, a keyword without its argument) or is not modelled (`=`).
 std::optional<bool> meetsRequirement(std::string_view requirement, const SampleCaller& caller);
 
+/// The bytes of a menu file that `caller` receives, as Synchronet expands its show codes: the
+/// text after `@SHOW:<requirement>@` only when he meets the requirement, up to the next
+/// `@SHOW@` or show code (which replaces it) or the end. Nothing when a requirement cannot be
+/// evaluated (see meetsRequirement).
+std::optional<std::string> receivedBy(std::string_view menuFile, const SampleCaller& caller);
+
 }  // namespace zantor::testing

@@ -1,0 +1,311 @@
+// Menus in blocks per caller pattern, checked against an independent reading of the access
+// requirements: what each sample caller receives of a menu must be, byte for byte, the menu
+// written for the list that Synchronet shows him, numbered 1, 2, 3 ... without a gap or a
+// blank line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bbsdata/area_lists.h"
+#include "menus/menu_area.h"
+#include "menus/menu_entries.h"
+#include "menus/menu_writer.h"
+#include "settings/config.h"
+#include "support/requirement_eval.h"
+#include "support/rip_check.h"
+#include "support/temp_dir.h"
+
+namespace zantor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One list of an area as "<group>[=req]: <item>[=req], ...", one group a line.
+struct AreaCase {
+  const char* what;
+  AreaKind kind;
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;  // "name=requirement"
+  std::size_t expectedBlocks;  // in the menu of the list that needs them most; 0: none
+};
+
+std::pair<std::string, std::string> nameAndRequirement(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return {text, ""};
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+AreaLists listsOf(const AreaCase& area) {
+  AreaLists lists;
+  for (std::size_t g = 0; g < area.groups.size(); ++g) {
+    auto [name, requirement] = nameAndRequirement(area.groups[g].first);
+    EXPECT_TRUE(lists.groups.append({std::string_view(name), std::string_view(requirement)}));
+    for (const std::string& item : area.groups[g].second) {
+      auto [itemName, itemRequirement] = nameAndRequirement(item);
+      EXPECT_TRUE(lists.items.append({static_cast<std::int16_t>(g), std::string_view(itemName),
+                                      std::string_view(itemRequirement)}));
+    }
+  }
+  return lists;
+}
+
+bool meets(const Requirement& requirement, const SampleCaller& caller) {
+  if (requirement.empty()) return true;
+  std::optional<bool> met = meetsRequirement(requirement.view(), caller);
+  EXPECT_TRUE(met) << requirement.view();
+  return met.value_or(false);
+}
+
+// The lists as `caller` sees them, with no requirement left. `keepGroups`: every group stays
+// in its place, with only his items (for the group menus, named by a group's place); else only
+// the groups the BBS lists for him (for the top menu, and the text sections' menus, named by
+// his own numbers).
+AreaLists seenBy(const AreaLists& lists, const SampleCaller& caller, bool emptyGroupsListed,
+                 bool keepGroups) {
+  AreaLists seen;
+  ItemsByGroup byGroup(lists);
+  for (std::size_t g = 0; g < lists.groups.size(); ++g) {
+    std::vector<const ItemNode*> items;
+    for (const ItemNode* item : byGroup.of(g)) {
+      if (meets(item->requirement, caller)) items.push_back(item);
+    }
+    const bool listed =
+        meets(lists.groups[g].requirement, caller) && (emptyGroupsListed || !items.empty());
+    if (!keepGroups && !listed) continue;
+    const auto at = static_cast<std::int16_t>(seen.groups.size());
+    EXPECT_TRUE(seen.groups.append({lists.groups[g].name}));
+    for (const ItemNode* item : items) EXPECT_TRUE(seen.items.append({at, item->name}));
+  }
+  return seen;
+}
+
+class PerCallerMenus : public ::testing::Test {
+ protected:
+  PerCallerMenus() : files(temp.path(), temp / "work") {
+    fs::create_directories(temp / "work");
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    host.consoleMode.terminal = false;
+    host.diagnostics = &warnings;
+  }
+
+  // Every menu the writer gives for `lists`, by file name.
+  std::map<std::string, std::string> write(const AreaLists& lists, AreaKind kind,
+                                           PerCallerBlocks blocks) {
+    const fs::path directory = temp / "SBBS/TEXT/MENU";
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    MenuArea area;
+    selectMenuArea(area, kind, config);
+    MenuCounts counts;
+    writeMenus(config, lists, area, colors, counts, host, blocks);
+    std::map<std::string, std::string> menus;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+      menus[entry.path().filename().string()] = readFile(entry.path());
+    }
+    return menus;
+  }
+
+  TempDir temp;
+  host::FileSystem files;
+  std::ostringstream console;
+  std::ostringstream warnings;
+  Host host{files, console};
+  Config config;
+  ColorSet colors;
+};
+
+std::size_t codesIn(const std::string& menu) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = menu.find("@SHOW:", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+const AreaCase areaCases[] = {
+    {"no requirement", AreaKind::messages, {{"Main", {"General", "Chat"}}}, 0},
+    {"restricted entries last",
+     AreaKind::messages,
+     {{"Main", {"General", "Chat", "Sysops=SYSOP", "Ops=SYSOP"}}},
+     0},
+    // Last, but a caller who meets only the second requirement numbers its entry 3.
+    {"restricted entries last with different requirements",
+     AreaKind::messages,
+     {{"Main", {"General", "Chat", "Sysops=SYSOP", "Ops=LEVEL 90 OR REST Q"}}},
+     4},
+    {"one requirement",
+     AreaKind::messages,
+     {{"Main", {"Sysops=SYSOP", "General", "Chat", "Sysops Too=SYSOP"}}},
+     2},
+    // The stock DOVE-Net order.
+    {"two requirements",
+     AreaKind::messages,
+     {{"Local", {"Notices", "General"}},
+      {"DOVE-Net",
+       {"General", "Synchronet Sysops Only=LEVEL 90 OR REST Q", "Programming",
+        "Synchronet Data=LEVEL 90 OR REST Q", "DOVE-Net Sysops Only=REST Q", "Chat"}}},
+     4},
+    {"a group restricted by its own requirement and one by its entries'",
+     AreaKind::files,
+     {{"Uploads=SYSOP", {"Incoming", "Sorted"}},
+      {"Operators", {"Private=LEVEL 90", "Logs=LEVEL 90"}},
+      {"Main", {"Games"}}},
+     4},
+    {"programs for ANSI callers",
+     AreaKind::externalPrograms,
+     {{"Main", {"Avatar Chooser=ANSI AND !GUEST", "Bulletins"}},
+      {"Operator=SYSOP", {"Configuration=ANSI", "Shell"}},
+      {"Games", {"Minesweeper"}}},
+     2},
+    {"text sections numbered per caller",
+     AreaKind::text,
+     {{"Operator=SYSOP", {"Logs", "Keys"}},
+      {"Information", {"Rules", "News", "Links"}},
+      {"Guests=GUEST", {"Welcome"}},
+      {"Empty", {}}},
+     4},
+    {"a list too long to show whole",
+     AreaKind::messages,
+     {{"Main",
+       [] {
+         std::vector<std::string> items{"Sysops=SYSOP"};
+         for (int i = 1; i <= 120; ++i) items.push_back("Area " + std::to_string(i));
+         return items;
+       }()}},
+     2},
+};
+
+TEST_F(PerCallerMenus, EachCallerReceivesTheMenuOfHisOwnList) {
+  for (const AreaCase& c : areaCases) {
+    SCOPED_TRACE(c.what);
+    for (int minimumColumns : {1, 3}) {
+      config.minimumColumns = static_cast<std::int16_t>(minimumColumns);
+      const AreaLists lists = listsOf(c);
+      MenuArea area;
+      selectMenuArea(area, c.kind, config);
+      const bool emptyGroupsListed = listsEmptyGroups(area);
+      const bool byOwnPosition = c.kind == AreaKind::text;
+      const std::map<std::string, std::string> menus =
+          write(lists, c.kind, PerCallerBlocks::written);
+      std::size_t mostCodes = 0;
+      for (const auto& [name, bytes] : menus) mostCodes = std::max(mostCodes, codesIn(bytes));
+      EXPECT_EQ(mostCodes, c.expectedBlocks);
+
+      for (const SampleCaller& caller : sampleCallers()) {
+        SCOPED_TRACE(caller.name);
+        const auto ownTop = write(seenBy(lists, caller, emptyGroupsListed, false), c.kind,
+                                  PerCallerBlocks::written);
+        const auto ownGroups =
+            write(seenBy(lists, caller, emptyGroupsListed, true), c.kind, PerCallerBlocks::written);
+        std::string top(area.topMenuFileBase.view());
+        for (char& ch : top) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        for (const auto& [name, bytes] : menus) {
+          SCOPED_TRACE(name);
+          std::optional<std::string> received = receivedBy(bytes, caller);
+          ASSERT_TRUE(received);
+          const bool isTop = name.starts_with(top + ".");
+          const auto& own = isTop || byOwnPosition ? ownTop : ownGroups;
+          auto ownMenu = own.find(name);
+          if (codesIn(bytes) == 0) {
+            // Written once for all: his list must be the first entries of it, in its numbers.
+            if (ownMenu == own.end() || !name.ends_with(".asc")) continue;
+            std::vector<std::string> all = ascEntryNames(bytes);
+            std::vector<std::string> his = ascEntryNames(ownMenu->second);
+            ASSERT_LE(his.size(), all.size());
+            EXPECT_TRUE(std::equal(his.begin(), his.end(), all.begin()));
+            continue;
+          }
+          if (ownMenu == own.end()) continue;  // a menu he is never offered
+          EXPECT_EQ(*received, ownMenu->second);
+        }
+      }
+    }
+  }
+}
+
+// A list needs as many blocks as the patterns of its distinct requirements: up to four
+// requirements fit in 16 blocks, a fifth falls back to one list and the warning, which says
+// why; so do a requirement that cannot be written in a code and the per-caller modes off.
+TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
+  const std::string warning =
+      "zantor: warning: SUBS1 lists \"First\" (requires SYSOP) before entries open to more "
+      "callers: the BBS numbers only what each caller may use, so a caller who does not meet "
+      "it types the number of another entry than the one shown.\n"
+      "No per-caller blocks were written: ";
+  const std::string advice = ".\nMove it to the end of its list in SCFG.\n";
+  struct Case {
+    std::vector<std::string> requirements;  // of the entries after "First=SYSOP"
+    PerCallerBlocks blocks;
+    std::string reason;  // empty: written in blocks
+    std::size_t codes;
+  };
+  const Case cases[] = {
+      {{"LEVEL 90", "REST Q", "ANSI"}, PerCallerBlocks::written, "", 16},
+      {{"LEVEL 90", "REST Q", "ANSI", "GUEST"},
+       PerCallerBlocks::written,
+       "the list would need more than 16 blocks",
+       0},
+      {{"(LEVEL 90 OR REST Q)"},
+       PerCallerBlocks::written,
+       "\"(LEVEL 90 OR REST Q)\" cannot be written in an @SHOW code",
+       0},
+      {{"LEVEL 12 OR LEVEL 22 OR LEVEL 33 OR ANSI", "LEVEL 13 OR LEVEL 22 OR LEVEL 33 OR ANSI",
+        "LEVEL 14 OR LEVEL 22 OR LEVEL 33 OR ANSI"},
+       PerCallerBlocks::written,
+       "a block's requirement would not fit in an @SHOW code",
+       0},
+      {{}, PerCallerBlocks::turnedOff, "--no-per-caller", 0},
+      {{},
+       PerCallerBlocks::unknownVersion,
+       "a .cnf configuration does not tell whether the BBS (3.19 or later) reads them; "
+       "--per-caller writes them",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    AreaCase area{"", AreaKind::messages, {{"Main", {"First=SYSOP", "Open"}}}, 0};
+    for (const std::string& r : c.requirements) area.groups[0].second.push_back("Entry=" + r);
+    area.groups[0].second.push_back("Last");
+    warnings.str("");
+    console.str("");
+    auto menus = write(listsOf(area), AreaKind::messages, c.blocks);
+    EXPECT_EQ(codesIn(menus["subs1.asc"]), c.codes);
+    EXPECT_EQ(codesIn(menus["subs1.rip"]), c.codes);
+    if (c.reason.empty()) {
+      EXPECT_EQ(warnings.str(), "");
+      EXPECT_EQ(console.str(), "SUBS1: 16 caller patterns\n");
+    } else {
+      EXPECT_EQ(warnings.str(), warning + c.reason + advice);
+      EXPECT_EQ(console.str(), "");
+    }
+  }
+}
+
+// The block layout in bytes: the codes before each block's first line, every line end inside
+// its block, @SHOW@ before the credit.
+TEST_F(PerCallerMenus, BlocksHoldTheirLinesWhole) {
+  AreaCase area{"", AreaKind::messages, {{"Main", {"Ops=SYSOP", "Open"}}}, 0};
+  auto menus = write(listsOf(area), AreaKind::messages, PerCallerBlocks::written);
+  const std::string& asc = menus["subs1.asc"];
+  EXPECT_NE(asc.find("Main\r\n\r\n"
+                     "@SHOW:SYSOP@   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Ops\r\n"
+                     "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] Open\r\n"
+                     "@SHOW:!SYSOP@   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Open\r\n"
+                     "@SHOW@\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n"),
+            std::string::npos)
+      << asc;
+  const std::string& rip = menus["subs1.rip"];
+  EXPECT_NE(rip.find("|TMain\r\n@SHOW:SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
+  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW:!SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
+  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW@!|Y00000100|c08|@0F93Menu Created by Zantor"),
+            std::string::npos)
+      << rip;
+}
+
+}  // namespace
+}  // namespace zantor::testing
