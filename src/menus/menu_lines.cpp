@@ -1,0 +1,109 @@
+#include "menus/menu_lines.h"
+
+#include <algorithm>
+
+#include "host/failures.h"
+#include "host/messages.h"
+
+namespace zantor::menu_lines {
+
+namespace {
+
+host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu);
+  if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
+  return file;
+}
+
+int decimalDigits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+}  // namespace
+
+std::string_view shownName(std::string_view name, std::size_t maxLength) {
+  return name.substr(0, std::min(name.find('\0'), maxLength));
+}
+
+void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+  pair.ascPath.assign(stemPath).append(".ASC");
+  pair.ripPath.assign(stemPath).append(".RIP");
+  pair.asc = createMenuFile(pair.ascPath, host);
+  pair.rip = createMenuFile(pair.ripPath, host);
+}
+
+[[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
+                                    Host& host) {
+  if (file.readFailed()) stopOnReadFailure(host, path, file.error());
+  stopOnWriteFailure(host, path, file.error());
+}
+
+void checkWritten(const MenuPair& pair, Host& host) {
+  if (!pair.asc.error().empty()) stopOnMenuFailure(pair.asc, pair.ascPath, host);
+  if (!pair.rip.error().empty()) stopOnMenuFailure(pair.rip, pair.ripPath, host);
+}
+
+void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
+                Host& host) {
+  std::string target = host.files.checkOnly() ? file.targetText() : std::string();
+  if (!file.commit()) stopOnMenuFailure(file, path, host);
+  if (file.upToDate()) {
+    ++counts.upToDate;
+    return;
+  }
+  ++counts.written;
+  if (host.files.checkOnly()) counts.changed.push_back(std::move(target));
+}
+
+void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
+  // A pair whose RIP file already failed to write must not replace its ASC file either: after
+  // a failure no further menu is replaced.
+  checkWritten(pair, host);
+  commitMenu(pair.asc, pair.ascPath, counts, host);
+  commitMenu(pair.rip, pair.ripPath, counts, host);
+}
+
+void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
+  rip << "!|1B00000213BQ01" << labelColor << "0F0F080704000107000000\n";
+}
+
+bool sendsReturn(int number, int largestNumber) {
+  return decimalDigits(number) < decimalDigits(largestNumber);
+}
+
+void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int largestNumber,
+                std::string_view text, const ColorSet& colors) {
+  CoordinateTexts at;
+  encodeCoordinates(at, layout);
+  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
+      << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
+      << at.textX << at.textY << text << "\n";
+}
+
+void writeMoreEntries(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+                      const ColorSet& colors) {
+  if (!plan.hasMoreText()) return;
+  TextPlace place = placeMoreText(layout);
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
+      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << moreEntriesText(plan) << "\n";
+}
+
+void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors) {
+  writeEntryStyle(rip, colors.quitColorRip);
+  CoordinateTexts at;
+  encodeCoordinates(at, layout);
+  rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
+      << at.textY << "Quit Menu\n";
+}
+
+void writeAscEntry(MenuText& asc, int number, std::string_view name, const ColorSet& colors) {
+  asc << "   \1n" << colors.menuitemsColorAsc << colors.leftBracket << "\1n"
+      << colors.numbersColorAsc << Number{number, 2} << "\1n" << colors.menuitemsColorAsc
+      << colors.rightBracket << " " << name << "\n";
+}
+
+}  // namespace zantor::menu_lines
