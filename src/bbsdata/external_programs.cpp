@@ -26,13 +26,7 @@ void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
 
 void readProgramTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   appendItemTable(lists, cursor.readInt16(), host, [&] {
-    ItemNode program;
-    program.groupIndex = cursor.readInt16();
-    RecordName name;
-    cursor.readField(41, name);
-    program.name = name.view();
-    cursor.skip(52 - 43);
-    readRequirement(cursor, program.requirement);
+    ItemNode program = readItemHead(cursor, 52);
     cursor.skip(135 - 93);
     auto low = static_cast<std::uint16_t>(cursor.readInt16());
     auto high = static_cast<std::uint16_t>(cursor.readInt16());

@@ -103,17 +103,22 @@ void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::siz
 void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
                    std::size_t requirementOffset) {
   appendItemTable(lists, cursor.readInt16(), host, [&] {
-    ItemNode item;
-    item.groupIndex = cursor.readInt16();
-    // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.
-    RecordName name;
-    cursor.readField(41, name);
-    item.name = name.view();
-    cursor.skip(requirementOffset - 43);
-    readRequirement(cursor, item.requirement);
+    ItemNode item = readItemHead(cursor, requirementOffset);
     cursor.skip(restSize - (requirementOffset - 43) - 41);
     return item;
   });
+}
+
+ItemNode readItemHead(BinaryCursor& cursor, std::size_t requirementOffset) {
+  ItemNode item;
+  item.groupIndex = cursor.readInt16();
+  // The record's name field is 41 bytes, so an item from it keeps at most 40 characters.
+  RecordName name;
+  cursor.readField(41, name);
+  item.name = name.view();
+  cursor.skip(requirementOffset - 43);
+  readRequirement(cursor, item.requirement);
+  return item;
 }
 
 void readRequirement(BinaryCursor& cursor, Requirement& requirement) {

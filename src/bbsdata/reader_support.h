@@ -167,4 +167,8 @@ void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size
 /// Reads a 41-byte access requirement field.
 void readRequirement(BinaryCursor& cursor, Requirement& requirement);
 
+/// The start of an item record: its group index, its name and its access requirement at
+/// `requirementOffset`; the cursor then stands right after the requirement's 41 bytes.
+ItemNode readItemHead(BinaryCursor& cursor, std::size_t requirementOffset);
+
 }  // namespace zantor
