@@ -55,17 +55,18 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   listing.exists = !listing.error;
   if (!listing.exists) entries.clear();
   listing.wasEmpty = entries.empty();
+  // Sorted by the lower-case form made once for each name, not at every comparison.
+  std::vector<std::pair<std::string, std::string>> sorted;
+  sorted.reserve(entries.size());
   for (const fs::path& entry : entries) {
     std::optional<std::string> name = narrowName(entry);
     if (!name || (!listing.complete && !hasLowerCase(*name))) continue;
-    listing.names.push_back(std::move(*name));
+    std::string lower = asciiLowerCase(*name);
+    sorted.emplace_back(std::move(lower), std::move(*name));
   }
-  std::sort(listing.names.begin(), listing.names.end(),
-            [](const std::string& a, const std::string& b) {
-              int order = compareIgnoringAsciiCase(a, b);
-              return order != 0 ? order < 0 : a < b;
-            });
-  listing.names.shrink_to_fit();
+  std::sort(sorted.begin(), sorted.end());
+  listing.names.reserve(sorted.size());
+  for (auto& [lower, name] : sorted) listing.names.push_back(std::move(name));
   if (found != listings_.end()) {
     // Leftovers go once, before the run's first file there: listed again later, the
     // directory may hold this run's own temporary files, which must stay.
@@ -160,8 +161,16 @@ void FileSystem::noteCreated(const fs::path& directory, const std::string& name)
   if (spellings(entries, name).exact) return;
   std::vector<std::string>& names = entries.created[asciiLowerCase(name)];
   names.insert(std::lower_bound(names.begin(), names.end(), name), name);
-  // A new name may now be the one that a path's component leads to.
-  resolvedDirectories_.clear();
+  // A new name may now be the one that a path's component in this directory leads to: the
+  // ways that went through it are found again. The way to the directory itself stands.
+  const NativeString& inside = directory.native();
+  for (auto it = resolvedDirectories_.begin(); it != resolvedDirectories_.end();) {
+    const NativeString& way = it->second.native();
+    const bool through =
+        (way.size() > inside.size() && way.compare(0, inside.size(), inside) == 0) ||
+        it->first.find("..") != std::string::npos;
+    it = through ? resolvedDirectories_.erase(it) : std::next(it);
+  }
 }
 
 fs::path FileSystem::startOf(const DosPath& path) const {
@@ -180,14 +189,24 @@ fs::path FileSystem::startOf(const DosPath& path) const {
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::string_view dosPath,
                                                                           DiskError* error) {
-  DosPath path = parseDosPath(dosPath, kind_);
-  // Every menu of a run lies in the same directory: the way there is found once.
-  std::string key(1, static_cast<char>(path.start));
-  key += path.root;
-  for (const std::string& step : path.directories) (key += '\\') += step;
-  auto known = resolvedDirectories_.find(key);
-  if (known != resolvedDirectories_.end()) return std::make_pair(known->second, path.name);
+  // Every menu of a run lies in the same directory: the way there is found once, and known
+  // again by the text before the name. A plain name after the last separator is the path's
+  // name whatever comes before it, except after a server of a share (\\SERVER\NAME), whose
+  // paths are never kept.
+  const std::size_t separator = dosPath.find_last_of("\\/");
+  const std::string_view lastText =
+      separator == std::string_view::npos ? std::string_view() : dosPath.substr(separator + 1);
+  const bool plainName = !lastText.empty() && lastText != "." && lastText != "..";
+  std::string key;
+  if (plainName) {
+    key = dosPath.substr(0, separator + 1);
+    auto known = resolvedDirectories_.find(key);
+    if (known != resolvedDirectories_.end()) {
+      return std::make_pair(known->second, std::string(lastText));
+    }
+  }
 
+  DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
   for (const std::string& step : path.directories) {
     if (step == "..") {
@@ -198,7 +217,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::s
     if (!name) return std::nullopt;
     at /= nativeName(*name);
   }
-  resolvedDirectories_.emplace(std::move(key), at);
+  if (plainName && path.name == lastText) resolvedDirectories_.emplace(std::move(key), at);
   return std::make_pair(std::move(at), std::move(path.name));
 }
 
@@ -214,6 +233,13 @@ FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
   std::optional<std::string> name = match(directory, last, &found.error);
   if (name) found.path = directory / nativeName(*name);
   return found;
+}
+
+std::vector<std::string> FileSystem::namesIn(std::string_view dosDirectory) {
+  std::optional<fs::path> directory = findExisting(dosDirectory);
+  if (!directory) return {};
+  const Listing& entries = listing(*directory, ListingUse::lookup);
+  return entries.exists ? entries.names : std::vector<std::string>();
 }
 
 std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {

@@ -200,6 +200,9 @@ class FileSystem {
     DiskError error;  ///< `missing` when there is no such file
   };
   Found lookUp(std::string_view dosPath);
+  /// The names an existing directory holds, as listed once for the run (and without the
+  /// files the run has made there since); empty when it cannot be listed.
+  std::vector<std::string> namesIn(std::string_view dosDirectory);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath,
@@ -293,7 +296,7 @@ class FileSystem {
   Disk& disk_;
   HostKind kind_;
   std::unordered_map<NativeString, Listing> listings_;
-  // The start and directories of a DOS path, to the directory they lead to.
+  // The text of a DOS path before its name, to the directory it leads to.
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
   unsigned temporaryCounter_ = 0;

@@ -15,6 +15,7 @@
 
 #include "host/windows_api.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ struct FileCloser {
 
 // An open C file, closed when dropped.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+#if !defined(_WIN32)
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+#endif
 
 }  // namespace
 
@@ -298,6 +305,20 @@ class NativeFile final : public DiskFile {
 class NativeDisk final : public Disk {
  public:
   DiskError list(const fs::path& directory, std::vector<fs::path>& names) override {
+#if !defined(_WIN32)
+    // A menu directory holds thousands of files: read the names as they stand, without the
+    // full path of each that a directory iterator makes.
+    std::unique_ptr<DIR, DirectoryCloser> listed(::opendir(directory.c_str()));
+    if (!listed) return DiskError::fromErrno(errno);
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listed.get());
+      if (!entry) break;
+      std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    return errno == 0 ? DiskError{} : DiskError::fromErrno(errno);
+#else
     std::error_code failure;
     fs::directory_iterator it(directory, failure);
     for (fs::directory_iterator end; !failure && it != end; it.increment(failure)) {
@@ -305,6 +326,7 @@ class NativeDisk final : public Disk {
     }
     if (!failure) return {};
     return DiskError{failure.message(), failure == std::errc::no_such_file_or_directory};
+#endif
   }
 
   EntryKind kindOf(const fs::path& path) override {

@@ -110,19 +110,31 @@ ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
   if (modsId) {
     for (std::string_view extension : {".RIP", ".MON", ".ANS", ".SEQ", ".MSG", ".ASC"}) {
       if (!modsIsOurs || (extension != ".RIP" && extension != ".ASC")) {
-        places_.push_back({mods, extension});
+        places_.push_back({mods, extension, {}});
       }
     }
   }
   if (!modsIsOurs) {
     for (std::string_view extension : {".MON", ".ANS", ".SEQ", ".MSG"}) {
-      places_.push_back({menuDirectory, extension});
+      places_.push_back({menuDirectory, extension, {}});
+    }
+  }
+  for (Place& place : places_) {
+    for (const std::string& name : host.files.namesIn(place.directory)) {
+      if (name.size() > place.extension.size() &&
+          host::equalsIgnoringAsciiCase(name.substr(name.size() - place.extension.size()),
+                                        place.extension)) {
+        place.stems.insert(
+            host::asciiLowerCase(name.substr(0, name.size() - place.extension.size())));
+      }
     }
   }
 }
 
 void ShadowingMenus::warnFor(std::string_view stem) {
+  const std::string lowerStem = host::asciiLowerCase(stem);
   for (const Place& place : places_) {
+    if (place.stems.count(lowerStem) == 0) continue;
     std::string path = place.directory;
     path += stem;
     path += place.extension;

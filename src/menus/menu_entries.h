@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
@@ -63,6 +64,9 @@ class ShadowingMenus {
   struct Place {
     std::string directory;
     std::string_view extension;
+    // The stems, in lower case, of the names of this extension that the directory holds:
+    // most runs find none, so a run of thousands of menus asks the disk for nothing.
+    std::unordered_set<std::string> stems;
   };
   Host& host_;
   std::vector<Place> places_;

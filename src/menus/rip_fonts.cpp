@@ -66,7 +66,9 @@ const char* fontStyleCommand(RipFontStyle style) {
   }
 }
 
-int unscaledWidth(RipFontStyle style, unsigned char c) {
+namespace {
+
+constexpr int measuredWidth(RipFontStyle style, unsigned char c) {
   if (c < 32) return 0;
   if (style == RipFontStyle::bitmap) return 8;
   if (c == 255) c = ' ';
@@ -74,10 +76,31 @@ int unscaledWidth(RipFontStyle style, unsigned char c) {
   return table[c - 32];
 }
 
-int glyphPitch(RipFontStyle style, unsigned char c) {
+constexpr RipFontWidths widthsOf(RipFontStyle style) {
+  RipFontWidths widths{};
   Scale scale = scaleOf(style);
-  return unscaledWidth(style, c) * scale.numerator / scale.denominator;
+  for (int c = 0; c < 256; ++c) {
+    int unscaled = measuredWidth(style, static_cast<unsigned char>(c));
+    widths.unscaled[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(unscaled);
+    widths.pitch[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(unscaled * scale.numerator / scale.denominator);
+  }
+  return widths;
 }
+
+constexpr std::array<RipFontWidths, 4> allWidths = {
+    widthsOf(RipFontStyle::title), widthsOf(RipFontStyle::entry), widthsOf(RipFontStyle::label),
+    widthsOf(RipFontStyle::bitmap)};
+
+}  // namespace
+
+const RipFontWidths& fontWidths(RipFontStyle style) {
+  return allWidths[static_cast<std::size_t>(style)];
+}
+
+int unscaledWidth(RipFontStyle style, unsigned char c) { return fontWidths(style).unscaled[c]; }
+
+int glyphPitch(RipFontStyle style, unsigned char c) { return fontWidths(style).pitch[c]; }
 
 int scaledAdvance(RipFontStyle style, int unscaledSum) {
   Scale scale = scaleOf(style);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace zantor {
 
 /// The four text styles of a RIP menu, as the caller's terminal draws them.
@@ -12,6 +15,13 @@ enum class RipFontStyle {
 
 /// The |Y command that selects `style` ("|Y07000100" and so on).
 const char* fontStyleCommand(RipFontStyle style);
+
+/// A style's widths of all 256 characters: before its size scale and as pitches.
+struct RipFontWidths {
+  std::array<std::uint8_t, 256> unscaled;
+  std::array<std::uint8_t, 256> pitch;
+};
+const RipFontWidths& fontWidths(RipFontStyle style);
 
 /// A character's width before its style's size scale; 8 for every drawn bitmap character.
 /// Characters below 32 are not drawn and take no width.

@@ -10,8 +10,9 @@ namespace {
 unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 
 int unscaledSum(RipFontStyle style, std::string_view text) {
+  const auto& unscaled = fontWidths(style).unscaled;
   int sum = 0;
-  for (char c : text) sum += unscaledWidth(style, byte(c));
+  for (char c : text) sum += unscaled[byte(c)];
   return sum;
 }
 
@@ -55,8 +56,9 @@ std::string keptEnd(const EntryPlace& entry, std::size_t tailFrom) {
 }  // namespace
 
 int textWidth(RipFontStyle style, std::string_view text) {
+  const auto& pitch = fontWidths(style).pitch;
   int width = 0;
-  for (char c : text) width += glyphPitch(style, byte(c));
+  for (char c : text) width += pitch[byte(c)];
   return width;
 }
 
@@ -88,6 +90,17 @@ int continuedX(RipFontStyle style, int x, std::string_view text) {
 std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_view text,
                               std::size_t maxLength, bool breaksVariables) {
   text = text.substr(0, std::min(maxLength, text.size()));
+  if (!breaksVariables || text.find('$') == std::string_view::npos) {
+    // Without variables to break, each character adds its pitch: the first that passes the
+    // limit ends the start.
+    const auto& pitch = fontWidths(style).pitch;
+    int last = x - 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      last += pitch[byte(text[i])];
+      if (last > lastX) return text.substr(0, i);
+    }
+    return text;
+  }
   if (lastPixel(style, x, text, breaksVariables) <= lastX) return text;
   // A longer start never ends further left, so the longest that fits is found by halving.
   std::size_t fits = 0;
@@ -104,6 +117,10 @@ std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_
 }
 
 std::string ripDataText(std::string_view shown) {
+  if (std::none_of(shown.begin(), shown.end(),
+                   [](char c) { return c == '\\' || c == '|' || c == '!' || c == '$'; })) {
+    return std::string(shown);
+  }
   std::string text;
   text.reserve(shown.size() + 8);
   for (std::size_t i = 0; i < shown.size(); ++i) {
