@@ -91,10 +91,10 @@ class NodeList {
     }
     return true;
   }
-  /// Empties the list, returning its memory, and sets its count to 0.
+  /// Empties the list and sets its count to 0. Its room is kept for the next area's table:
+  /// memory once touched costs nothing more, fresh memory costs a fault for every page.
   void release() {
     nodes_.clear();
-    nodes_.shrink_to_fit();
     emptyCount_ = 0;
   }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "host/disk.h"
 
@@ -172,36 +173,31 @@ static FileHandle createNewFile(const fs::path& path) {
 }
 
 // Opens a file for reading without waiting for a writer (a FIFO would wait for ever), then
-// refuses anything that is not a regular file: a FIFO, a device, a socket, a directory.
-static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
+// refuses anything that is not a regular file: a FIFO, a device, a socket, a directory. The
+// descriptor stays non-blocking, which a regular file's reads do not heed. -1 on failure.
+static int openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = DiskError::fromErrno(errno);
-    return nullptr;
+    return -1;
   }
   struct stat status;
   if (::fstat(fd, &status) != 0) {
     error = DiskError::fromErrno(errno);
     ::close(fd);
-    return nullptr;
+    return -1;
   }
   if (!S_ISREG(status.st_mode)) {
     error = DiskError{S_ISDIR(status.st_mode) ? errorText(EISDIR) : notARegularFile};
     ::close(fd);
-    return nullptr;
+    return -1;
   }
   if (facts) {
     *facts = FileFacts{static_cast<std::uint64_t>(status.st_size),
                        static_cast<unsigned>(status.st_mode & 0777),
                        static_cast<long>(status.st_uid), static_cast<long>(status.st_gid)};
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FileHandle file(::fdopen(fd, "rb"));
-  if (!file) {
-    error = DiskError::fromErrno(errno);
-    ::close(fd);
-  }
-  return file;
+  return fd;
 }
 
 // The owner first: a change of owner may clear permission bits. Only root may give a file to
@@ -302,6 +298,58 @@ class NativeFile final : public DiskFile {
   FileHandle file_;
 };
 
+#if !defined(_WIN32)
+// A file opened for reading, read straight from its descriptor: a re-run reads every menu it
+// compares, and a C stream around each would cost system calls of its own.
+class InputDescriptor final : public DiskFile {
+ public:
+  explicit InputDescriptor(int fd) : fd_(fd) {}
+  ~InputDescriptor() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  InputDescriptor(const InputDescriptor&) = delete;
+  InputDescriptor& operator=(const InputDescriptor&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size, DiskError& error) override {
+    std::size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::read(fd_, buffer + done, size - done);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = DiskError::fromErrno(errno);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  DiskError rewind() override {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  void takeOwnerAndMode(const FileFacts&) override {}
+
+  DiskError write(const char*, std::size_t) override { return DiskError::fromErrno(EBADF); }
+
+  DiskError close() override {
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return DiskError::fromErrno(errno);
+    return {};
+  }
+
+  DiskError link(const fs::path&, bool& taken) override {
+    taken = false;
+    return DiskError::fromErrno(ENOTSUP);
+  }
+
+ private:
+  int fd_;
+};
+#endif
+
 class NativeDisk final : public Disk {
  public:
   DiskError list(const fs::path& directory, std::vector<fs::path>& names) override {
@@ -344,9 +392,15 @@ class NativeDisk final : public Disk {
 
   std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error,
                                          FileFacts* facts) override {
+#if defined(_WIN32)
     FileHandle file = openInput(path, error, facts);
     if (!file) return nullptr;
     return std::make_unique<NativeFile>(std::move(file));
+#else
+    int fd = openInput(path, error, facts);
+    if (fd < 0) return nullptr;
+    return std::make_unique<InputDescriptor>(fd);
+#endif
   }
 
   std::unique_ptr<DiskFile> createNew(const fs::path& path, DiskError& error,
