@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,8 +91,7 @@ class ReplacementFile {
   /// Writes the bytes as they are.
   void write(std::string_view bytes) {
     if (bytes.size() <= shortText && bufferSize - used_ >= shortText && open_ && error_.empty()) {
-      char* out = buffer_.get() + used_;
-      for (char c : bytes) *out++ = c;
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       writeLong(bytes);
@@ -103,6 +103,12 @@ class ReplacementFile {
     if (text.size() <= shortText && bufferSize - used_ >= 2 * shortText && open_ &&
         error_.empty()) {
       char* out = buffer_.get() + used_;
+      // Most pieces hold no line end; for a literal piece the compiler settles this at once.
+      if (std::memchr(text.data(), '\n', text.size()) == nullptr) {
+        std::memcpy(out, text.data(), text.size());
+        used_ += text.size();
+        return;
+      }
       for (char c : text) {
         if (c == '\n') *out++ = '\r';
         *out++ = c;
