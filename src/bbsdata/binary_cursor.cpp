@@ -30,12 +30,9 @@ std::int16_t BinaryCursor::readInt16() {
 }
 
 void BinaryCursor::skip(std::size_t count) {
-  std::array<char, 512> scratch;
-  while (count > 0) {
-    std::size_t n = std::min(count, scratch.size());
-    take(scratch.data(), n);
-    count -= n;
-  }
+  std::size_t n = source_.skip(count);
+  offset_ += n;
+  if (n < count) throw TruncatedInput{};
 }
 
 }  // namespace zantor

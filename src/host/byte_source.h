@@ -15,6 +15,17 @@ class ByteSource {
   virtual ~ByteSource() = default;
   /// Reads up to `size` bytes into `buffer`; fewer only at the end of the data or on an error.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  /// Steps over up to `size` bytes, as read() would give them; fewer only where it would.
+  virtual std::size_t skip(std::size_t size) {
+    char scratch[512];
+    std::size_t done = 0;
+    while (done < size) {
+      std::size_t n = read(scratch, std::min(size - done, sizeof scratch));
+      if (n == 0) break;
+      done += n;
+    }
+    return done;
+  }
 };
 
 /// Bytes held in memory.

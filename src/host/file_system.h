@@ -42,10 +42,14 @@ class InputFile : public ByteSource {
   bool failed() const { return !error_.empty(); }
 
   std::size_t read(char* buffer, std::size_t size) override;
+  std::size_t skip(std::size_t size) override;
 
  private:
   friend class FileSystem;
   static constexpr std::size_t blockSize = 64 * 1024;
+
+  // Reads the next block once the last is used up: false at the end or on an error.
+  bool refill();
 
   std::unique_ptr<DiskFile> file_;
   FileSystem* fileSystem_ = nullptr;

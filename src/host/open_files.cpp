@@ -12,28 +12,41 @@ namespace fs = std::filesystem;
 
 // ---- InputFile ------------------------------------------------------------------------------
 
+bool InputFile::refill() {
+  if (ended_) return false;
+  if (fileSystem_->injectFault(IoOp::read)) {
+    error_ = errorText(EIO);
+    return false;
+  }
+  DiskError failure;
+  filled_ = file_->read(buffer_.get(), blockSize, failure);
+  position_ = 0;
+  // A read stops short only at the end of the file or on an error: no need to ask again.
+  ended_ = filled_ < blockSize;
+  if (failure) {
+    error_ = failure.reason;
+    return false;
+  }
+  return filled_ != 0;
+}
+
 std::size_t InputFile::read(char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size && file_ && error_.empty()) {
-    if (position_ == filled_) {
-      if (ended_) break;
-      if (fileSystem_->injectFault(IoOp::read)) {
-        error_ = errorText(EIO);
-        break;
-      }
-      DiskError failure;
-      filled_ = file_->read(buffer_.get(), blockSize, failure);
-      position_ = 0;
-      // A read stops short only at the end of the file or on an error: no need to ask again.
-      ended_ = filled_ < blockSize;
-      if (failure) {
-        error_ = failure.reason;
-        break;
-      }
-      if (filled_ == 0) break;
-    }
+    if (position_ == filled_ && !refill()) break;
     std::size_t n = std::min(size - done, filled_ - position_);
     std::memcpy(buffer + done, buffer_.get() + position_, n);
+    position_ += n;
+    done += n;
+  }
+  return done;
+}
+
+std::size_t InputFile::skip(std::size_t size) {
+  std::size_t done = 0;
+  while (done < size && file_ && error_.empty()) {
+    if (position_ == filled_ && !refill()) break;
+    std::size_t n = std::min(size - done, filled_ - position_);
     position_ += n;
     done += n;
   }

@@ -70,6 +70,12 @@ struct AreaMenus {
     topPatterns = topListPatterns(lists, entries, listsEmptyGroups(area));
     groupPatterns.resize(entries.shown.size());
     for (std::size_t g : entries.listed) {
+      // A list with no requirement at all is the same for every caller, as the default says.
+      const std::vector<const ItemNode*>& shown = entries.shown[g];
+      if (std::all_of(shown.begin(), shown.end(),
+                      [](const ItemNode* item) { return item->requirement.empty(); })) {
+        continue;
+      }
       std::vector<std::string> requirements;
       for (const ItemNode* item : entries.shown[g]) requirements.push_back(item->requirement.str());
       groupPatterns[g] = listCallerPatterns(requirements);

@@ -177,7 +177,9 @@ std::vector<std::string> entryRipTexts(const std::vector<std::string_view>& name
     advanceLayout(layout);
   }
   std::vector<std::string> texts = shownEntryTexts(places);
-  for (std::string& text : texts) text = ripDataText(text);
+  for (std::string& text : texts) {
+    if (!isRipDataTextAlready(text)) text = ripDataText(text);
+  }
   return texts;
 }
 

@@ -116,11 +116,13 @@ std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_
   return text.substr(0, fits);
 }
 
+bool isRipDataTextAlready(std::string_view shown) {
+  return std::none_of(shown.begin(), shown.end(),
+                      [](char c) { return c == '\\' || c == '|' || c == '!' || c == '$'; });
+}
+
 std::string ripDataText(std::string_view shown) {
-  if (std::none_of(shown.begin(), shown.end(),
-                   [](char c) { return c == '\\' || c == '|' || c == '!' || c == '$'; })) {
-    return std::string(shown);
-  }
+  if (isRipDataTextAlready(shown)) return std::string(shown);
   std::string text;
   text.reserve(shown.size() + 8);
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -173,20 +175,28 @@ FittedRipText fitRipText(RipFontStyle style, int x, int lastX, std::string_view 
 std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries) {
   std::vector<std::string> shown;
   shown.reserve(entries.size());
-  std::map<std::string, std::vector<std::size_t>> alike;
+  std::vector<std::size_t> cut;  // the entries shown shorter than their names
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const EntryPlace& e = entries[i];
     shown.emplace_back(fittingStart(e.style, e.x, e.lastX, e.name, e.maxLength, true));
-    if (shown.back().size() < e.name.size()) alike[shown.back()].push_back(i);
+    if (shown.back().size() < e.name.size()) cut.push_back(i);
   }
-  for (const auto& [text, cut] : alike) {
+  // The cut entries by the text they show, in the order of that text, each text's entries in
+  // list order.
+  std::stable_sort(cut.begin(), cut.end(),
+                   [&](std::size_t a, std::size_t b) { return shown[a] < shown[b]; });
+  for (auto from = cut.begin(); from != cut.end();) {
+    const std::string text = shown[*from];
+    auto to = std::find_if(from, cut.end(), [&](std::size_t i) { return shown[i] != text; });
     // Entries shown whole with the same text are among the alike ones too.
-    std::vector<std::size_t> group = cut;
+    std::vector<std::size_t> group(from, to);
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (shown[i] == text && entries[i].name.size() == text.size()) group.push_back(i);
     }
+    const std::vector<std::size_t> alike(from, to);
+    from = to;
     if (group.size() < 2) continue;
-    for (std::size_t i : cut) {
+    for (std::size_t i : alike) {
       std::size_t differsAt = 0;
       for (std::size_t j : group) {
         if (entries[j].name != entries[i].name) {
@@ -195,11 +205,11 @@ std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries)
       }
       if (differsAt == 0) continue;  // only entries of the same name alike: nothing to tell
       // The end from the word that differs, or from the very character when that is too long.
-      std::string text = keptEnd(entries[i], wordStart(entries[i].name, differsAt));
-      if (text.find(entries[i].name.substr(differsAt)) == std::string::npos) {
-        text = keptEnd(entries[i], differsAt);
+      std::string kept = keptEnd(entries[i], wordStart(entries[i].name, differsAt));
+      if (kept.find(entries[i].name.substr(differsAt)) == std::string::npos) {
+        kept = keptEnd(entries[i], differsAt);
       }
-      shown[i] = text;
+      shown[i] = std::move(kept);
     }
   }
   return shown;

@@ -32,6 +32,8 @@ std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_
 /// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, and |T after each '$'
 /// that opens a variable, so the caller's terminal draws it as it stands.
 std::string ripDataText(std::string_view shown);
+/// Whether ripDataText would give `shown` as it stands: it holds nothing to escape or break.
+bool isRipDataTextAlready(std::string_view shown);
 
 /// A sysop's own RIP text (a title or prefix, which may hold |c colour changes, |T and
 /// escapes of its own) cut to end by `lastX` when drawn from `x`, and where a |T after it
