@@ -235,11 +235,12 @@ FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
   return found;
 }
 
-std::vector<std::string> FileSystem::namesIn(std::string_view dosDirectory) {
+const std::vector<std::string>& FileSystem::namesIn(std::string_view dosDirectory) {
+  static const std::vector<std::string> none;
   std::optional<fs::path> directory = findExisting(dosDirectory);
-  if (!directory) return {};
+  if (!directory) return none;
   const Listing& entries = listing(*directory, ListingUse::lookup);
-  return entries.exists ? entries.names : std::vector<std::string>();
+  return entries.exists ? entries.names : none;
 }
 
 std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {

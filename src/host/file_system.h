@@ -211,8 +211,9 @@ class FileSystem {
   };
   Found lookUp(std::string_view dosPath);
   /// The names an existing directory holds, as listed once for the run (and without the
-  /// files the run has made there since); empty when it cannot be listed.
-  std::vector<std::string> namesIn(std::string_view dosDirectory);
+  /// files the run has made there since); empty when it cannot be listed. Valid until the
+  /// next call of the file system.
+  const std::vector<std::string>& namesIn(std::string_view dosDirectory);
   /// Where a file of this name is to be created: the directory must exist; the name is that
   /// of an existing case-insensitive match, otherwise the name as given.
   std::optional<std::filesystem::path> placeFor(std::string_view dosPath,
