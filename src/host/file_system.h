@@ -95,7 +95,7 @@ class ReplacementFile {
   /// Writes the bytes as they are.
   void write(std::string_view bytes) {
     if (bytes.size() <= shortText && bufferSize - used_ >= shortText && open_ && error_.empty()) {
-      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
     } else {
       writeLong(bytes);
@@ -108,6 +108,7 @@ class ReplacementFile {
         error_.empty()) {
       char* out = buffer_.get() + used_;
       // Most pieces hold no line end; for a literal piece the compiler settles this at once.
+      if (text.empty()) return;
       if (std::memchr(text.data(), '\n', text.size()) == nullptr) {
         std::memcpy(out, text.data(), text.size());
         used_ += text.size();
