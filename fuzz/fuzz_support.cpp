@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -9,55 +10,73 @@ namespace zantor::fuzz {
 
 namespace fs = std::filesystem;
 
-std::string quoted(std::string_view bytes, std::size_t limit) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+std::ostream& operator<<(std::ostream& out, const Quoted& quoted) {
+  const std::string_view bytes = quoted.bytes;
+  out << '"';
+  for (std::size_t i = 0; i < bytes.size() && i < quoted.limit; ++i) {
     auto c = static_cast<unsigned char>(bytes[i]);
     if (c == '\\' || c == '"') {
-      out += '\\';
-      out += static_cast<char>(c);
+      out << '\\' << static_cast<char>(c);
     } else if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
+      out << static_cast<char>(c);
     } else {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      out += escape;
+      out << escape;
     }
   }
-  out += bytes.size() > limit ? "\"..." : "\"";
-  return out;
+  return out << (bytes.size() > quoted.limit ? "\"..." : "\"");
 }
 
-// These helpers see every byte that a target writes: they copy runs of bytes, not bytes one
-// at a time, so that the checks cost little next to the code under test.
+// These helpers see every byte that a target writes: they copy runs of bytes between the
+// line ends that memchr finds, not bytes one at a time, so that the checks cost little next
+// to the code under test, sanitizers and all.
+namespace {
+
+const char* findByte(const char* from, const char* end, char c) {
+  const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return at ? static_cast<const char*>(at) : end;
+}
+
+}  // namespace
+
 std::string decodeDosText(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t from = 0;;) {
-    std::size_t lineEnd = bytes.find("\r\n", from);
-    if (lineEnd == std::string_view::npos) {
-      text.append(bytes.substr(from));
-      return text;
-    }
-    text.append(bytes.substr(from, lineEnd - from));
-    from = lineEnd + 1;  // the LF stays
+  std::string text(bytes.size(), '\0');
+  char* out = text.data();
+  const char* end = bytes.data() + bytes.size();
+  for (const char* from = bytes.data(); from != end;) {
+    const char* cr = findByte(from, end, '\r');
+    std::memcpy(out, from, static_cast<std::size_t>(cr - from));
+    out += cr - from;
+    if (cr == end) break;
+    // A CR in front of an LF goes; the LF stays.
+    if (cr + 1 == end || cr[1] != '\n') *out++ = '\r';
+    from = cr + 1;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
 }
 
 std::string crLf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (std::size_t from = 0;;) {
-    std::size_t lineEnd = text.find('\n', from);
-    if (lineEnd == std::string_view::npos) {
-      out.append(text.substr(from));
-      return out;
-    }
-    out.append(text.substr(from, lineEnd - from));
-    out.append("\r\n");
+  const char* end = text.data() + text.size();
+  std::size_t lineEnds = 0;
+  for (const char* at = findByte(text.data(), end, '\n'); at != end;
+       at = findByte(at + 1, end, '\n')) {
+    ++lineEnds;
+  }
+  std::string out(text.size() + lineEnds, '\0');
+  char* to = out.data();
+  for (const char* from = text.data(); from != end;) {
+    const char* lineEnd = findByte(from, end, '\n');
+    std::memcpy(to, from, static_cast<std::size_t>(lineEnd - from));
+    to += lineEnd - from;
+    if (lineEnd == end) break;
+    *to++ = '\r';
+    *to++ = '\n';
     from = lineEnd + 1;
   }
+  return out;
 }
 
 bool everyLineEndIsCrLf(std::string_view bytes) {

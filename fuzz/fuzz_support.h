@@ -16,17 +16,31 @@ class CheckFailure : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-/// Throws CheckFailure with the pieces of `what` streamed together unless `holds`.
+/// Throws CheckFailure with the pieces of `what` streamed together.
 template <typename... Pieces>
-void check(bool holds, const Pieces&... what) {
-  if (holds) return;
+[[noreturn]] void fail(const Pieces&... what) {
   std::ostringstream message;
   (message << ... << what);
   throw CheckFailure(message.str());
 }
 
-/// `bytes` shown with C escapes, at most `limit` of them, for the messages of checks.
-std::string quoted(std::string_view bytes, std::size_t limit = 120);
+/// Fails with `what` unless `holds`. The pieces are made whether it holds or not: one that
+/// costs something to make (a copy of a file's end) belongs in `if (...) fail(...)` instead.
+template <typename... Pieces>
+void check(bool holds, const Pieces&... what) {
+  if (!holds) fail(what...);
+}
+
+/// Bytes to be shown with C escapes, at most `limit` of them, in the message of a check.
+/// Nothing is escaped until the message is made, when a check fails: a check that holds
+/// costs nothing for it. It refers to the bytes, and so belongs inside the call it is for.
+struct Quoted {
+  std::string_view bytes;
+  std::size_t limit;
+};
+std::ostream& operator<<(std::ostream& out, const Quoted& quoted);
+
+inline Quoted quoted(std::string_view bytes, std::size_t limit = 120) { return {bytes, limit}; }
 
 /// The text of a DOS text file, decoded on its own terms: nothing from the first Ctrl-Z on,
 /// CR LF as '\n'.

@@ -91,7 +91,10 @@ void fuzzMenuHead(std::string_view input) {
   auto repeated = [&](std::string_view content) {
     std::string bytes(content);
     if (repeat == 3) {
-      while (!content.empty() && bytes.size() <= 66000) bytes += content;
+      // Just past the boundary and no further: bytes beyond it reach nothing new, and only
+      // take the fuzzer's time.
+      bytes.reserve(menuHeadKeptSize + content.size() + 1);
+      while (!content.empty() && bytes.size() <= menuHeadKeptSize) bytes += content;
     } else {
       for (unsigned i = 1; i < (1u << repeat); ++i) bytes += content;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
@@ -205,15 +206,17 @@ std::vector<bool> emptyGroupsOf(const AreaLists& lists) {
 }
 
 // Reads the message groups and file libraries again, as the run read them, to tell which
-// have no entries.
+// have no entries. The settings are those the run read, their paths taken as it takes them.
 void readEmptyGroups(host::MemoryDisk& disk, const fs::path& root, WholeRunResult& result) {
   host::FileSystem fileSystem(root, root / "work", disk);
   std::ostringstream console;
   Host host{fileSystem, console};
   host.diagnostics = &console;
   try {
-    Config config;
-    loadConfig(config, host);
+    Config config = *result.config;
+    for (PathSetting* path : {&config.synchronetPath, &config.menuDirectory}) {
+      *path = fileSystem.directoryPrefix(*path);
+    }
     AreaLists lists;
     readMessageAreas(lists, config, host);
     result.emptyMessageGroups = emptyGroupsOf(lists);
@@ -264,11 +267,14 @@ std::string encodeWholeRunInput(const std::vector<TreeFile>& files) {
 
 WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles) {
   WholeRunResult result;
+  // Every file that the run may take for its settings (a name of any case), read once.
+  std::vector<std::pair<std::string, Config>> settings;
   for (const TreeFile& file : files) {
     if (!includesStayInTree(file.bytes)) return result;
     if (file.directory != 'w' || folded(file.name) != "zantor.cfg") continue;
     Config config = configFrom(file.bytes);
     if (!staysInTree(config.synchronetPath) || !staysInTree(config.menuDirectory)) return result;
+    settings.emplace_back(directories.at('w') + "/" + file.name, std::move(config));
   }
   // In memory: a run through the machine's file system costs a hundred times as much.
   const fs::path root = "/";
@@ -286,11 +292,13 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
     std::optional<fs::path> configFile = lookUp.findExisting("ZANTOR.CFG");
     if (configFile) {
       result.configFile = configFile->lexically_relative(root).generic_string();
+      auto read = std::find_if(settings.begin(), settings.end(), [&](const auto& setting) {
+        return setting.first == result.configFile;
+      });
+      result.config =
+          read != settings.end() ? read->second : configFrom(result.before.at(result.configFile));
       // As the run keeps it: a setting of its own width.
-      std::string setting =
-          PathSetting(
-              lookUp.directoryPrefix(configFrom(result.before.at(result.configFile)).menuDirectory))
-              .str();
+      std::string setting = PathSetting(lookUp.directoryPrefix(result.config->menuDirectory)).str();
       std::optional<fs::path> place = lookUp.placeFor(setting + "GRPS.ASC");
       if (place) {
         std::string relative = place->parent_path().lexically_relative(root).generic_string();
@@ -333,16 +341,15 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
         closing == std::string::npos ? "" : std::string_view(console).substr(closing + 4);
     check(completed && counts.find(" written, ") != std::string_view::npos &&
               counts.ends_with(" up to date\n") && counts.find('\n') == counts.size() - 1,
-          "status 0 without the closing lines and the counts: ", quoted(std::string(counts), 80));
+          "status 0 without the closing lines and the counts: ", quoted(counts, 80));
   } else {
     check(!completed, "status 1 after the closing lines");
-    const std::string& errors = result.diagnostics;
+    const std::string_view errors = result.diagnostics;
     check(mentionsAFatalError(errors) || settingsRefused(result), "status 1 without a message: ",
           quoted(errors.substr(errors.size() > 300 ? errors.size() - 300 : 0), 300));
   }
 
-  std::optional<Config> config;
-  if (!result.configFile.empty()) config = configFrom(result.before.at(result.configFile));
+  const std::optional<Config>& config = result.config;
   const std::optional<std::string>& menuDirectory = result.menuDirectory;
   const std::string& menuPrefix = result.menuPrefix;
 
@@ -361,8 +368,9 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     std::optional<MenuName> menu;
     if (menuDirectory && directoryOf(path) == *menuDirectory) menu = menuName(name, menuPrefix);
     if (menu) {
-      check(bytes.ends_with(expectedEnding(*menu, *config)), path, " is not complete: ",
-            quoted(bytes.substr(bytes.size() > 200 ? bytes.size() - 200 : 0), 200));
+      const std::string_view written = bytes;
+      check(written.ends_with(expectedEnding(*menu, *config)), path, " is not complete: ",
+            quoted(written.substr(written.size() > 200 ? written.size() - 200 : 0), 200));
       check(everyLineEndIsCrLf(bytes), path, " has a line end that is not CR LF");
       menuBytes += bytes.size();
       ++menusWritten;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "settings/config.h"
 
 namespace zantor::fuzz {
 
@@ -43,10 +44,11 @@ struct WholeRunResult {
   bool ran = false;  ///< not run: a ZANTOR.CFG or an .ini include names a place outside the tree
   int exitStatus = -1;
   std::string console;
-  std::string diagnostics;  ///< what the run wrote to standard error
-  TreeSnapshot before;      ///< the tree as written, before the run
-  TreeSnapshot after;       ///< and after it
-  std::string configFile;   ///< the ZANTOR.CFG that the run reads, empty when there is none
+  std::string diagnostics;       ///< what the run wrote to standard error
+  TreeSnapshot before;           ///< the tree as written, before the run
+  TreeSnapshot after;            ///< and after it
+  std::string configFile;        ///< the ZANTOR.CFG that the run reads, empty when there is none
+  std::optional<Config> config;  ///< and its settings as read, before the run
   /// Where the menus go: the directory, relative to the root ("" for the root itself), when
   /// the menu directory setting names one, and what the setting puts in front of the stems.
   std::optional<std::string> menuDirectory;

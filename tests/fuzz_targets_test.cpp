@@ -41,6 +41,31 @@ const std::map<std::string, fuzz::Seeds>& seeds() {
   return all;
 }
 
+// The checks' own model of DOS text, which every target's expectations are built from.
+TEST(FuzzSupport, DecodesDosTextAndWritesLineEndsAsCrLf) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\nb", "a\nb"},
+      {"\ra\rb\r", "\ra\rb\r"},
+      {"a\r\r\n\r", "a\r\n\r"},
+      {std::string("ab\r\n\x1a"
+                   "cd\r\n"),
+       "ab\n"},
+      {std::string("\0\n\0", 3), std::string("\0\n\0", 3)},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fuzz::decodeDosText(c.bytes), c.text) << fuzz::quoted(c.bytes);
+  }
+  EXPECT_EQ(fuzz::crLf("\na\n\nb\r"), "\r\na\r\n\r\nb\r");
+  EXPECT_EQ(fuzz::crLf(std::string(3, '\n')), "\r\n\r\n\r\n");
+  EXPECT_EQ(fuzz::crLf("plain"), "plain");
+  EXPECT_EQ(fuzz::crLf(""), "");
+}
+
 class FuzzTarget : public ::testing::TestWithParam<NamedTarget> {};
 
 TEST_P(FuzzTarget, HoldsForEveryInputThatOnceFailedIt) {

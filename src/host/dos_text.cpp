@@ -1,5 +1,8 @@
 #include "host/dos_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zantor::host {
 
 int DosTextReader::rawPeek() {
@@ -49,10 +52,28 @@ int DosTextReader::get() {
 
 std::size_t DosTextReader::readBlock(char* buffer, std::size_t size) {
   std::size_t n = 0;
+  if (size != 0 && lookahead_ != none) {
+    if (lookahead_ == endOfText) return 0;
+    buffer[n++] = static_cast<char>(get());
+  }
+  // Runs of bytes without a CR or a Ctrl-Z are text as they stand: they are copied whole, and
+  // only what ends a run goes through decode().
   while (n < size) {
-    int c = get();
-    if (c == endOfText) break;
-    buffer[n++] = static_cast<char>(c);
+    if (rawPeek() == endOfText) break;
+    const char* from = buffer_.data() + position_;
+    std::size_t length = std::min(filled_ - position_, size - n);
+    const void* cr = std::memchr(from, '\r', length);
+    if (cr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+    const void* stop = std::memchr(from, ctrlZ, length);
+    if (stop) length = static_cast<std::size_t>(static_cast<const char*>(stop) - from);
+    std::memcpy(buffer + n, from, length);
+    n += length;
+    position_ += length;
+    if (stop || cr) {
+      int c = decode();
+      if (c == endOfText) break;
+      buffer[n++] = static_cast<char>(c);
+    }
   }
   return n;
 }

@@ -48,6 +48,42 @@ TEST(DosTextReader, PairsCrAndLfAcrossBlockBoundaries) {
   EXPECT_EQ(readAll(bytes), expected);
 }
 
+// Blocks read the same text as characters do, whatever their size and wherever the reader's
+// own 4096-byte fills end.
+TEST(DosTextReader, ReadsBlocksAsItReadsCharacters) {
+  std::string crAtFill(4095, 'x');
+  crAtFill += "\r\ny\r";
+  std::string ctrlZLate(5000, 'q');
+  ctrlZLate += "\r\n\x1a\r\nafter";
+  const std::string inputs[] = {
+      "a\r\nb\nc\rd\r\r\ne\r",
+      std::string("\r\n\r\n\x1a", 5),
+      std::string("\0\xff\r", 3),
+      crAtFill,
+      ctrlZLate,
+      std::string(9000, '\n'),
+      "",
+  };
+  for (const std::string& bytes : inputs) {
+    for (std::size_t size : {1, 2, 3, 250, 4096, 10000}) {
+      for (bool peekFirst : {false, true}) {
+        StringSource source{std::string(bytes)};
+        DosTextReader text(source);
+        if (peekFirst) text.peek();
+        std::string out;
+        std::string block(size, '\0');
+        while (std::size_t n = text.readBlock(block.data(), size)) {
+          ASSERT_LE(n, size);
+          out.append(block, 0, n);
+        }
+        EXPECT_EQ(out, readAll(bytes)) << "input of " << bytes.size() << " bytes, blocks of "
+                                       << size << (peekFirst ? ", peeked first" : "");
+        EXPECT_EQ(text.get(), endOfText);
+      }
+    }
+  }
+}
+
 TEST(DosTextReader, PeekDoesNotTake) {
   StringSource source("\r\nz");
   DosTextReader text(source);

@@ -135,10 +135,20 @@ void ReplacementFile::writeLongText(std::string_view text) {
     if (bufferSize - used_ < 2 && !flush()) return;
     // Room for every character, even if each is a line end.
     const char* stop = in + std::min<std::size_t>((bufferSize - used_) / 2, end - in);
+    // The lines between line ends are copied whole.
     char* out = buffer_.get() + used_;
-    for (; in != stop; ++in) {
-      if (*in == '\n') *out++ = '\r';
-      *out++ = *in;
+    while (in != stop) {
+      const auto* lineEnd =
+          static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(stop - in)));
+      const char* through = lineEnd ? lineEnd : stop;
+      std::memcpy(out, in, static_cast<std::size_t>(through - in));
+      out += through - in;
+      in = through;
+      if (lineEnd) {
+        *out++ = '\r';
+        *out++ = '\n';
+        ++in;
+      }
     }
     used_ = static_cast<std::size_t>(out - buffer_.get());
   }
