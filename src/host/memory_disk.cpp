@@ -77,8 +77,28 @@ MemoryDisk::Entry newFile(std::string_view bytes = {}) {
 
 MemoryDisk::MemoryDisk() { entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr}; }
 
+namespace {
+
+// Whether `path` is already in its lexically normal form: absolute, without empty, "." or ".."
+// components (one separator at the end aside). Most paths a run asks about are.
+bool isNormal(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  for (std::size_t from = 1; from < path.size();) {
+    std::size_t end = std::min(path.find('/', from), path.size());
+    std::string_view component = path.substr(from, end - from);
+    if ((component.empty() && end != path.size() - 1) || component == "." || component == "..") {
+      return false;
+    }
+    from = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string MemoryDisk::keyOf(const fs::path& path) {
-  std::string key = path.lexically_normal().generic_string();
+  std::string key = path.generic_string();
+  if (!isNormal(key)) key = path.lexically_normal().generic_string();
   while (key.size() > 1 && key.back() == '/') key.pop_back();
   return key;
 }
