@@ -80,14 +80,20 @@ bool isTemporaryName(std::string_view name) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string fileNameOf(const std::string& relative) {
+std::string_view fileNameOf(std::string_view relative) {
   std::size_t slash = relative.rfind('/');
-  return slash == std::string::npos ? relative : relative.substr(slash + 1);
+  return slash == std::string_view::npos ? relative : relative.substr(slash + 1);
 }
 
-std::string directoryOf(const std::string& relative) {
+std::string_view directoryOf(std::string_view relative) {
   std::size_t slash = relative.rfind('/');
-  return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+  return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A drive letter and ':', as the run takes them: only a letter names a drive.
@@ -116,9 +122,14 @@ bool includesStayInTree(std::string_view bytes) {
     }
     return text;
   };
-  for (std::string_view line : splitAt(bytes, "\n")) {
-    line = trimmed(line);
-    if (line.size() < 8 || line.front() != '!' || folded(line.substr(1, 7)) != "include") continue;
+  while (!bytes.empty()) {
+    std::size_t lineEnd = std::min(bytes.find('\n'), bytes.size());
+    std::string_view line = trimmed(bytes.substr(0, lineEnd));
+    bytes.remove_prefix(std::min(lineEnd + 1, bytes.size()));
+    if (line.size() < 8 || line.front() != '!' ||
+        !equalIgnoringCase(line.substr(1, 7), "include")) {
+      continue;
+    }
     std::string_view name = trimmed(line.substr(8));
     if (name.find("..") != std::string_view::npos || name.find(':') != std::string_view::npos ||
         (!name.empty() && (name.front() == '\\' || name.front() == '/'))) {
@@ -360,7 +371,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     check(result.after.count(path), path, " is gone");
   }
   for (const auto& [path, bytes] : result.after) {
-    const std::string name = fileNameOf(path);
+    const std::string_view name = fileNameOf(path);
     check(!isTemporaryName(name), "a temporary file is left: ", path);
     auto old = result.before.find(path);
     if (old != result.before.end() && old->second == bytes) continue;
@@ -379,8 +390,9 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     check(old == result.before.end(), path, " changed, though it is no menu");
     bool colorFile = false;
     for (std::string_view stem : headStems) {
-      colorFile =
-          colorFile || (directoryOf(path) == "work" && folded(name) == std::string(stem) + ".clr");
+      colorFile = colorFile || (directoryOf(path) == "work" && name.size() == stem.size() + 4 &&
+                                equalIgnoringCase(name.substr(0, stem.size()), stem) &&
+                                equalIgnoringCase(name.substr(stem.size()), ".clr"));
     }
     if (colorFile) {
       check(bytes == defaultColors, "the colour file ", path, " was created with ", quoted(bytes));
@@ -409,7 +421,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       auto exact = result.after.find(prefix + name);
       if (exact != result.after.end()) return &exact->second;
       for (const auto& [path, bytes] : result.after) {
-        if (directoryOf(path) == *menuDirectory && folded(fileNameOf(path)) == folded(name)) {
+        if (directoryOf(path) == *menuDirectory && equalIgnoringCase(fileNameOf(path), name)) {
           return &bytes;
         }
       }

@@ -44,7 +44,7 @@ int DosTextReader::peek() {
   return lookahead_;
 }
 
-int DosTextReader::get() {
+int DosTextReader::decodedGet() {
   int c = peek();
   if (c != endOfText) lookahead_ = none;
   return c;

@@ -17,7 +17,17 @@ class DosTextReader {
   explicit DosTextReader(ByteSource& source) : source_(source) {}
 
   /// The next character (0 to 255), or `endOfText`.
-  int get();
+  int get() {
+    // Most characters stand for themselves: only a CR or a Ctrl-Z needs decoding.
+    if (lookahead_ == none && position_ < filled_) {
+      const char c = buffer_[position_];
+      if (c != '\r' && c != ctrlZ) {
+        ++position_;
+        return static_cast<unsigned char>(c);
+      }
+    }
+    return decodedGet();
+  }
   /// The next character without taking it, or `endOfText`.
   int peek();
   /// Reads up to `size` characters of text; 0 only at the end of the text.
@@ -27,6 +37,7 @@ class DosTextReader {
   int rawPeek();
   int rawGet();
   int decode();
+  int decodedGet();
 
   static constexpr int none = -2;
 
