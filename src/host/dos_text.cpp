@@ -39,17 +39,6 @@ int DosTextReader::decode() {
   return c;
 }
 
-int DosTextReader::peek() {
-  if (lookahead_ == none) lookahead_ = decode();
-  return lookahead_;
-}
-
-int DosTextReader::decodedGet() {
-  int c = peek();
-  if (c != endOfText) lookahead_ = none;
-  return c;
-}
-
 std::size_t DosTextReader::readBlock(char* buffer, std::size_t size) {
   std::size_t n = 0;
   if (size != 0 && lookahead_ != none) {

@@ -18,18 +18,20 @@ class DosTextReader {
 
   /// The next character (0 to 255), or `endOfText`.
   int get() {
-    // Most characters stand for themselves: only a CR or a Ctrl-Z needs decoding.
-    if (lookahead_ == none && position_ < filled_) {
-      const char c = buffer_[position_];
-      if (c != '\r' && c != ctrlZ) {
-        ++position_;
-        return static_cast<unsigned char>(c);
-      }
+    if (lookahead_ == none) {
+      int c = next();
+      if (c == endOfText) lookahead_ = endOfText;
+      return c;
     }
-    return decodedGet();
+    int c = lookahead_;
+    if (c != endOfText) lookahead_ = none;
+    return c;
   }
   /// The next character without taking it, or `endOfText`.
-  int peek();
+  int peek() {
+    if (lookahead_ == none) lookahead_ = next();
+    return lookahead_;
+  }
   /// Reads up to `size` characters of text; 0 only at the end of the text.
   std::size_t readBlock(char* buffer, std::size_t size);
 
@@ -37,7 +39,18 @@ class DosTextReader {
   int rawPeek();
   int rawGet();
   int decode();
-  int decodedGet();
+  // The next character, past any lookahead. Most characters stand for themselves: only a CR
+  // or a Ctrl-Z needs decoding.
+  int next() {
+    if (position_ < filled_) {
+      const char c = buffer_[position_];
+      if (c != '\r' && c != ctrlZ) {
+        ++position_;
+        return static_cast<unsigned char>(c);
+      }
+    }
+    return decode();
+  }
 
   static constexpr int none = -2;
 
