@@ -294,8 +294,9 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
   for (const auto& [tag, directory] : directories) disk.addDirectory(root / directory);
   for (const TreeFile& file : files) {
     disk.addFile(root / directories.at(file.directory) / file.name, file.bytes);
+    // The tree before the run: what was just written, the later of two files of a name.
+    result.before[directories.at(file.directory) + "/" + file.name] = file.bytes;
   }
-  result.before = disk.files(root);
 
   // The settings file and the menu directory, found as the run finds them.
   {
