@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -67,18 +66,7 @@ class NodeList {
   }
   /// Takes the count that the table about to be read announces. A count above 0 is counted as
   /// its nodes arrive.
-  void announce(int count) {
-    emptyCount_ = static_cast<std::int16_t>(count < 0 ? count : 0);
-    // Room for the nodes at once, rather than moving them all each time the list grows. A
-    // count that promises more than the file holds costs that room only until the release.
-    if (count > 0) {
-      try {
-        nodes_.reserve(std::min(static_cast<std::size_t>(count), maxListSize));
-      } catch (const std::bad_alloc&) {
-        // The nodes are appended one by one, and the first that finds no memory says so.
-      }
-    }
-  }
+  void announce(int count) { emptyCount_ = static_cast<std::int16_t>(count < 0 ? count : 0); }
 
   /// Appends a node. False when no memory is left for it or the list is full; the list is
   /// then unchanged.
