@@ -1,7 +1,6 @@
 #include "menus/rip_text.h"
 
 #include <algorithm>
-#include <map>
 
 namespace zantor {
 
