@@ -187,15 +187,17 @@ std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries)
   for (auto from = cut.begin(); from != cut.end();) {
     const std::string text = shown[*from];
     auto to = std::find_if(from, cut.end(), [&](std::size_t i) { return shown[i] != text; });
-    // Entries shown whole with the same text are among the alike ones too.
+    // The cut entries first; entries shown whole with the same text are among the alike ones
+    // too.
     std::vector<std::size_t> group(from, to);
+    const std::size_t cutCount = group.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (shown[i] == text && entries[i].name.size() == text.size()) group.push_back(i);
     }
-    const std::vector<std::size_t> alike(from, to);
     from = to;
     if (group.size() < 2) continue;
-    for (std::size_t i : alike) {
+    for (std::size_t k = 0; k < cutCount; ++k) {
+      const std::size_t i = group[k];
       std::size_t differsAt = 0;
       for (std::size_t j : group) {
         if (entries[j].name != entries[i].name) {
