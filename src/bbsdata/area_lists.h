@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -78,6 +79,14 @@ class NodeList {
       return false;
     }
     return true;
+  }
+  /// Makes room for `count` nodes ahead where memory allows; append() still tells when it
+  /// does not.
+  void reserve(std::size_t count) {
+    try {
+      nodes_.reserve(std::min(count, maxListSize));
+    } catch (const std::bad_alloc&) {
+    }
   }
   /// Empties the list and sets its count to 0. Its room is kept for the next area's table:
   /// memory once touched costs nothing more, fresh memory costs a fault for every page.

@@ -39,6 +39,11 @@ class BinaryCursor {
 
   /// How many bytes have been taken so far.
   std::uint64_t offset() const { return offset_; }
+  /// At most how many bytes are left (see ByteSource::sizeBound).
+  std::uint64_t bytesLeftBound() const {
+    const std::uint64_t size = source_.sizeBound();
+    return size > offset_ ? size - offset_ : 0;
+  }
 
  private:
   void take(char* buffer, std::size_t size);

@@ -25,7 +25,9 @@ void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
 }
 
 void readProgramTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
-  appendItemTable(lists, cursor.readInt16(), host, [&] {
+  const int count = cursor.readInt16();
+  reserveItems(lists, count, cursor, 352);
+  appendItemTable(lists, count, host, [&] {
     ItemNode program = readItemHead(cursor, 52);
     cursor.skip(135 - 93);
     auto low = static_cast<std::uint16_t>(cursor.readInt16());

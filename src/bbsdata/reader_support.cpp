@@ -100,9 +100,17 @@ void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::siz
   });
 }
 
+void reserveItems(AreaLists& lists, int count, const BinaryCursor& cursor, std::size_t recordSize) {
+  if (count <= 0) return;
+  const std::uint64_t fits = cursor.bytesLeftBound() / recordSize;
+  lists.items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fits, count)));
+}
+
 void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
                    std::size_t requirementOffset) {
-  appendItemTable(lists, cursor.readInt16(), host, [&] {
+  const int count = cursor.readInt16();
+  reserveItems(lists, count, cursor, 43 + restSize);
+  appendItemTable(lists, count, host, [&] {
     ItemNode item = readItemHead(cursor, requirementOffset);
     cursor.skip(restSize - (requirementOffset - 43) - 41);
     return item;

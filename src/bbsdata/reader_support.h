@@ -158,6 +158,11 @@ void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
 void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
                     std::size_t requirementOffset);
 
+/// Makes room in the item list for a table of `count` records of `recordSize` bytes, as many
+/// of them as the rest of the file can hold: a count read from a file says nothing of the
+/// memory it deserves.
+void reserveItems(AreaLists& lists, int count, const BinaryCursor& cursor, std::size_t recordSize);
+
 /// Reads an item table: a count, then that many records of a group index, a 41-byte name
 /// and `restSize` bytes more, one ItemNode each, with the row of appendItemTable. The access
 /// requirement is the 41-byte text at `requirementOffset` of the record.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +17,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   /// Reads up to `size` bytes into `buffer`; fewer only at the end of the data or on an error.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  /// At most how many bytes the data holds from its start, as far as it is known: a file's
+  /// size when it was opened. For room to be made ahead, never for where the data ends.
+  virtual std::uint64_t sizeBound() const { return std::numeric_limits<std::uint64_t>::max(); }
   /// Steps over up to `size` bytes, as read() would give them; fewer only where it would.
   virtual std::size_t skip(std::size_t size) {
     char scratch[512];
@@ -38,6 +43,7 @@ class StringSource : public ByteSource {
     position_ += n;
     return n;
   }
+  std::uint64_t sizeBound() const override { return bytes_.size(); }
 
  private:
   std::string bytes_;

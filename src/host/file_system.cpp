@@ -154,6 +154,7 @@ bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
+  std::lock_guard<std::recursive_mutex> hold(state_);
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;
@@ -222,6 +223,11 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::s
 }
 
 FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
+  std::lock_guard<std::recursive_mutex> hold(state_);
+  return lookUpHeld(dosPath);
+}
+
+FileSystem::Found FileSystem::lookUpHeld(std::string_view dosPath) {
   Found found;
   auto parent = resolveParent(dosPath, &found.error);
   if (!parent) return found;
@@ -237,6 +243,7 @@ FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
 
 const std::vector<std::string>& FileSystem::namesIn(std::string_view dosDirectory) {
   static const std::vector<std::string> none;
+  std::lock_guard<std::recursive_mutex> hold(state_);
   std::optional<fs::path> directory = findExisting(dosDirectory);
   if (!directory) return none;
   const Listing& entries = listing(*directory, ListingUse::lookup);
@@ -285,6 +292,7 @@ void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::str
 }
 
 std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
+  std::lock_guard<std::recursive_mutex> hold(state_);
   auto place = resolvePlace(dosPath, newName);
   if (!place) return std::nullopt;
   return place->first / nativeName(place->second);
@@ -308,6 +316,7 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
 }
 
 std::string FileSystem::shownPath(std::string_view dosPath) {
+  std::lock_guard<std::recursive_mutex> hold(state_);
   DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
   bool found = true;
@@ -328,7 +337,7 @@ std::string FileSystem::shownPath(std::string_view dosPath) {
 InputFile FileSystem::openForReading(std::string_view dosPath) {
   InputFile file;
   file.fileSystem_ = this;
-  Found found = lookUp(dosPath);
+  Found found = lookUp(dosPath);  // the file itself is opened outside the lock
   if (!found.path) {
     file.missing_ = found.error.missing;
     file.error_ = found.error ? found.error.reason : errorText(ENOENT);
@@ -339,7 +348,9 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
     return file;
   }
   DiskError failure;
-  file.file_ = disk_.openForInput(*found.path, failure, nullptr);
+  FileFacts facts;
+  file.file_ = disk_.openForInput(*found.path, failure, &facts);
+  if (file.file_) file.size_ = facts.size;
   if (!file.file_) {
     file.missing_ = failure.missing;
     file.error_ = failure ? failure.reason : errorText(EIO);
@@ -353,25 +364,31 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName) {
   ReplacementFile file;
   file.fileSystem_ = this;
-  DiskError failure;
-  auto place = resolvePlace(dosPath, newName, &failure);
-  if (!place) {
-    file.error_ = failure ? failure.reason : errorText(ENOENT);
-    return file;
+  bool olderFile = false;
+  {
+    // The place is found under the lock; the file there is opened outside it.
+    std::lock_guard<std::recursive_mutex> hold(state_);
+    DiskError failure;
+    auto place = resolvePlace(dosPath, newName, &failure);
+    if (!place) {
+      file.error_ = failure ? failure.reason : errorText(ENOENT);
+      return file;
+    }
+    if (injectFault(IoOp::open)) {
+      file.error_ = errorText(EIO);
+      return file;
+    }
+    file.directory_ = std::move(place->first);
+    file.targetName_ = std::move(place->second);
+    file.checkOnly_ = checkOnly_;
+    file.buffer_ = takeBuffer();
+    olderFile = mayHoldOlderFile(file.directory_);
   }
-  if (injectFault(IoOp::open)) {
-    file.error_ = errorText(EIO);
-    return file;
-  }
-  file.directory_ = std::move(place->first);
-  file.targetName_ = std::move(place->second);
-  file.checkOnly_ = checkOnly_;
-  file.buffer_ = takeBuffer();
   // The file there is compared with the new bytes as they come; anything but a regular file
   // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
   // was empty when listed holds only the run's own files, each written once: a fresh menu
   // directory is not asked for each.
-  if (mayHoldOlderFile(file.directory_)) {
+  if (olderFile) {
     DiskError ignored;
     file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
   }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +46,7 @@ class InputFile : public ByteSource {
 
   std::size_t read(char* buffer, std::size_t size) override;
   std::size_t skip(std::size_t size) override;
+  std::uint64_t sizeBound() const override { return size_; }
 
  private:
   friend class FileSystem;
@@ -59,6 +63,7 @@ class InputFile : public ByteSource {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;  // the last read reached the end of the file
+  std::uint64_t size_ = std::numeric_limits<std::uint64_t>::max();  // when opened
 };
 
 /// A file written under a temporary name beside its target (on Linux, without a name) and
@@ -123,6 +128,10 @@ class ReplacementFile {
       writeLongText(text);
     }
   }
+  /// Writes what is left of the bytes and ends the comparison with the old file, so that the
+  /// commit has at most the move left: for one thread to do before another commits. Nothing
+  /// may be written after it. The commit does it where it was not done.
+  void finishWriting();
   /// Completes the file and moves it over the target, unless the target holds these bytes
   /// already. False, with error(), when any step failed; the target is then unchanged.
   bool commit();
@@ -162,7 +171,8 @@ class ReplacementFile {
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
   bool open_ = false;
-  bool differs_ = false;  // the new bytes are not the old file's
+  bool differs_ = false;   // the new bytes are not the old file's
+  bool finished_ = false;  // see finishWriting
   bool checkOnly_ = false;
   bool upToDate_ = false;
   bool readFailed_ = false;
@@ -242,11 +252,17 @@ class FileSystem {
 
   /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
   /// run to call when it stops writing for a while, so that what it does next can use them.
-  void releaseSpareBuffers() { spareBuffers_.clear(); }
+  /// Those of the calling thread: each thread that writes files has blocks of its own.
+  void releaseSpareBuffers();
 
   /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
   void setCheckOnly(bool checkOnly) { checkOnly_ = checkOnly; }
   bool checkOnly() const { return checkOnly_; }
+
+  /// Whether several threads may use the file system and their files at once: on the
+  /// machine's own disk, without a fault hook, whose count of operations needs them in one
+  /// order. What a run looks up, lists and creates is then kept under a lock.
+  bool sharesAcrossThreads() const { return &disk_ == &Disk::machine() && !faultHook_; }
 
  private:
   friend class InputFile;
@@ -299,6 +315,7 @@ class FileSystem {
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath, NewName newName, DiskError* error = nullptr);
+  Found lookUpHeld(std::string_view dosPath);
   // Removes what an earlier run that was killed left of its temporary files (see
   // isLeftoverName) from the names of a directory that files are about to be created in.
   void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
@@ -311,9 +328,11 @@ class FileSystem {
   // The text of a DOS path before its name, to the directory it leads to.
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
-  unsigned temporaryCounter_ = 0;
+  std::atomic<unsigned> temporaryCounter_ = 0;
   bool checkOnly_ = false;
-  std::vector<std::unique_ptr<char[]>> spareBuffers_;
+  // Held while the listings and the ways to directories are used (see sharesAcrossThreads); a
+  // look-up made inside another holds it again.
+  std::recursive_mutex state_;
 };
 
 }  // namespace zantor::host

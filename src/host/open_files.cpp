@@ -55,18 +55,32 @@ std::size_t InputFile::skip(std::size_t size) {
 
 // ---- Blocks ---------------------------------------------------------------------------------
 
+namespace {
+
+// The blocks that the replacement files of one thread hand on to the next.
+std::vector<std::unique_ptr<char[]>>& spareBlocks() {
+  thread_local std::vector<std::unique_ptr<char[]>> blocks;
+  return blocks;
+}
+
+}  // namespace
+
 std::unique_ptr<char[]> FileSystem::takeBuffer() {
-  if (spareBuffers_.empty()) return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
-  std::unique_ptr<char[]> buffer = std::move(spareBuffers_.back());
-  spareBuffers_.pop_back();
+  std::vector<std::unique_ptr<char[]>>& spare = spareBlocks();
+  if (spare.empty()) return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
+  std::unique_ptr<char[]> buffer = std::move(spare.back());
+  spare.pop_back();
   return buffer;
 }
 
 void FileSystem::giveBack(std::unique_ptr<char[]>& buffer) {
-  // A run has at most four replacement files open at once, each with two blocks.
-  if (buffer && spareBuffers_.size() < 8) spareBuffers_.push_back(std::move(buffer));
+  // A thread has at most four replacement files open at once, each with two blocks.
+  std::vector<std::unique_ptr<char[]>>& spare = spareBlocks();
+  if (buffer && spare.size() < 8) spare.push_back(std::move(buffer));
   buffer.reset();
 }
+
+void FileSystem::releaseSpareBuffers() { spareBlocks().clear(); }
 
 // ---- ReplacementFile --------------------------------------------------------------------------
 
@@ -88,6 +102,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     matched_ = other.matched_;
     open_ = std::exchange(other.open_, false);
     differs_ = other.differs_;
+    finished_ = other.finished_;
     checkOnly_ = other.checkOnly_;
     upToDate_ = other.upToDate_;
     readFailed_ = other.readFailed_;
@@ -302,14 +317,22 @@ bool ReplacementFile::commitUnnamed() {
   return true;
 }
 
+void ReplacementFile::finishWriting() {
+  if (!open_ || finished_) return;
+  finished_ = true;
+  flush(true);
+  fileSystem_->giveBack(buffer_);
+  fileSystem_->giveBack(oldBuffer_);
+  // Nothing was made: the old file has been read to its end, or only a check was asked for.
+  if (!file_) old_.reset();
+}
+
 bool ReplacementFile::commit() {
   if (!open_) {
     if (error_.empty()) error_ = "not open";
     return false;
   }
-  flush(true);
-  fileSystem_->giveBack(buffer_);
-  fileSystem_->giveBack(oldBuffer_);
+  finishWriting();
   if (!file_) {
     // Nothing was made: the target holds these bytes, or only a check was asked for.
     bool done = error_.empty();

@@ -59,14 +59,29 @@ void MenuHeads::write(host::ReplacementFile& ascFile, host::ReplacementFile& rip
   writeOne(rip_, ".RIP", defaultRipScene(), ripFile, host);
 }
 
+bool MenuHeads::readsNoFile() const {
+  auto known = [](const Head& head) {
+    return head.state == Head::State::missing || head.state == Head::State::kept;
+  };
+  return known(asc_) && known(rip_);
+}
+
+void MenuHeads::writeKept(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile) const {
+  writeKnown(asc_, "\1l", ascFile);
+  writeKnown(rip_, defaultRipScene(), ripFile);
+}
+
+void MenuHeads::writeKnown(const Head& head, std::string_view fallback,
+                           host::ReplacementFile& menu) {
+  menu.writeText(head.state == Head::State::kept ? std::string_view(head.text) : fallback);
+}
+
 void MenuHeads::writeOne(Head& head, std::string_view extension, std::string_view fallback,
                          host::ReplacementFile& menu, Host& host) {
   switch (head.state) {
     case Head::State::missing:
-      menu.writeText(fallback);
-      return;
     case Head::State::kept:
-      menu.writeText(head.text);
+      writeKnown(head, fallback, menu);
       return;
     case Head::State::unread:
     case Head::State::copied:

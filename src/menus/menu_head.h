@@ -33,12 +33,18 @@ class MenuHeads {
 
   void write(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile, Host& host);
 
+  /// Whether writing the heads reads no file any more: each is kept, or known to be missing.
+  bool readsNoFile() const;
+  /// Writes the heads as write() does, when readsNoFile(): from several threads at once.
+  void writeKept(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile) const;
+
  private:
   struct Head {
     enum class State { unread, missing, kept, copied };
     State state = State::unread;
     std::string text;  // when kept
   };
+  static void writeKnown(const Head& head, std::string_view fallback, host::ReplacementFile& menu);
   void writeOne(Head& head, std::string_view extension, std::string_view fallback,
                 host::ReplacementFile& menu, Host& host);
 

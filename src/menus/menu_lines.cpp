@@ -27,6 +27,13 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
   return name.substr(0, std::min(name.find('\0'), maxLength));
 }
 
+void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+  pair.ascPath.assign(stemPath).append(".ASC");
+  pair.ripPath.assign(stemPath).append(".RIP");
+  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu);
+  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu);
+}
+
 void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");

@@ -62,7 +62,11 @@ struct MenuPair {
   host::ReplacementFile rip;
 };
 
+/// Creates the menu's two files; one that cannot be created ends the run.
 void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
+/// As openMenuPair, but a file that cannot be created keeps its error for checkWritten and the
+/// commit to report: for a thread that may not end the run.
+void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
 
 /// A menu's failure: in reading the menu it replaces (to compare them) or in writing it.
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,

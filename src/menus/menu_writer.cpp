@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "host/ordered_jobs.h"
 #include "host/text.h"
 #include "menus/caller_patterns.h"
 #include "menus/menu_entries.h"
@@ -41,6 +44,12 @@ class ColorLoads {
     ColorFileValues values = readColorFile(headBase, host_);
     applyColorFile(colors_, values);
     if (values.stored) kept_.emplace_back(std::string(headBase), values);
+  }
+
+  // Whether a load of this colour file reads and writes no file any more.
+  bool isKept(std::string_view headBase) const {
+    return std::any_of(kept_.begin(), kept_.end(),
+                       [&](const auto& kept) { return kept.first == headBase; });
   }
 
  private:
@@ -164,14 +173,23 @@ void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
   rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << ripTitle;
 }
 
+// A menu as written, before it replaces its files, and what the console is to show of it
+// then.
+struct WrittenMenu {
+  MenuPair files;
+  std::size_t progressDots = 0;
+  std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< written with blocks
+};
+
 // The end of a list: the line that tells of entries without buttons, and the quit button.
-void writeListEnd(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan, AreaMenus& menus) {
-  writeMoreEntries(rip, layout, plan, menus.colors);
-  writeQuit(rip, layout, menus.colors);
+void writeListEnd(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+                  const ColorSet& colors) {
+  writeMoreEntries(rip, layout, plan, colors);
+  writeQuit(rip, layout, colors);
 }
 
 // The end of every menu: the credits and, for programs, the prompt.
-void writeMenuClose(MenuText& asc, MenuText& rip, AreaMenus& menus) {
+void writeMenuClose(MenuText& asc, MenuText& rip, const AreaMenus& menus) {
   asc << ascCredit;
   rip << ripCredit;
   if (menus.programArea) asc << "\n\1n" << menus.config.externalProgramPromptAsc << "\n";
@@ -180,7 +198,7 @@ void writeMenuClose(MenuText& asc, MenuText& rip, AreaMenus& menus) {
 // The end of every menu: the quit button, the credits and, for programs, the prompt.
 void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
                   AreaMenus& menus) {
-  writeListEnd(rip, layout, plan, menus);
+  writeListEnd(rip, layout, plan, menus.colors);
   writeMenuClose(asc, rip, menus);
 }
 
@@ -188,9 +206,9 @@ void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const Menu
 // laid out for its own count. `ascNames` and `ripNames` name the same entries.
 void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>& ascNames,
                const std::vector<std::string_view>& ripNames, bool leftAligned, bool groupMenu,
-               AreaMenus& menus) {
+               const AreaMenus& menus, const ColorSet& colors) {
   const int count = static_cast<int>(ascNames.size());
-  writeEntryStyle(rip, menus.colors.numbersColorRip);
+  writeEntryStyle(rip, colors.numbersColorRip);
   ButtonLayout layout;
   startLayout(layout, count, menus.config.minimumColumns, leftAligned);
   const MenuPlan plan = planMenu(count, menus.config.minimumColumns);
@@ -199,13 +217,13 @@ void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>
   const std::vector<std::string> ripTexts =
       entryRipTexts(shown, menus.config.minimumColumns, leftAligned, groupMenu);
   for (int k = 1; k <= count; ++k) {
-    writeAscEntry(asc, k, ascNames[static_cast<std::size_t>(k - 1)], menus.colors);
+    writeAscEntry(asc, k, ascNames[static_cast<std::size_t>(k - 1)], colors);
     if (k <= plan.shownEntries) {
-      writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], menus.colors);
+      writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], colors);
       advanceLayout(layout);
     }
   }
-  writeListEnd(rip, layout, plan, menus);
+  writeListEnd(rip, layout, plan, colors);
 }
 
 void openTopMenu(TopMenu& top, AreaMenus& menus) {
@@ -254,12 +272,12 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
 // The title and the list of the group at 0-based position `g`, in blocks where its callers
 // number it differently.
 void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock,
-                       AreaMenus& menus) {
+                       const AreaMenus& menus, const ColorSet& colors, WrittenMenu& menu) {
   const std::string_view groupName = shownName(menus.lists.groups[g].name);
   GroupTitleText ripTitle = groupTitleText(menus.area.groupMenuTitlePrefixRip, groupName);
-  writeMenuTitle(asc, rip, menus.area.groupMenuTitlePrefixAsc, ripTitle.prefix, menus.colors);
-  asc << " \1n" << menus.colors.namesColorAsc << groupName << "\n\n";
-  rip << " |c" << menus.colors.namesColorRip << "|T" << ripTitle.name << "\n";
+  writeMenuTitle(asc, rip, menus.area.groupMenuTitlePrefixAsc, ripTitle.prefix, colors);
+  asc << " \1n" << colors.namesColorAsc << groupName << "\n\n";
+  rip << " |c" << colors.namesColorRip << "|T" << ripTitle.name << "\n";
 
   const std::vector<const ItemNode*>& items = menus.entries.shown[g];
   auto writeItems = [&](const std::vector<std::size_t>& which) {
@@ -269,12 +287,10 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
       ascNames.push_back(shownName(items[i]->name, 70));
       ripNames.push_back(shownName(items[i]->name));
     }
-    writeList(asc, rip, ascNames, ripNames, menus.leftAligned, true, menus);
+    writeList(asc, rip, ascNames, ripNames, menus.leftAligned, true, menus, colors);
   };
   // One dot per item, however many blocks show it.
-  auto dots = [&] {
-    for (std::size_t i = 0; i < items.size(); ++i) progressDot(menus.host);
-  };
+  auto dots = [&] { menu.progressDots += items.size(); };
   // Blocks do not nest: a section that is a block of its own is written as one list.
   const CallerPatterns* blocks = inBlock ? nullptr : menus.blocksOf(menus.groupPatterns[g]);
   if (!blocks) {
@@ -292,8 +308,8 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
   asc << showEnd;
   rip << showEnd;
   dots();
-  menus.blockMenus.emplace_back(menus.area.groupMenuFileBase.str() + std::to_string(g + 1),
-                                blocks->patterns.size());
+  menu.blockMenus.emplace_back(menus.area.groupMenuFileBase.str() + std::to_string(g + 1),
+                               blocks->patterns.size());
 }
 
 // Group menu <groupMenuFileBase><number>. Each section is a group's position and the code of
@@ -304,30 +320,46 @@ struct Section {
   std::size_t group;
 };
 
-void writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
-  const MenuArea& area = menus.area;
-  std::string stemPath =
-      menus.config.menuDirectory.str() + area.groupMenuFileBase.str() + std::to_string(number);
-  MenuPair menu;
-  openMenuPair(menu, stemPath, menus.host);
-  MenuText asc(menu.asc);
-  MenuText rip(menu.rip);
-  menus.groupHeads.write(menu.asc, menu.rip, menus.host);
-  menus.colorLoads.load(area.groupMenuHeadBase);
+std::string groupMenuStem(std::size_t number, const AreaMenus& menus) {
+  return menus.config.menuDirectory.str() + menus.area.groupMenuFileBase.str() +
+         std::to_string(number);
+}
+
+// What follows the heads of group menu `number`, in `colors`.
+void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector<Section>& sections,
+                        const AreaMenus& menus, const ColorSet& colors) {
+  MenuText asc(menu.files.asc);
+  MenuText rip(menu.files.rip);
   for (const Section& section : sections) {
     asc << section.code;
     rip << section.code;
-    writeGroupSection(asc, rip, section.group, !section.code.empty(), menus);
+    writeGroupSection(asc, rip, section.group, !section.code.empty(), menus, colors, menu);
   }
   if (!sections.front().code.empty()) {
     asc << showEnd;
     rip << showEnd;
-    menus.blockMenus.emplace_back(area.groupMenuFileBase.str() + std::to_string(number),
-                                  sections.size());
+    menu.blockMenus.emplace_back(menus.area.groupMenuFileBase.str() + std::to_string(number),
+                                 sections.size());
   }
   writeMenuClose(asc, rip, menus);
-  progressDot(menus.host);
-  commitMenuPair(menu, menus.counts, menus.host);
+  ++menu.progressDots;
+}
+
+// A group menu's files replace the old ones, in the order of the groups, once the console has
+// shown the menu's progress.
+void commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
+  for (std::size_t d = 0; d < menu.progressDots; ++d) progressDot(menus.host);
+  commitMenuPair(menu.files, menus.counts, menus.host);
+  for (auto& block : menu.blockMenus) menus.blockMenus.push_back(std::move(block));
+}
+
+void writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
+  WrittenMenu menu;
+  openMenuPair(menu.files, groupMenuStem(number, menus), menus.host);
+  menus.groupHeads.write(menu.files.asc, menu.files.rip, menus.host);
+  menus.colorLoads.load(menus.area.groupMenuHeadBase);
+  writeGroupMenuBody(menu, number, sections, menus, menus.colors);
+  commitGroupMenu(menu, menus);
 }
 
 // TEXT<position> in blocks: per caller pattern, the section at that position of his list.
@@ -351,6 +383,48 @@ std::vector<Section> sectionsAtPosition(std::size_t position, const CallerPatter
   return sections;
 }
 
+// Where the group at `position` (0-based, in the top menu's order) has its menu: the file's
+// number and what it shows.
+struct GroupMenuPlace {
+  std::size_t number;
+  std::vector<Section> sections;
+};
+
+GroupMenuPlace groupMenuPlace(std::size_t position, const AreaMenus& menus) {
+  // The top menu numbers the groups it lists; a group menu keeps its group's position, but
+  // the text-section menu is opened by the section's position in the caller's own list.
+  const std::size_t g = menus.entries.listed[position];
+  const CallerPatterns* textBlocks = menus.textArea ? menus.blocksOf(menus.topPatterns) : nullptr;
+  if (!textBlocks) return {g + 1, {{{}, g}}};
+  return {position + 1, sectionsAtPosition(position + 1, *textBlocks, menus)};
+}
+
+// A group menu written on a worker thread: its heads, known by now, its body and the end of the
+// comparison with the files there. Nothing is shown and nothing replaced; a file that could not
+// be created or written tells so at its commit.
+void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenus& menus,
+                         const ColorSet& colors) {
+  const GroupMenuPlace place = groupMenuPlace(position, menus);
+  createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.host);
+  menus.groupHeads.writeKept(menu.files.asc, menu.files.rip);
+  writeGroupMenuBody(menu, place.number, place.sections, menus, colors);
+  menu.files.asc.finishWriting();
+  menu.files.rip.finishWriting();
+}
+
+// How many threads write the group menus after the first: none where the file system is for
+// one thread, or where a group menu's heads or colours still read or write a file (a head too
+// long to keep, a colour file that could not be created); otherwise up to four, for the
+// comparisons with the menus there and the text of the menus. Each still replaces its files on
+// the run's own thread, in the order of the groups, as one written there would.
+unsigned groupMenuWorkers(const AreaMenus& menus) {
+  if (!menus.host.files.sharesAcrossThreads() || !menus.groupHeads.readsNoFile() ||
+      !menus.colorLoads.isKept(menus.area.groupMenuHeadBase)) {
+    return 0;
+  }
+  return std::min(4u, std::thread::hardware_concurrency());
+}
+
 void finishTopMenu(TopMenu& top, AreaMenus& menus) {
   MenuText asc(top.files.asc);
   MenuText rip(top.files.rip);
@@ -363,7 +437,7 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
       for (std::size_t e : pattern.entries) {
         names.push_back(shownName(menus.lists.groups[menus.entries.listed[e]].name));
       }
-      writeList(asc, rip, names, names, false, false, menus);
+      writeList(asc, rip, names, names, false, false, menus, menus.colors);
     }
     asc << showEnd;
     rip << showEnd;
@@ -385,24 +459,47 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
     return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
   });
+  // Listed for the menus that would hide ours before the first menu is placed there, so that
+  // the menu directory is listed once, whole.
+  ShadowingMenus shadows(config, host);
   TopMenu top;
   openTopMenu(top, menus);
-  ShadowingMenus shadows(config, host);
   shadows.warnFor(area.topMenuFileBase);
-  // The top menu numbers the groups it lists; a group menu keeps its group's position, but
-  // the text-section menu is opened by the section's position in the caller's own list.
-  const CallerPatterns* textBlocks = menus.textArea ? menus.blocksOf(menus.topPatterns) : nullptr;
-  int number = 0;
-  for (std::size_t g : menus.entries.listed) {
-    std::string_view groupName = shownName(lists.groups[g].name);
-    writeTopEntry(top, ++number, groupName, menus);
-    const std::size_t fileNumber = textBlocks ? static_cast<std::size_t>(number) : g + 1;
-    writeGroupMenu(fileNumber,
-                   textBlocks ? sectionsAtPosition(fileNumber, *textBlocks, menus)
-                              : std::vector<Section>{{{}, g}},
-                   menus);
-    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(fileNumber));
+  // The first group menu is written here, and reads its heads and colour file; the others may
+  // then be written by worker threads, a few at a time, and handed back in order.
+  constexpr std::size_t menusPerJob = 8;
+  ColorSet groupColors;
+  std::optional<host::OrderedJobs<std::vector<WrittenMenu>>> workers;
+  std::vector<WrittenMenu> written;
+  const std::size_t groups = menus.entries.listed.size();
+  for (std::size_t position = 0; position < groups; ++position) {
+    const std::size_t g = menus.entries.listed[position];
+    writeTopEntry(top, static_cast<int>(position) + 1, shownName(lists.groups[g].name), menus);
+    const GroupMenuPlace place = groupMenuPlace(position, menus);
+    if (workers) {
+      const std::size_t job = (position - 1) / menusPerJob;
+      if ((position - 1) % menusPerJob == 0) written = workers->take(job);
+      menus.colorLoads.load(area.groupMenuHeadBase);  // kept: as a group menu here loads it
+      commitGroupMenu(written[(position - 1) % menusPerJob], menus);
+    } else {
+      writeGroupMenu(place.number, place.sections, menus);
+      const unsigned threads = position == 0 && groups > 2 ? groupMenuWorkers(menus) : 0;
+      if (threads > 1) {
+        groupColors = menus.colors;
+        const std::size_t jobs = (groups - 1 + menusPerJob - 1) / menusPerJob;
+        workers.emplace(jobs, threads, threads + 1,
+                        [&](std::size_t job, std::vector<WrittenMenu>& menusOfJob) {
+                          const std::size_t from = 1 + job * menusPerJob;
+                          menusOfJob.resize(std::min(groups - from, menusPerJob));
+                          for (std::size_t k = 0; k < menusOfJob.size(); ++k) {
+                            writeGroupMenuFiles(menusOfJob[k], from + k, menus, groupColors);
+                          }
+                        });
+      }
+    }
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(place.number));
   }
+  workers.reset();
   finishTopMenu(top, menus);
   for (const auto& [menu, count] : menus.blockMenus) showCallerPatterns(host, menu, count);
 }
