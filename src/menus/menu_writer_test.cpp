@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -633,6 +634,130 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   expectNew({"subs1.asc", "subs1.rip", "subs2.asc", "subs2.rip"});
   expectOld({"grps.asc", "grps.rip", "subs3.asc", "subs3.rip", "subs4.asc"});
   expectNoTemporaryFiles();
+}
+
+// Areas of many groups, whose menus after the first are written on worker threads where the
+// menu directory is on the machine's disk. A fault hook that never fails keeps a run to one
+// thread (its count of operations needs them in one order): the two must write the same.
+class ThreadedRun : public MenuWriter {
+ protected:
+  ThreadedRun() {
+    work("SUBLIST.CLR", exampleColors);
+    work("SUBLIST.ASC", "\1h\1bThe header\r\n");
+    for (int g = 0; g < 40; ++g) {
+      group(g % 7 == 3 ? std::string(60, 'G') + std::to_string(g) : "Group" + std::to_string(g));
+      // Some groups without items (left out of the top menu of the message area), some
+      // with a restricted item, lists long enough for several columns.
+      for (int i = 0; i < (g * 5) % 13; ++i) {
+        const std::string name = "Item " + std::to_string(i);
+        ItemNode node{static_cast<std::int16_t>(g), std::string_view(name)};
+        if (i == 1 && g % 4 == 0) node.requirement = "LEVEL 50";
+        EXPECT_TRUE(lists.items.append(node));
+      }
+    }
+  }
+
+  struct Written {
+    std::map<std::string, std::string> files;
+    std::string console;
+    MenuCounts counts;
+  };
+
+  // A run of its own, with a file system of its own as every run has.
+  Written writeAll(AreaKind kind, PerCallerBlocks blocks, bool oneThread = false,
+                   bool checkOnly = false) {
+    Written written;
+    host::FileSystem runFiles(temp.path(), temp / "work");
+    if (oneThread) runFiles.setFaultHook([](host::IoOp) { return false; });
+    runFiles.setCheckOnly(checkOnly);
+    std::ostringstream runConsole;
+    Host runHost{runFiles, runConsole};
+    selectMenuArea(area, kind, config);
+    writeMenus(config, lists, area, colors, written.counts, runHost, blocks);
+    for (const auto& entry : fs::directory_iterator(menuDirectory())) {
+      written.files[entry.path().filename().string()] = readFile(entry.path());
+    }
+    written.console = runConsole.str();
+    return written;
+  }
+
+  void emptyMenuDirectory() {
+    fs::remove_all(menuDirectory());
+    fs::create_directories(menuDirectory());
+  }
+};
+
+TEST_F(ThreadedRun, WritesWhatOneThreadWrites) {
+  for (AreaKind kind : {AreaKind::messages, AreaKind::externalPrograms, AreaKind::text}) {
+    for (PerCallerBlocks blocks : {PerCallerBlocks::unknownVersion, PerCallerBlocks::written}) {
+      SCOPED_TRACE(static_cast<int>(kind) * 10 + static_cast<int>(blocks));
+      emptyMenuDirectory();
+      Written threaded = writeAll(kind, blocks);
+      emptyMenuDirectory();
+      Written single = writeAll(kind, blocks, true);
+      EXPECT_GT(threaded.files.size(), 40u);
+      EXPECT_EQ(threaded.files, single.files);
+      EXPECT_EQ(threaded.console, single.console);
+      EXPECT_EQ(threaded.counts.written, threaded.files.size());
+
+      // Again over the same menus: every one is up to date.
+      Written again = writeAll(kind, blocks);
+      EXPECT_EQ(again.files, single.files);
+      EXPECT_EQ(again.counts.written, 0u);
+      EXPECT_EQ(again.counts.upToDate, single.files.size());
+    }
+  }
+}
+
+TEST_F(ThreadedRun, CheckListsTheChangedMenusInOrder) {
+  writeAll(AreaKind::messages, PerCallerBlocks::unknownVersion);
+  writeFile(menuDirectory() / "subs9.rip", "changed by hand");
+  writeFile(menuDirectory() / "subs31.asc", "changed by hand");
+  fs::remove(menuDirectory() / "subs20.asc");
+  Written checked = writeAll(AreaKind::messages, PerCallerBlocks::unknownVersion, false, true);
+  ASSERT_EQ(checked.counts.changed.size(), 3u);
+  EXPECT_TRUE(checked.counts.changed[0].ends_with("subs9.rip")) << checked.counts.changed[0];
+  EXPECT_TRUE(checked.counts.changed[1].ends_with("subs20.asc")) << checked.counts.changed[1];
+  EXPECT_TRUE(checked.counts.changed[2].ends_with("subs31.asc")) << checked.counts.changed[2];
+  EXPECT_EQ(checked.files.at("subs9.rip"), "changed by hand");
+  EXPECT_EQ(checked.files.count("subs20.asc"), 0u);
+}
+
+TEST_F(ThreadedRun, AMenuThatCannotReplaceItsFileEndsTheRunThere) {
+  // Menus of an earlier run; subs7.asc is a directory now, which no file can replace.
+  for (int g = 1; g <= 40; ++g) {
+    for (const char* extension : {".asc", ".rip"}) {
+      std::string name = "subs" + std::to_string(g) + extension;
+      writeFile(menuDirectory() / name, "old " + name);
+    }
+  }
+  writeFile(menuDirectory() / "grps.asc", "old grps.asc");
+  fs::remove(menuDirectory() / "subs7.asc");
+  fs::create_directories(menuDirectory() / "subs7.asc" / "inside");
+  writeAndStop(AreaKind::messages);
+
+  EXPECT_NE(console.str().find("Failed to write C:\\SBBS\\TEXT\\MENU\\SUBS7.ASC file."),
+            std::string::npos)
+      << console.str();
+  // Menus are numbered by the group's position; the first group has no items and no menu.
+  for (int g : {2, 3, 4, 5, 6}) {
+    for (const char* extension : {".asc", ".rip"}) {
+      std::string name = "subs" + std::to_string(g) + extension;
+      EXPECT_TRUE(menu(name).ends_with(" 1.0  \r\n")) << name << " is not complete";
+    }
+  }
+  for (int g = 1; g <= 40; g = g == 1 ? 7 : g + 1) {
+    for (const char* extension : {".asc", ".rip"}) {
+      std::string name = "subs" + std::to_string(g) + extension;
+      if (name != "subs7.asc") {
+        EXPECT_EQ(menu(name), "old " + name);
+      }
+    }
+  }
+  EXPECT_EQ(menu("grps.asc"), "old grps.asc");
+  for (const auto& entry : fs::directory_iterator(menuDirectory())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
 }
 
 }  // namespace
