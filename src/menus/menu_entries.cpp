@@ -120,12 +120,12 @@ ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
     }
   }
   for (Place& place : places_) {
-    for (const std::string& name : host.files.namesIn(place.directory)) {
-      if (name.size() > place.extension.size() &&
-          host::equalsIgnoringAsciiCase(name.substr(name.size() - place.extension.size()),
-                                        place.extension)) {
-        place.stems.insert(
-            host::asciiLowerCase(name.substr(0, name.size() - place.extension.size())));
+    for (std::string_view name : host.files.namesIn(place.directory)) {
+      const std::size_t stem = name.size() - place.extension.size();
+      // Every extension here is "." and three letters: most names fail at the dot.
+      if (name.size() > place.extension.size() && name[stem] == '.' &&
+          host::equalsIgnoringAsciiCase(name.substr(stem), place.extension)) {
+        place.stems.insert(host::asciiLowerCase(name.substr(0, stem)));
       }
     }
   }

@@ -99,6 +99,15 @@ struct AreaMenus {
 
   static CallerPatterns topListPatterns(const AreaLists& lists, const MenuEntries& entries,
                                         bool emptyGroupsListed) {
+    // A list with no requirement at all is the same for every caller, as the default says.
+    auto restricted = [&](std::size_t g) {
+      const std::vector<const ItemNode*>& shown = entries.shown[g];
+      return !lists.groups[g].requirement.empty() ||
+             (!emptyGroupsListed &&
+              std::any_of(shown.begin(), shown.end(),
+                          [](const ItemNode* item) { return !item->requirement.empty(); }));
+    };
+    if (std::none_of(entries.listed.begin(), entries.listed.end(), restricted)) return {};
     std::vector<EntryAccess> access;
     for (std::size_t g : entries.listed) {
       EntryAccess entry{lists.groups[g].requirement.str(), std::nullopt};
