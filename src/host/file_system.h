@@ -252,7 +252,6 @@ class FileSystem {
 
   /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
   /// run to call when it stops writing for a while, so that what it does next can use them.
-  /// Those of the calling thread: each thread that writes files has blocks of its own.
   void releaseSpareBuffers();
 
   /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
@@ -330,6 +329,8 @@ class FileSystem {
   FaultHook faultHook_;
   std::atomic<unsigned> temporaryCounter_ = 0;
   bool checkOnly_ = false;
+  std::vector<std::unique_ptr<char[]>> spareBuffers_;
+  std::mutex spareLock_;
   // Held while the listings and the ways to directories are used (see sharesAcrossThreads); a
   // look-up made inside another holds it again.
   std::recursive_mutex state_;

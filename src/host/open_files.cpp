@@ -55,32 +55,32 @@ std::size_t InputFile::skip(std::size_t size) {
 
 // ---- Blocks ---------------------------------------------------------------------------------
 
-namespace {
-
-// The blocks that the replacement files of one thread hand on to the next.
-std::vector<std::unique_ptr<char[]>>& spareBlocks() {
-  thread_local std::vector<std::unique_ptr<char[]>> blocks;
-  return blocks;
-}
-
-}  // namespace
-
 std::unique_ptr<char[]> FileSystem::takeBuffer() {
-  std::vector<std::unique_ptr<char[]>>& spare = spareBlocks();
-  if (spare.empty()) return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
-  std::unique_ptr<char[]> buffer = std::move(spare.back());
-  spare.pop_back();
-  return buffer;
+  {
+    std::lock_guard<std::mutex> hold(spareLock_);
+    if (!spareBuffers_.empty()) {
+      std::unique_ptr<char[]> buffer = std::move(spareBuffers_.back());
+      spareBuffers_.pop_back();
+      return buffer;
+    }
+  }
+  return std::unique_ptr<char[]>(new char[ReplacementFile::bufferSize]);
 }
 
 void FileSystem::giveBack(std::unique_ptr<char[]>& buffer) {
-  // A thread has at most four replacement files open at once, each with two blocks.
-  std::vector<std::unique_ptr<char[]>>& spare = spareBlocks();
-  if (buffer && spare.size() < 8) spare.push_back(std::move(buffer));
+  // Each thread that writes has at most four replacement files open at once, each with two
+  // blocks; a run writes on at most five threads.
+  if (buffer) {
+    std::lock_guard<std::mutex> hold(spareLock_);
+    if (spareBuffers_.size() < 40) spareBuffers_.push_back(std::move(buffer));
+  }
   buffer.reset();
 }
 
-void FileSystem::releaseSpareBuffers() { spareBlocks().clear(); }
+void FileSystem::releaseSpareBuffers() {
+  std::lock_guard<std::mutex> hold(spareLock_);
+  spareBuffers_.clear();
+}
 
 // ---- ReplacementFile --------------------------------------------------------------------------
 
