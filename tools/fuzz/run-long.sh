@@ -29,6 +29,10 @@ build=$(realpath build-fuzz)
 corpora=$(realpath -m "${CORPUS:-$build/corpus}")
 source_dir=$(pwd)
 stock=$(realpath -q ../shared/sbbs-stock || true)
+# ASan records no allocation stacks here: recording them took near a tenth of a whole run; a
+# finding replayed alone (build-fuzz/fuzz/fuzz_<target> <file>) shows them again. Options of
+# the caller's own come after and win.
+export ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # The whole-run target writes a small tree for every input: in memory where there is a tmpfs.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
@@ -46,6 +50,11 @@ run_target() {
   [ -n "${RUNS:-}" ] && options+=(-runs="$RUNS")
   [ "${FORKS:-1}" -gt 1 ] && options+=(-fork="$FORKS")
   [ -f "$source_dir/fuzz/$target.dict" ] && options+=(-dict="$source_dir/fuzz/$target.dict")
+  # A whole run is there for the pipeline and its checks, not for the size of the files that
+  # the readers' own targets take: 8 KB hold a settings file, several groups of every area, an
+  # include, colour files and heads. Unbounded, its corpus fills with trees of 15 to 30 KB that
+  # run at a third of the speed.
+  [ "$target" = whole_run ] && options+=(-max_len=8192)
   # The stock configurations are read where they lie, never copied: the directories with .cnf
   # files for the binary readers, those with .ini files for the .ini parser.
   local kind=
