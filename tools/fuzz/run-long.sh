@@ -53,8 +53,10 @@ run_target() {
   # A whole run is there for the pipeline and its checks, not for the size of the files that
   # the readers' own targets take: 8 KB hold a settings file, several groups of every area, an
   # include, colour files and heads. Unbounded, its corpus fills with trees of 15 to 30 KB that
-  # run at a third of the speed.
-  [ "$target" = whole_run ] && options+=(-max_len=8192)
+  # run at a quarter of the speed. Its corpus is large and every input covers much, and the
+  # entropic schedule spent a sixth of its time keeping count of the features: without it a
+  # worker runs half as many again, and its coverage grew as fast.
+  [ "$target" = whole_run ] && options+=(-max_len=8192 -entropic=0)
   # The stock configurations are read where they lie, never copied: the directories with .cnf
   # files for the binary readers, those with .ini files for the .ini parser.
   local kind=
