@@ -29,10 +29,13 @@ build=$(realpath build-fuzz)
 corpora=$(realpath -m "${CORPUS:-$build/corpus}")
 source_dir=$(pwd)
 stock=$(realpath -q ../shared/sbbs-stock || true)
-# ASan records no allocation stacks here: recording them took near a tenth of a whole run; a
-# finding replayed alone (build-fuzz/fuzz/fuzz_<target> <file>) shows them again. Options of
-# the caller's own come after and win.
-export ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Over a minute and more, ASan records no allocation stacks: recording them took near a
+# tenth of a whole run, and a finding replayed alone (build-fuzz/fuzz/fuzz_<target> <file>)
+# shows them again. A short run, as CI's, keeps them in its log. Options of the caller's own
+# come after and win.
+if [ "$seconds" -ge 60 ]; then
+  export ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 # The whole-run target writes a small tree for every input: in memory where there is a tmpfs.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
