@@ -64,6 +64,17 @@ std::string configText(std::string_view synchronetPath, std::string_view menuDir
   return std::string(synchronetPath) + "\n" + std::string(menuDirectory) + text.substr(secondLine);
 }
 
+// The settings file without its help text: its 20 setting lines alone, so that a tree fits in
+// the few kilobytes that the whole-run fuzzer gives an input.
+std::string settingsLinesOnly(const std::string& text) {
+  std::size_t end = 0;
+  for (int line = 0; line < 20 && end != std::string::npos; ++line) {
+    end = text.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace
 
 std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
@@ -139,14 +150,26 @@ std::map<std::string, Seeds> makeSeeds(std::string_view sampleDescription) {
     seeds["whole_run"].emplace_back(name, encodeWholeRunInput(files));
 
     // The same with the sysop's own files and the menus of an earlier run.
-    files.push_back({'w', "MSGGRP.CLR", defaultColors});
-    files.push_back(
-        {'w', "SUBLIST.CLR", crLf("\1r\n\1g\n\1b\n\1c\n\1y\n0C\n0A\n09\n0B\n0E\n(\n)\n")});
-    files.push_back({'w', "MSGGRP.ASC", "\1l\1h\1wOur message groups\r\n"});
-    files.push_back({'w', "TEXTSECS.RIP", scene});
-    files.push_back({'m', "GRPS.ASC", "an old menu\r\n"});
-    files.push_back({'m', "subs9.rip", "an old group menu\r\n"});
-    seeds["whole_run"].emplace_back(name + "_customised", encodeWholeRunInput(files));
+    const std::vector<TreeFile> ownFiles = {
+        {'w', "MSGGRP.CLR", defaultColors},
+        {'w', "SUBLIST.CLR", crLf("\1r\n\1g\n\1b\n\1c\n\1y\n0C\n0A\n09\n0B\n0E\n(\n)\n")},
+        {'w', "MSGGRP.ASC", "\1l\1h\1wOur message groups\r\n"},
+        {'w', "TEXTSECS.RIP", scene},
+        {'m', "GRPS.ASC", "an old menu\r\n"},
+        {'m', "subs9.rip", "an old group menu\r\n"},
+    };
+    std::vector<TreeFile> customised = files;
+    customised.insert(customised.end(), ownFiles.begin(), ownFiles.end());
+    seeds["whole_run"].emplace_back(name + "_customised", encodeWholeRunInput(customised));
+
+    // Both with a settings file of its settings alone, the sysop's files first: the size
+    // the whole-run fuzzer works in holds the small board's binary form that way.
+    files.front().bytes = settingsLinesOnly(defaultConfig);
+    seeds["whole_run"].emplace_back(name + "_brief", encodeWholeRunInput(files));
+    customised = {files.front()};
+    customised.insert(customised.end(), ownFiles.begin(), ownFiles.end());
+    customised.insert(customised.end(), files.begin() + 1, files.end());
+    seeds["whole_run"].emplace_back(name + "_customised_brief", encodeWholeRunInput(customised));
   }
   // The .ini form of 3.20 and later, one of its files split by an include.
   for (const auto& [name, board] : boards) {

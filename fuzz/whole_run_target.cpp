@@ -8,8 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "bbsdata/file_areas.h"
-#include "bbsdata/message_areas.h"
+#include "bbsdata/area_lists.h"
 #include "driver/run.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
@@ -17,7 +16,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/memory_disk.h"
-#include "host/run_stop.h"
+#include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 
@@ -216,29 +215,6 @@ std::vector<bool> emptyGroupsOf(const AreaLists& lists) {
   return empty;
 }
 
-// Reads the message groups and file libraries again, as the run read them, to tell which
-// have no entries. The settings are those the run read, their paths taken as it takes them.
-void readEmptyGroups(host::MemoryDisk& disk, const fs::path& root, WholeRunResult& result) {
-  host::FileSystem fileSystem(root, root / "work", disk);
-  std::ostringstream console;
-  Host host{fileSystem, console};
-  host.diagnostics = &console;
-  try {
-    Config config = *result.config;
-    for (PathSetting* path : {&config.synchronetPath, &config.menuDirectory}) {
-      *path = fileSystem.directoryPrefix(*path);
-    }
-    AreaLists lists;
-    readMessageAreas(lists, config, host);
-    result.emptyMessageGroups = emptyGroupsOf(lists);
-    releaseAreaLists(lists);
-    readFileAreas(lists, config, host);
-    result.emptyFileLibraries = emptyGroupsOf(lists);
-  } catch (const RunStop&) {
-    check(false, "the areas of a complete run cannot be read again: ", quoted(console.str(), 200));
-  }
-}
-
 }  // namespace
 
 std::vector<TreeFile> decodeWholeRunInput(std::string_view input) {
@@ -329,15 +305,17 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
     std::ostringstream diagnostics;
     Host host{fileSystem, console};
     host.diagnostics = &diagnostics;
-    result.exitStatus = runZantor({}, host);
+    // Which message groups and file libraries have no entries, from the lists the run read.
+    auto listsSeen = [&result](AreaKind kind, const AreaLists& lists) {
+      if (kind == AreaKind::messages) result.emptyMessageGroups = emptyGroupsOf(lists);
+      if (kind == AreaKind::files) result.emptyFileLibraries = emptyGroupsOf(lists);
+    };
+    result.exitStatus = runZantor({}, host, listsSeen);
     result.console = console.str();
     result.diagnostics = diagnostics.str();
   }
   result.after = disk.files(root);
   result.ran = true;
-  if (result.console.find("All Menus have been created...") != std::string::npos) {
-    readEmptyGroups(disk, root, result);
-  }
   return result;
 }
 
@@ -441,7 +419,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
                                        : area.topStem == "libs" ? &result.emptyFileLibraries
                                                                 : nullptr;
       check(!empty || empty->size() == static_cast<std::size_t>(std::max(groups, 0)),
-            "the run counted ", groups, " groups for ", area.topStem, ", read again ",
+            "the run counted ", groups, " groups for ", area.topStem, ", its lists hold ",
             empty ? empty->size() : 0);
       for (int n = 1; n <= groups; ++n) {
         if (empty && (*empty)[static_cast<std::size_t>(n - 1)]) continue;

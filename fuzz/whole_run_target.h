@@ -53,8 +53,8 @@ struct WholeRunResult {
   /// the menu directory setting names one, and what the setting puts in front of the stems.
   std::optional<std::string> menuDirectory;
   std::string menuPrefix;
-  /// After a complete run, per message group and file library (by 0-based position, as the
-  /// configuration lists them): whether it has no entry, and so no menu of its own.
+  /// Per message group and file library of the lists the run read (by 0-based position, as
+  /// the configuration lists them): whether it has no entry, and so no menu of its own.
   std::vector<bool> emptyMessageGroups;
   std::vector<bool> emptyFileLibraries;
 };

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <utility>
+
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
@@ -57,6 +59,7 @@ void runAreas(Run& run, Host& host) {
     showAreaReading(host, step.title, first);
     first = false;
     step.read(run.lists, run.config, host);
+    if (run.listsSeen) run.listsSeen(step.kind, run.lists);
     showAreaCounts(host, step.title, step.groupsName, run.lists.groupCount(), step.itemsName,
                    run.lists.itemCount());
     showAreaCreating(host, step.title);
@@ -78,12 +81,13 @@ void applyConsoleOptions(const RunOptions& options, Host& host) {
   host.consoleMode.errorsInColor = host.consoleMode.terminal;
 }
 
-int runZantor(const RunOptions& options, Host& host) {
+int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   applyConsoleOptions(options, host);
   host.files.setCheckOnly(options.check);
   try {
     Run run;
     run.options = options;
+    run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
     runAreas(run, host);
     return options.check && run.counts.written > 0 ? 1 : 0;

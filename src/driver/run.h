@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,9 +17,13 @@
 
 namespace zantor {
 
+/// Told of an area's lists once they are read, before its menus are written.
+using AreaListsSeen = std::function<void(AreaKind, const AreaLists&)>;
+
 /// The records a run owns, each one value handed to the operations that use it.
 struct Run {
   RunOptions options;
+  AreaListsSeen listsSeen;  ///< none: nobody is told
   Config config;
   AreaLists lists;
   MenuArea area;
@@ -37,8 +42,9 @@ int runCommandLine(const std::vector<std::string_view>& arguments, Host& host, c
 void applyConsoleOptions(const RunOptions& options, Host& host);
 
 /// A normal run: the settings, the four areas and the closing lines. Warnings and errors go
-/// to standard error (Host::diagnostics). Returns the exit status.
-int runZantor(const RunOptions& options, Host& host);
+/// to standard error (Host::diagnostics). `listsSeen` is told of each area's lists, for a
+/// caller that checks the menus against them. Returns the exit status.
+int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen = {});
 
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);

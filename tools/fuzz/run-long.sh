@@ -29,6 +29,13 @@ build=$(realpath build-fuzz)
 corpora=$(realpath -m "${CORPUS:-$build/corpus}")
 source_dir=$(pwd)
 stock=$(realpath -q ../shared/sbbs-stock || true)
+# Over a minute and more, ASan records no allocation stacks: recording them took near a
+# tenth of a whole run, and a finding replayed alone (build-fuzz/fuzz/fuzz_<target> <file>)
+# shows them again. A short run, as CI's, keeps them in its log. Options of the caller's own
+# come after and win.
+if [ "$seconds" -ge 60 ]; then
+  export ASAN_OPTIONS="malloc_context_size=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 # The whole-run target writes a small tree for every input: in memory where there is a tmpfs.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
@@ -46,6 +53,13 @@ run_target() {
   [ -n "${RUNS:-}" ] && options+=(-runs="$RUNS")
   [ "${FORKS:-1}" -gt 1 ] && options+=(-fork="$FORKS")
   [ -f "$source_dir/fuzz/$target.dict" ] && options+=(-dict="$source_dir/fuzz/$target.dict")
+  # A whole run is there for the pipeline and its checks, not for the size of the files that
+  # the readers' own targets take: 8 KB hold a settings file, several groups of every area, an
+  # include, colour files and heads. Unbounded, its corpus fills with trees of 15 to 30 KB that
+  # run at a quarter of the speed. Its corpus is large and every input covers much, and the
+  # entropic schedule spent a sixth of its time keeping count of the features: without it a
+  # worker runs half as many again, and its coverage grew as fast.
+  [ "$target" = whole_run ] && options+=(-max_len=8192 -entropic=0)
   # The stock configurations are read where they lie, never copied: the directories with .cnf
   # files for the binary readers, those with .ini files for the .ini parser.
   local kind=
