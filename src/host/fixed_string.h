@@ -15,7 +15,17 @@ class FixedString {
  public:
   static constexpr std::size_t capacity = N;
 
-  FixedString() = default;
+  // Only the first size() characters are ever read or copied: a field is not cleared first.
+  // Lists of tens of thousands of records made and copied each of them whole.
+  FixedString() {}  // NOLINT: user-provided, so that no value-initialisation clears the field
+  FixedString(const FixedString& other) : size_(other.size_) { copyFrom(other); }
+  FixedString& operator=(const FixedString& other) {
+    if (this != &other) {
+      size_ = other.size_;
+      copyFrom(other);
+    }
+    return *this;
+  }
   FixedString(std::string_view text) { assign(text); }  // NOLINT: implicit by design
   FixedString(const char* text) { assign(text); }       // NOLINT: implicit by design
   FixedString& operator=(std::string_view text) {
@@ -51,7 +61,11 @@ class FixedString {
   friend bool operator==(const FixedString& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::array<char, N> chars_{};
+  void copyFrom(const FixedString& other) {
+    if (size_ > 0) std::memcpy(chars_.data(), other.chars_.data(), size_);
+  }
+
+  std::array<char, N> chars_;
   std::size_t size_ = 0;
 };
 
