@@ -78,7 +78,9 @@ TEST(BinaryCursor, EveryStepChecksThatItsBytesAreThere) {
 class TrickleSource : public host::ByteSource {
  public:
   explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t size) override {
+
+ protected:
+  std::size_t readBeyond(char* buffer, std::size_t size) override {
     if (size == 0 || position_ == bytes_.size()) return 0;
     *buffer = bytes_[position_++];
     return 1;

@@ -44,9 +44,11 @@ class InputFile : public ByteSource {
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
 
-  std::size_t read(char* buffer, std::size_t size) override;
-  std::size_t skip(std::size_t size) override;
   std::uint64_t sizeBound() const override { return size_; }
+
+ protected:
+  std::size_t readBeyond(char* buffer, std::size_t size) override;
+  std::size_t skipBeyond(std::size_t size) override;
 
  private:
   friend class FileSystem;
@@ -59,10 +61,8 @@ class InputFile : public ByteSource {
   FileSystem* fileSystem_ = nullptr;
   bool missing_ = false;
   std::string error_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t position_ = 0;
-  std::size_t filled_ = 0;
-  bool ended_ = false;  // the last read reached the end of the file
+  std::unique_ptr<char[]> buffer_;  // the block that next_ and end_ point into
+  bool ended_ = false;              // the last read reached the end of the file
   std::uint64_t size_ = std::numeric_limits<std::uint64_t>::max();  // when opened
 };
 
