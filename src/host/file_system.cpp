@@ -105,6 +105,12 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
     if (error) *error = entries.error;
     return std::nullopt;
   }
+  return matchIn(entries, directory, name, error);
+}
+
+std::optional<std::string> FileSystem::matchIn(const Listing& entries,
+                                               [[maybe_unused]] const fs::path& directory,
+                                               const std::string& name, DiskError* error) const {
   Spellings found = spellings(entries, name);
   if (found.exact) return name;
   if (found.first.empty()) {
@@ -154,7 +160,7 @@ bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
 }
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
-  std::lock_guard<std::recursive_mutex> hold(state_);
+  std::unique_lock<std::shared_mutex> hold(state_);
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;
@@ -223,7 +229,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::s
 }
 
 FileSystem::Found FileSystem::lookUp(std::string_view dosPath) {
-  std::lock_guard<std::recursive_mutex> hold(state_);
+  std::unique_lock<std::shared_mutex> hold(state_);
   return lookUpHeld(dosPath);
 }
 
@@ -243,8 +249,8 @@ FileSystem::Found FileSystem::lookUpHeld(std::string_view dosPath) {
 
 const std::vector<std::string>& FileSystem::namesIn(std::string_view dosDirectory) {
   static const std::vector<std::string> none;
-  std::lock_guard<std::recursive_mutex> hold(state_);
-  std::optional<fs::path> directory = findExisting(dosDirectory);
+  std::unique_lock<std::shared_mutex> hold(state_);
+  std::optional<fs::path> directory = lookUpHeld(dosDirectory).path;
   if (!directory) return none;
   const Listing& entries = listing(*directory, ListingUse::lookup);
   return entries.exists ? entries.names : none;
@@ -291,8 +297,30 @@ void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::str
   names.erase(kept, names.end());
 }
 
+std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::string_view dosPath,
+                                                                       NewName newName) const {
+  // As resolvePlace goes when the way to the directory is known by the text before a plain
+  // name (see resolveParent), and the directory is listed whole and cleared of leftovers.
+  const std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos) return std::nullopt;
+  const std::string_view lastText = dosPath.substr(separator + 1);
+  if (lastText.empty() || lastText == "." || lastText == "..") return std::nullopt;
+  auto way = resolvedDirectories_.find(std::string(dosPath.substr(0, separator + 1)));
+  if (way == resolvedDirectories_.end()) return std::nullopt;
+  auto found = listings_.find(way->second.native());
+  if (found == listings_.end()) return std::nullopt;
+  const Listing& entries = found->second;
+  if (!entries.exists || !entries.complete || (!entries.leftoversRemoved && !checkOnly_)) {
+    return std::nullopt;
+  }
+  const std::string name(lastText);
+  const std::string fresh =
+      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
+  return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(fresh));
+}
+
 std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
-  std::lock_guard<std::recursive_mutex> hold(state_);
+  std::unique_lock<std::shared_mutex> hold(state_);
   auto place = resolvePlace(dosPath, newName);
   if (!place) return std::nullopt;
   return place->first / nativeName(place->second);
@@ -316,7 +344,7 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
 }
 
 std::string FileSystem::shownPath(std::string_view dosPath) {
-  std::lock_guard<std::recursive_mutex> hold(state_);
+  std::unique_lock<std::shared_mutex> hold(state_);
   DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
   bool found = true;
@@ -366,10 +394,17 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   file.fileSystem_ = this;
   bool olderFile = false;
   {
-    // The place is found under the lock; the file there is opened outside it.
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    // The place is found under the lock, shared where nothing new has to be found out; the
+    // file there is opened outside it.
+    std::shared_lock<std::shared_mutex> shared(state_);
+    auto place = knownPlace(dosPath, newName);
+    std::unique_lock<std::shared_mutex> hold(state_, std::defer_lock);
     DiskError failure;
-    auto place = resolvePlace(dosPath, newName, &failure);
+    if (!place) {
+      shared.unlock();
+      hold.lock();
+      place = resolvePlace(dosPath, newName, &failure);
+    }
     if (!place) {
       file.error_ = failure ? failure.reason : errorText(ENOENT);
       return file;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -302,6 +303,13 @@ class FileSystem {
   // in `error` when the directory cannot be listed.
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name,
                                    DiskError* error = nullptr);
+  // match() in a listing at hand.
+  std::optional<std::string> matchIn(const Listing& entries, const std::filesystem::path& directory,
+                                     const std::string& name, DiskError* error = nullptr) const;
+  // The place resolvePlace finds, where it needs nothing that is not known yet (the way to the
+  // directory, its whole listing) and so changes nothing: none otherwise.
+  std::optional<std::pair<std::filesystem::path, std::string>> knownPlace(std::string_view dosPath,
+                                                                          NewName newName) const;
   std::string placementName(const std::filesystem::path& directory, const std::string& name,
                             NewName newName);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
@@ -331,9 +339,9 @@ class FileSystem {
   bool checkOnly_ = false;
   std::vector<std::unique_ptr<char[]>> spareBuffers_;
   std::mutex spareLock_;
-  // Held while the listings and the ways to directories are used (see sharesAcrossThreads); a
-  // look-up made inside another holds it again.
-  std::recursive_mutex state_;
+  // Held while the listings and the ways to directories are used (see sharesAcrossThreads):
+  // shared where they are only read.
+  mutable std::shared_mutex state_;
 };
 
 }  // namespace zantor::host

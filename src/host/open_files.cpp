@@ -70,8 +70,8 @@ std::unique_ptr<char[]> FileSystem::takeBuffer() {
 }
 
 void FileSystem::giveBack(std::unique_ptr<char[]>& buffer) {
-  // Each thread that writes has at most four replacement files open at once, each with two
-  // blocks; a run writes on at most five threads.
+  // Each file holds two blocks at most: the run's own thread has four files open at once,
+  // each of its eight worker threads two.
   if (buffer) {
     std::lock_guard<std::mutex> hold(spareLock_);
     if (spareBuffers_.size() < 40) spareBuffers_.push_back(std::move(buffer));

@@ -423,15 +423,16 @@ void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenu
 
 // How many threads write the group menus after the first: none where the file system is for
 // one thread, or where a group menu's heads or colours still read or write a file (a head too
-// long to keep, a colour file that could not be created); otherwise up to four, for the
-// comparisons with the menus there and the text of the menus. Each still replaces its files on
-// the run's own thread, in the order of the groups, as one written there would.
+// long to keep, a colour file that could not be created); otherwise one per core, up to eight,
+// for the comparisons with the menus there and the text of the menus (more gained nothing on
+// the benchmark's large BBS, and each holds its own write blocks). Each menu still replaces
+// its files on the run's own thread, in the order of the groups, as one written there would.
 unsigned groupMenuWorkers(const AreaMenus& menus) {
   if (!menus.host.files.sharesAcrossThreads() || !menus.groupHeads.readsNoFile() ||
       !menus.colorLoads.isKept(menus.area.groupMenuHeadBase)) {
     return 0;
   }
-  return std::min(4u, std::thread::hardware_concurrency());
+  return std::min(8u, std::thread::hardware_concurrency());
 }
 
 void finishTopMenu(TopMenu& top, AreaMenus& menus) {
