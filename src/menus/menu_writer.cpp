@@ -357,6 +357,9 @@ void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector
 // A group menu's files replace the old ones, in the order of the groups, once the console has
 // shown the menu's progress.
 void commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
+  // A file that could not be created ends the run before the menu shows any progress, as
+  // where it is created here.
+  if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen()) checkWritten(menu.files, menus.host);
   for (std::size_t d = 0; d < menu.progressDots; ++d) progressDot(menus.host);
   commitMenuPair(menu.files, menus.counts, menus.host);
   for (auto& block : menu.blockMenus) menus.blockMenus.push_back(std::move(block));
