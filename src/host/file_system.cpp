@@ -17,6 +17,21 @@ bool hasLowerCase(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return asciiUpper(c) != c; });
 }
 
+// A path whose last component is a plain name: the text before that name, by which the way to
+// its directory is kept (see resolveParent), and the name.
+struct WayKey {
+  std::string_view before;
+  std::string_view name;
+};
+
+std::optional<WayKey> wayKeyOf(std::string_view dosPath) {
+  const std::size_t separator = dosPath.find_last_of("\\/");
+  if (separator == std::string_view::npos) return std::nullopt;
+  const std::string_view name = dosPath.substr(separator + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return WayKey{dosPath.substr(0, separator + 1), name};
+}
+
 }  // namespace
 
 bool isLeftoverName(std::string_view name) {
@@ -200,16 +215,13 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::s
   // again by the text before the name. A plain name after the last separator is the path's
   // name whatever comes before it, except after a server of a share (\\SERVER\NAME), whose
   // paths are never kept.
-  const std::size_t separator = dosPath.find_last_of("\\/");
-  const std::string_view lastText =
-      separator == std::string_view::npos ? std::string_view() : dosPath.substr(separator + 1);
-  const bool plainName = !lastText.empty() && lastText != "." && lastText != "..";
+  const std::optional<WayKey> way = wayKeyOf(dosPath);
   std::string key;
-  if (plainName) {
-    key = dosPath.substr(0, separator + 1);
+  if (way) {
+    key = way->before;
     auto known = resolvedDirectories_.find(key);
     if (known != resolvedDirectories_.end()) {
-      return std::make_pair(known->second, std::string(lastText));
+      return std::make_pair(known->second, std::string(way->name));
     }
   }
 
@@ -224,7 +236,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolveParent(std::s
     if (!name) return std::nullopt;
     at /= nativeName(*name);
   }
-  if (plainName && path.name == lastText) resolvedDirectories_.emplace(std::move(key), at);
+  if (way && path.name == way->name) resolvedDirectories_.emplace(std::move(key), at);
   return std::make_pair(std::move(at), std::move(path.name));
 }
 
@@ -301,11 +313,9 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::stri
                                                                        NewName newName) const {
   // As resolvePlace goes when the way to the directory is known by the text before a plain
   // name (see resolveParent), and the directory is listed whole and cleared of leftovers.
-  const std::size_t separator = dosPath.find_last_of("\\/");
-  if (separator == std::string_view::npos) return std::nullopt;
-  const std::string_view lastText = dosPath.substr(separator + 1);
-  if (lastText.empty() || lastText == "." || lastText == "..") return std::nullopt;
-  auto way = resolvedDirectories_.find(std::string(dosPath.substr(0, separator + 1)));
+  const std::optional<WayKey> key = wayKeyOf(dosPath);
+  if (!key) return std::nullopt;
+  auto way = resolvedDirectories_.find(std::string(key->before));
   if (way == resolvedDirectories_.end()) return std::nullopt;
   auto found = listings_.find(way->second.native());
   if (found == listings_.end()) return std::nullopt;
@@ -313,7 +323,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::stri
   if (!entries.exists || !entries.complete || (!entries.leftoversRemoved && !checkOnly_)) {
     return std::nullopt;
   }
-  const std::string name(lastText);
+  const std::string name(key->name);
   const std::string fresh =
       newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
   return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(fresh));
