@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,7 +18,8 @@ namespace zantor::host {
 /// keep at most `ahead` jobs running or done past the last one taken, so that only a few
 /// results are held at a time. A job that throws has its exception thrown again by take().
 /// Dropped before every result was taken, it starts no further job and waits for the running
-/// ones; the results not taken are dropped with it.
+/// ones; the results not taken are dropped with it. Where the system starts fewer threads than
+/// asked for, those that started do the jobs; where it starts none, take() does each job itself.
 template <typename Result>
 class OrderedJobs {
  public:
@@ -26,7 +28,13 @@ class OrderedJobs {
   OrderedJobs(std::size_t count, unsigned threads, std::size_t ahead, Job job)
       : count_(count), ahead_(ahead == 0 ? 1 : ahead), job_(std::move(job)), slots_(ahead_) {
     threads_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { work(); });
+    for (unsigned t = 0; t < threads; ++t) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // out of threads for this process or user: fewer do the work
+      }
+    }
   }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
@@ -42,6 +50,11 @@ class OrderedJobs {
 
   /// Waits for the job `index`, the next one in order, and hands over its result.
   Result take(std::size_t index) {
+    if (threads_.empty()) {
+      Result result;
+      job_(index, result);
+      return result;
+    }
     std::unique_lock<std::mutex> hold(lock_);
     Slot& slot = slots_[index % ahead_];
     done_.wait(hold, [&] { return slot.done; });

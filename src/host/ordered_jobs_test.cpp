@@ -63,6 +63,22 @@ TEST(OrderedJobs, DroppedEarlyStartsNoMoreJobs) {
   EXPECT_LE(started.load(), 4u);
 }
 
+// Where no thread could be started, each job is done by the one that takes it, in turn.
+TEST(OrderedJobs, WithoutThreadsTakeDoesEachJob) {
+  std::size_t done = 0;
+  OrderedJobs<int> jobs(4, 0, 2, [&](std::size_t index, int& result) {
+    ++done;
+    if (index == 2) throw std::runtime_error("job 2");
+    result = static_cast<int>(index) * 10;
+  });
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(jobs.take(0), 0);
+  EXPECT_EQ(jobs.take(1), 10);
+  EXPECT_EQ(done, 2u);
+  EXPECT_THROW(jobs.take(2), std::runtime_error);
+  EXPECT_EQ(jobs.take(3), 30);
+}
+
 TEST(OrderedJobs, NoJobsAtAll) {
   bool ran = false;
   {
