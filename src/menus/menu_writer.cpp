@@ -185,6 +185,7 @@ void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
 // A menu as written, before it replaces its files, and what the console is to show of it
 // then.
 struct WrittenMenu {
+  std::size_t number = 0;  ///< of its file: <groupMenuFileBase><number>
   MenuPair files;
   std::size_t progressDots = 0;
   std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< written with blocks
@@ -417,6 +418,7 @@ GroupMenuPlace groupMenuPlace(std::size_t position, const AreaMenus& menus) {
 void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenus& menus,
                          const ColorSet& colors) {
   const GroupMenuPlace place = groupMenuPlace(position, menus);
+  menu.number = place.number;
   createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.host);
   menus.groupHeads.writeKept(menu.files.asc, menu.files.rip);
   writeGroupMenuBody(menu, place.number, place.sections, menus, colors);
@@ -488,13 +490,17 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   for (std::size_t position = 0; position < groups; ++position) {
     const std::size_t g = menus.entries.listed[position];
     writeTopEntry(top, static_cast<int>(position) + 1, shownName(lists.groups[g].name), menus);
-    const GroupMenuPlace place = groupMenuPlace(position, menus);
+    std::size_t number = 0;
     if (workers) {
       const std::size_t job = (position - 1) / menusPerJob;
       if ((position - 1) % menusPerJob == 0) written = workers->take(job);
+      WrittenMenu& menu = written[(position - 1) % menusPerJob];
+      number = menu.number;
       menus.colorLoads.load(area.groupMenuHeadBase);  // kept: as a group menu here loads it
-      commitGroupMenu(written[(position - 1) % menusPerJob], menus);
+      commitGroupMenu(menu, menus);
     } else {
+      const GroupMenuPlace place = groupMenuPlace(position, menus);
+      number = place.number;
       writeGroupMenu(place.number, place.sections, menus);
       const unsigned threads = position == 0 && groups > 2 ? groupMenuWorkers(menus) : 0;
       if (threads > 1) {
@@ -510,7 +516,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
                         });
       }
     }
-    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(place.number));
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(number));
   }
   workers.reset();
   finishTopMenu(top, menus);
