@@ -14,7 +14,7 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 #include "host/run_stop.h"
 #include "menus/menu_head.h"
 

@@ -15,7 +15,7 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"

@@ -14,7 +14,7 @@
 #include "driver/run.h"
 #include "host/file_system.h"
 #include "host/host.h"
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
 

@@ -18,7 +18,7 @@
 #include "menus/menu_entries.h"
 #include "menus/menu_writer.h"
 #include "settings/config.h"
-#include "support/requirement_eval.h"
+#include "menus/requirement_eval.h"
 #include "support/rip_check.h"
 #include "support/temp_dir.h"
 

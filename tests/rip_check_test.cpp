@@ -13,7 +13,7 @@
 #include "menus/menu_area.h"
 #include "menus/menu_writer.h"
 #include "settings/config.h"
-#include "support/requirement_eval.h"
+#include "menus/requirement_eval.h"
 #include "support/temp_dir.h"
 
 namespace zantor::testing {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 #include "host/text.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "host/file_system.h"
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "bbsdata/ini_file.h"
-#include "support/requirement_eval.h"
+#include "menus/requirement_eval.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
 namespace {
 
-using testing::meetsRequirement;
-using testing::SampleCaller;
-using testing::sampleCallers;
 
 // The condition inside a code written by showCode().
 std::string insideCode(const std::string& condition) {

@@ -1,11 +1,11 @@
-#include "support/requirement_eval.h"
+#include "menus/requirement_eval.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <utility>
 
-namespace zantor::testing {
+namespace zantor {
 namespace {
 
 // A model of Synchronet's two steps, written from its documented behaviour: the text is first
@@ -276,4 +276,4 @@ std::optional<std::string> receivedBy(std::string_view menuFile, const SampleCal
   return out;
 }
 
-}  // namespace zantor::testing
+}  // namespace zantor

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zantor::testing {
+namespace zantor {
 
 /// What Synchronet knows of a caller when it checks an access requirement.
 struct SampleCaller {
@@ -35,4 +35,4 @@ std::optional<bool> meetsRequirement(std::string_view requirement, const SampleC
 /// evaluated (see meetsRequirement).
 std::optional<std::string> receivedBy(std::string_view menuFile, const SampleCaller& caller);
 
-}  // namespace zantor::testing
+}  // namespace zantor

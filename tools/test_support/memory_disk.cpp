@@ -1,4 +1,4 @@
-#include "host/memory_disk.h"
+#include "test_support/memory_disk.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "support/requirement_eval.h"
+#include "menus/requirement_eval.h"
 
 #include <gtest/gtest.h>
 
-namespace zantor::testing {
+namespace zantor {
 namespace {
 
 // The evaluator the menu tests check their blocks with: its reading of the traps that the
@@ -49,4 +49,4 @@ TEST(RequirementEval, ReadsLeftToRightWithSynchronetsTraps) {
 }
 
 }  // namespace
-}  // namespace zantor::testing
+}  // namespace zantor
