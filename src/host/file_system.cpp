@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/name_spellings.h"
 #include "host/text.h"
 
 namespace zantor::host {
@@ -12,10 +13,6 @@ namespace zantor::host {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool hasLowerCase(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return asciiUpper(c) != c; });
-}
 
 // A path whose last component is a plain name: the text before that name, by which the way to
 // its directory is kept (see resolveParent), and the name.
@@ -92,27 +89,6 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   return listings_.emplace(directory.native(), std::move(listing)).first->second;
 }
 
-FileSystem::Spellings FileSystem::spellings(const Listing& listing, std::string_view name) {
-  Spellings out;
-  auto [from, to] = std::equal_range(
-      listing.names.begin(), listing.names.end(), name,
-      [](std::string_view a, std::string_view b) { return compareIgnoringAsciiCase(a, b) < 0; });
-  if (from != to) {
-    out.first = *from;
-    out.exact = std::find(from, to, name) != to;
-  }
-  if (!listing.created.empty()) {
-    auto created = listing.created.find(asciiLowerCase(name));
-    if (created != listing.created.end() && !created->second.empty()) {
-      const std::string& front = created->second.front();
-      if (out.first.empty() || front < out.first) out.first = front;
-      out.exact = out.exact || std::find(created->second.begin(), created->second.end(), name) !=
-                                   created->second.end();
-    }
-  }
-  return out;
-}
-
 std::optional<std::string> FileSystem::match(const fs::path& directory, const std::string& name,
                                              DiskError* error) {
   const Listing& entries = listing(directory, ListingUse::lookup);
@@ -121,52 +97,6 @@ std::optional<std::string> FileSystem::match(const fs::path& directory, const st
     return std::nullopt;
   }
   return matchIn(entries, directory, name, error);
-}
-
-std::optional<std::string> FileSystem::matchIn(const Listing& entries,
-                                               [[maybe_unused]] const fs::path& directory,
-                                               const std::string& name, DiskError* error) const {
-  Spellings found = spellings(entries, name);
-  if (found.exact) return name;
-  if (found.first.empty()) {
-#if defined(_WIN32)
-    // Windows itself finds what the listing cannot match: an 8.3 short name (PROGRA~1),
-    // a name whose case differs outside A to Z.
-    if (disk_.kindOf(directory / nativeName(name)) != EntryKind::none) return name;
-#endif
-    if (error) *error = DiskError::fromErrno(ENOENT);
-    return std::nullopt;
-  }
-  return std::string(found.first);
-}
-
-// A directory that menus are written into may hold tens of thousands of them, written in
-// upper case by older runs, and nothing is ever looked up in it for reading: its listing
-// keeps only the names with a lower-case letter, and the rules of match() still give the
-// same name. Of all the spellings of a name, the one in upper case is the first in byte
-// order; any other holds a lower-case letter and so is in the listing. So the disk is asked
-// only whether the exact name and the upper-case one exist.
-std::string FileSystem::placementName(const fs::path& directory, const std::string& name,
-                                      NewName newName) {
-  // A file of the name in another case that is there keeps its name.
-  const std::string fresh =
-      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
-  const Listing& entries = listing(directory, ListingUse::placement);
-  if (entries.complete) return match(directory, name).value_or(fresh);
-  Spellings others = spellings(entries, name);
-  if (hasLowerCase(name)) {
-    if (others.exact) return name;
-    std::string upper = asciiUpperCase(name);
-    if (disk_.entryExists(directory / nativeName(upper))) return upper;
-  } else if (disk_.entryExists(directory / nativeName(name))) {
-    return name;
-  }
-  if (!others.first.empty()) return std::string(others.first);
-  // No spelling of the name is listed; one in upper case, which the listing leaves out,
-  // may still be there.
-  std::string upper = asciiUpperCase(name);
-  if (upper != name && disk_.entryExists(directory / nativeName(upper))) return upper;
-  return fresh;
 }
 
 bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
@@ -272,9 +202,8 @@ std::optional<fs::path> FileSystem::findExisting(std::string_view dosPath) {
   return lookUp(dosPath).path;
 }
 
-std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::string_view dosPath,
-                                                                         NewName newName,
-                                                                         DiskError* error) {
+std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(
+    std::string_view dosPath, NewName newName, DiskError* error, std::vector<std::string>* others) {
   auto parent = resolveParent(dosPath, error);
   if (!parent) return std::nullopt;
   auto& [directory, last] = *parent;
@@ -292,7 +221,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
     entries.leftoversRemoved = true;
     removeLeftovers(directory, entries.names);
   }
-  last = placementName(directory, last, newName);
+  last = placementName(directory, last, newName, others);
   return parent;
 }
 
@@ -309,8 +238,8 @@ void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::str
   names.erase(kept, names.end());
 }
 
-std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::string_view dosPath,
-                                                                       NewName newName) const {
+std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(
+    std::string_view dosPath, NewName newName, std::vector<std::string>* others) const {
   // As resolvePlace goes when the way to the directory is known by the text before a plain
   // name (see resolveParent), and the directory is listed whole and cleared of leftovers.
   const std::optional<WayKey> key = wayKeyOf(dosPath);
@@ -324,9 +253,11 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::stri
     return std::nullopt;
   }
   const std::string name(key->name);
-  const std::string fresh =
-      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
-  return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(fresh));
+  if (newName == NewName::bbsMenu && kind_ == HostKind::linuxLike) {
+    return std::make_pair(way->second, menuSpelling(allSpellings(entries, name), name, others)
+                                           .value_or(asciiLowerCase(name)));
+  }
+  return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(name));
 }
 
 std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
@@ -407,13 +338,13 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     // The place is found under the lock, shared where nothing new has to be found out; the
     // file there is opened outside it.
     std::shared_lock<std::shared_mutex> shared(state_);
-    auto place = knownPlace(dosPath, newName);
+    auto place = knownPlace(dosPath, newName, &file.otherSpellings_);
     std::unique_lock<std::shared_mutex> hold(state_, std::defer_lock);
     DiskError failure;
     if (!place) {
       shared.unlock();
       hold.lock();
-      place = resolvePlace(dosPath, newName, &failure);
+      place = resolvePlace(dosPath, newName, &failure, &file.otherSpellings_);
     }
     if (!place) {
       file.error_ = failure ? failure.reason : errorText(ENOENT);

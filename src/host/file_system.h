@@ -93,10 +93,17 @@ class ReplacementFile {
   /// After a successful commit: the target already held exactly these bytes and was left
   /// alone (false: it was replaced or created, or would have been when only checking).
   bool upToDate() const { return upToDate_; }
+  /// For a menu, where names have case: the other spellings of its name that the directory
+  /// holds, which the BBS never shows in its place. They are left as they are.
+  const std::vector<std::string>& otherSpellings() const { return otherSpellings_; }
+  /// The target's name in its directory.
+  const std::string& targetName() const { return targetName_; }
   /// The target as this machine names it.
   std::filesystem::path targetPath() const;
   /// The same as text for the console, in the bytes of the machine's names.
   std::string targetText() const;
+  /// A file of this name beside the target, as text for the console.
+  std::string besideText(std::string_view name) const;
 
   /// Writes the bytes as they are.
   void write(std::string_view bytes) {
@@ -162,6 +169,7 @@ class ReplacementFile {
   FileSystem* fileSystem_ = nullptr;
   std::filesystem::path directory_;
   std::string targetName_;
+  std::vector<std::string> otherSpellings_;
   std::filesystem::path temporaryPath_;
   bool unnamed_ = false;  // created without a name, which the commit gives it
   std::unique_ptr<char[]> buffer_;
@@ -299,6 +307,8 @@ class FileSystem {
   void giveBack(std::unique_ptr<char[]>& buffer);
   Listing& listing(const std::filesystem::path& directory, ListingUse use);
   static Spellings spellings(const Listing& listing, std::string_view name);
+  // Every spelling of the name that the listing holds, in byte order.
+  static std::vector<std::string> allSpellings(const Listing& listing, std::string_view name);
   // The name in `directory` that `name` stands for; empty when there is none, with the reason
   // in `error` when the directory cannot be listed.
   std::optional<std::string> match(const std::filesystem::path& directory, const std::string& name,
@@ -308,10 +318,11 @@ class FileSystem {
                                      const std::string& name, DiskError* error = nullptr) const;
   // The place resolvePlace finds, where it needs nothing that is not known yet (the way to the
   // directory, its whole listing) and so changes nothing: none otherwise.
-  std::optional<std::pair<std::filesystem::path, std::string>> knownPlace(std::string_view dosPath,
-                                                                          NewName newName) const;
+  std::optional<std::pair<std::filesystem::path, std::string>> knownPlace(
+      std::string_view dosPath, NewName newName, std::vector<std::string>* others = nullptr) const;
+  // The name a file is placed under; a menu's other spellings there go to `others`.
   std::string placementName(const std::filesystem::path& directory, const std::string& name,
-                            NewName newName);
+                            NewName newName, std::vector<std::string>* others = nullptr);
   void noteCreated(const std::filesystem::path& directory, const std::string& name);
   // False when the directory was empty when listed: it holds only what the run made since.
   bool mayHoldOlderFile(const std::filesystem::path& directory) const;
@@ -321,7 +332,8 @@ class FileSystem {
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
-      std::string_view dosPath, NewName newName, DiskError* error = nullptr);
+      std::string_view dosPath, NewName newName, DiskError* error = nullptr,
+      std::vector<std::string>* others = nullptr);
   Found lookUpHeld(std::string_view dosPath);
   // Removes what an earlier run that was killed left of its temporary files (see
   // isLeftoverName) from the names of a directory that files are about to be created in.

@@ -185,8 +185,9 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
 #if defined(_WIN32)
   GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
 #else
-  // `menu`: where a BBS menu is placed, which is new in lower case here and otherwise the
-  // same as any file.
+  // `menu`: where a BBS menu is placed, which is new in lower case here, the lower-case one
+  // of twins that differ only in case (the one the BBS opens), and otherwise the same as any
+  // file.
   struct Case {
     std::vector<const char*> present;
     const char* asked;
@@ -199,11 +200,11 @@ TEST_F(FileSystemTest, WrittenToDirectoryPlacesNamesAsAFullListingWould) {
       {{}, "Grps.Asc", "Grps.Asc", "grps.asc"},
       {{"GRPS.ASC", "SUBS1.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
       {{"grps.asc"}, "GRPS.ASC", "grps.asc", "grps.asc"},
-      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc", "Grps.asc"},
-      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "Grps.asc"}, "GRPS.ASC", "Grps.asc", "grps.asc"},
+      {{"grps.asc", "GRPS.ASC"}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},
       {{"grps.asc", "GRPS.ASC"}, "grps.asc", "grps.asc", "grps.asc"},
       {{"GRPS.ASC"}, "Grps.asc", "GRPS.ASC", "GRPS.ASC"},
-      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC", "GRPS.ASC"},
+      {{"grps.asc", "GRPS.ASC"}, "gRPS.ASC", "GRPS.ASC", "grps.asc"},
       {{"grps.asc"}, "Grps.asc", "grps.asc", "grps.asc"},
       {{"GRPS.RIP"}, "grps.asc", "grps.asc", "grps.asc"},
       {{"GRPS.RIP"}, "GRPS.ASC", "GRPS.ASC", "grps.asc"},

@@ -135,6 +135,17 @@ void showCallerPatterns(Host& host, std::string_view menu, std::size_t count) {
   say(host, text);
 }
 
+void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
+                    std::string_view shownName) {
+  std::string text(otherPath);
+  text += " is never shown by the BBS: it opens ";
+  text += shownName;
+  text += ", which zantor writes. ";
+  text += otherName;
+  text += " is left as it is.";
+  warn(host, text);
+}
+
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
   std::string out;

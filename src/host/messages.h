@@ -60,6 +60,10 @@ void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
                     std::span<const std::string> changed);
+/// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
+/// opens the written one and never shows `otherPath`, which is left as it is.
+void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
+                    std::string_view shownName);
 /// The number with a comma between each three digits: 1,204.
 std::string withThousands(std::size_t number);
 

@@ -93,6 +93,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     fileSystem_ = other.fileSystem_;
     directory_ = std::move(other.directory_);
     targetName_ = std::move(other.targetName_);
+    otherSpellings_ = std::move(other.otherSpellings_);
     temporaryPath_ = std::move(other.temporaryPath_);
     unnamed_ = other.unnamed_;
     buffer_ = std::move(other.buffer_);
@@ -118,9 +119,11 @@ std::filesystem::path ReplacementFile::targetPath() const {
   return directory_ / nativeName(targetName_);
 }
 
-std::string ReplacementFile::targetText() const {
-  fs::path target = targetPath();
-  return narrowName(target).value_or(target.string());
+std::string ReplacementFile::targetText() const { return besideText(targetName_); }
+
+std::string ReplacementFile::besideText(std::string_view name) const {
+  fs::path path = directory_ / nativeName(name);
+  return narrowName(path).value_or(path.string());
 }
 
 void ReplacementFile::discard() {

@@ -56,6 +56,9 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
                 Host& host) {
   std::string target = host.files.checkOnly() ? file.targetText() : std::string();
   if (!file.commit()) stopOnMenuFailure(file, path, host);
+  for (const std::string& other : file.otherSpellings()) {
+    warnNeverShown(host, file.besideText(other), other, file.targetName());
+  }
   if (file.upToDate()) {
     ++counts.upToDate;
     return;
