@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
@@ -50,26 +50,42 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
                               const MenuArea& area, Host& host, const FallbackOf& fallback = {});
 
 /// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
-/// of a menu's name in the menu directory, or any menu of its name in Synchronet's
-/// MODS\TEXT\MENU\. Where to look is settled once for the menus of a run.
+/// of a menu's name in the menu directory, any menu of its name in Synchronet's
+/// MODS\TEXT\MENU\, the variants for callers of a terminal width (<name>.<N>col.<ext>,
+/// exactly N columns, and <name>.c<N>.<ext>, N columns or more) in either, and any of these in
+/// a language's folder of either (MENU\<language>\), which the BBS tries first for callers of
+/// that language. Where to look is settled once for the menus of a run.
 class ShadowingMenus {
  public:
   ShadowingMenus(const Config& config, Host& host);
 
-  /// Warns once for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") when such a
-  /// file is there, naming the first in the order the BBS looks.
+  /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
+  /// the BBS shows to some callers, in the order it looks: each variant before the first file
+  /// shown to every caller (of that language), and that one.
   void warnFor(std::string_view stem);
 
  private:
-  struct Place {
-    std::string directory;
-    std::string_view extension;
-    // The stems, in lower case, of the names of this extension that the directory holds:
-    // most runs find none, so a run of thousands of menus asks the disk for nothing.
-    std::unordered_set<std::string> stems;
+  // A file of a menu's name, where the BBS finds it.
+  struct Hider {
+    std::size_t folder;     // the folder's place in the order the BBS looks
+    std::size_t extension;  // the extension's place in the order the BBS looks
+    int variant;            // 0: <N>col, 1: c<N>, 2: the plain name, shown to every width
+    unsigned columns;       // the N of a variant
+    std::string path;       // the folder and the name as it is there
+    bool rip;               // in place of the .RIP menu, else the .ASC
   };
+  struct Folder {
+    std::string directory;
+    std::size_t chain;     // the folders tried for the same callers share it
+    std::string language;  // empty outside a language's folder
+  };
+  void addFolder(std::string directory, std::size_t chain, std::string language, bool ours);
+
   Host& host_;
-  std::vector<Place> places_;
+  std::vector<Folder> folders_;
+  // By the lower-case stem, in the order the BBS looks: most runs find none, so a run of
+  // thousands of menus asks the disk for nothing.
+  std::unordered_map<std::string, std::vector<Hider>> hiders_;
 };
 
 }  // namespace zantor

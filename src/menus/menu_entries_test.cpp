@@ -189,6 +189,62 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
   }
 }
 
+// The variants for a terminal's width and the languages' folders hide a menu from some callers:
+// each is told with them, in the order the BBS looks, up to the file that every caller of the
+// same language is shown.
+TEST(MenuEntries, VariantsAndLanguageFoldersAreWarnedOfWithTheCallersTheyConcern) {
+  struct Case {
+    std::vector<const char*> files;  // under the Synchronet directory
+    std::vector<std::string> warnings;
+  };
+  const std::string rest = "; remove or rename it to have the new menu shown.";
+  const std::string menu = "C:\\SBBS\\TEXT\\MENU\\";
+  const std::string mods = "C:\\SBBS\\MODS\\TEXT\\MENU\\";
+  const Case cases[] = {
+      {{"text/menu/grps.c80.msg"},
+       {menu + "grps.c80.msg is shown by the BBS in place of GRPS.ASC to callers with 80 "
+               "columns or more" + rest}},
+      {{"text/menu/GRPS.40COL.ASC", "text/menu/grps.c132.rip"},
+       {menu + "grps.c132.rip is shown by the BBS in place of GRPS.RIP to callers with 132 "
+               "columns or more" + rest,
+        menu + "GRPS.40COL.ASC is shown by the BBS in place of GRPS.ASC to callers with "
+               "exactly 40 columns" + rest}},
+      {{"mods/text/menu/grps.80col.ans", "mods/text/menu/grps.msg", "text/menu/grps.c40.asc"},
+       {mods + "grps.80col.ans is shown by the BBS in place of GRPS.ASC to callers with "
+               "exactly 80 columns" + rest,
+        mods + "grps.msg is shown by the BBS in place of GRPS.ASC" + rest}},
+      {{"text/menu/grps.ans", "text/menu/de/grps.asc"},
+       {menu + "de\\grps.asc is shown by the BBS in place of GRPS.ASC to callers whose "
+               "language is de" + rest,
+        menu + "grps.ans is shown by the BBS in place of GRPS.ASC" + rest}},
+      {{"text/menu/es/grps.rip", "mods/text/menu/es/grps.c80.rip"},
+       {mods + "es\\grps.c80.rip is shown by the BBS in place of GRPS.RIP to callers whose "
+               "language is es, with 80 columns or more" + rest,
+        menu + "es\\grps.rip is shown by the BBS in place of GRPS.RIP to callers whose "
+               "language is es" + rest}},
+      {{"text/menu/grps.c80", "text/menu/grps.x80.asc", "text/menu/grps.asc.orig",
+        "text/menu/grps.c.asc", "text/menu/subs1.c80.asc", "text/menu/de/subs1.asc",
+        "text/menu/de.txt", "text/menu/.c80.asc"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir root;
+    fs::create_directories(root / "sbbs/text/menu");
+    for (const char* file : c.files) testing::writeFile(root / "sbbs" / file, "menu");
+    host::FileSystem files(root.path(), root / "work");
+    std::ostringstream console;
+    std::ostringstream warnings;
+    Host host{files, console, {}, &warnings};
+    Config config;
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    ShadowingMenus(config, host).warnFor("GRPS");
+    std::string expected;
+    for (const std::string& warning : c.warnings) expected += "zantor: warning: " + warning + "\n";
+    EXPECT_EQ(warnings.str(), expected) << c.files.front();
+  }
+}
+
 // Where the menus are written into MODS\TEXT\MENU\ itself, only the other kinds there hide them.
 TEST(MenuEntries, MenusWrittenIntoTheModsDirectory) {
   testing::TempDir root;
