@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zantor {
@@ -48,6 +49,13 @@ constexpr auto optionRows = std::to_array<OptionRow>({
      "  -q, --quiet    show only warnings, errors and the count of menus written",
      [](CommandLine& line, std::string_view) {
        line.options.quiet = true;
+       return std::string();
+     }},
+    {"verbose", 'v', nullptr,
+     "  -v, --verbose  list each menu file written and each file kept; twice (-vv), each\n"
+     "                 menu file up to date too",
+     [](CommandLine& line, std::string_view) {
+       line.options.verbosity = std::min(line.options.verbosity + 1, 2);
        return std::string();
      }},
     {"check", 0, nullptr,
@@ -100,6 +108,14 @@ std::string applyArgument(CommandLine& line, std::string_view argument, bool& co
     for (const OptionRow& candidate : optionRows) {
       if (candidate.shortName != 0 && candidate.shortName == argument[1]) row = &candidate;
     }
+  } else if (argument.size() > 2 && argument[0] == '-' && argument[1] != '-') {
+    // Short options run together, "-vv" or "-qv": each in turn.
+    for (char shortName : argument.substr(1)) {
+      const char option[] = {'-', shortName, '\0'};
+      std::string error = applyArgument(line, option, colorGiven);
+      if (!error.empty()) return error;
+    }
+    return {};
   } else if (!argument.starts_with("-")) {
     return "unexpected argument '" + std::string(argument) + "'";
   }

@@ -19,6 +19,7 @@ enum class PerCallerMode { automatic, on, off };
 struct RunOptions {
   bool quiet = false;  ///< only warnings and errors on the console
   bool check = false;  ///< compare the menus with those there, write nothing
+  int verbosity = 0;   ///< 1: list the menu files written and kept; 2: and those up to date
   ColorMode color = ColorMode::automatic;
   PerCallerMode perCaller = PerCallerMode::automatic;
 };

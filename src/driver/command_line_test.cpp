@@ -39,6 +39,31 @@ TEST(CommandLine, OptionsOfARun) {
   }
 }
 
+// Each -v or --verbose lists more, up to two; short options run together count one by one.
+TEST(CommandLine, Verbosity) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    int verbosity;
+    bool quiet = false;
+  };
+  const Case cases[] = {
+      {{}, 0},           {{"-v"}, 1},         {{"--verbose"}, 1},
+      {{"-vv"}, 2},      {{"-v", "-v"}, 2},   {{"--verbose", "-vvv"}, 2},
+      {{"-qv"}, 1, true}, {{"-vq", "-v"}, 2, true},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parseCommandLine(c.arguments);
+    SCOPED_TRACE(std::string(c.arguments.empty() ? "(none)" : c.arguments.front()));
+    EXPECT_EQ(line.action, CommandAction::run);
+    EXPECT_EQ(line.options.verbosity, c.verbosity);
+    EXPECT_EQ(line.options.quiet, c.quiet);
+  }
+  CommandLine unknown = parseCommandLine({"-vx"});
+  EXPECT_EQ(unknown.action, CommandAction::usageError);
+  EXPECT_EQ(unknown.error, "unknown option '-x'");
+  EXPECT_EQ(parseCommandLine({"--verbose=2"}).error, "option '--verbose' takes no value");
+}
+
 // The later of --per-caller and --no-per-caller holds; without either, the configuration's
 // form decides.
 TEST(CommandLine, PerCallerOptions) {

@@ -70,8 +70,8 @@ void runAreas(Run& run, Host& host) {
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
-  showMenuCounts(host, run.counts.written, run.counts.upToDate, run.options.check,
-                 run.counts.changed);
+  showMenuCounts(host, {run.counts.written, run.counts.upToDate, run.counts.kept},
+                 run.options.check, run.counts.files);
 }
 
 void applyConsoleOptions(const RunOptions& options, Host& host) {
@@ -87,6 +87,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   try {
     Run run;
     run.options = options;
+    run.counts.verbosity = options.verbosity;
     run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
     runAreas(run, host);

@@ -157,19 +157,34 @@ std::string withThousands(std::size_t number) {
   return out;
 }
 
-void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
-                    std::span<const std::string> changed) {
+void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
+                    std::span<const MenuFileNote> files) {
   // Not through say: a quiet run tells what it changed.
-  if (host.consoleMode.quiet && written == 0) return;
+  if (host.consoleMode.quiet && tally.written == 0) return;
   // A check has no closing lines: the colours back to normal, and a blank line, as they end.
   if (checked && !host.consoleMode.quiet && host.consoleMode.terminal)
     host.console << "\x1b[0m\n\n";
-  if (checked) {
-    for (const std::string& path : changed) host.console << "would change: " << path << "\n";
+  for (const MenuFileNote& file : files) {
+    switch (file.kind) {
+      case MenuFileNote::Kind::written:
+        host.console << (checked ? "would change: " : "wrote: ") << file.path << "\n";
+        break;
+      case MenuFileNote::Kind::upToDate:
+        host.console << "up to date: " << file.path << "\n";
+        break;
+      case MenuFileNote::Kind::kept:
+        host.console << (checked ? "would keep: " : "kept: ") << file.path << " as "
+                     << file.keptAs << "\n";
+        break;
+    }
   }
-  host.console << withThousands(written) << (written == 1 ? " menu" : " menus")
-               << (checked ? " would change, " : " written, ") << withThousands(upToDate)
-               << " up to date\n";
+  host.console << withThousands(tally.written) << (tally.written == 1 ? " menu" : " menus")
+               << (checked ? " would change, " : " written, ") << withThousands(tally.upToDate)
+               << " up to date";
+  if (tally.kept > 0) {
+    host.console << ", " << withThousands(tally.kept) << (checked ? " would be kept" : " kept");
+  }
+  host.console << "\n";
 }
 
 std::string noMemoryForLaterTextFile(std::string_view path) {

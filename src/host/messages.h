@@ -54,12 +54,29 @@ void showClosingLines(Host& host);
 /// met and unmet requirements. At a terminal it starts a line of its own after the progress
 /// row.
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
-/// The line after the closing lines: `1,204 menus written, 5,004 up to date`. After a check
-/// (`checked`), in place of the closing lines, each menu that would change on a line of its
-/// own, `would change: <path>`, then `4 menus would change, 6,204 up to date`. A quiet run
+/// A menu file of the run, for the list before its count line.
+struct MenuFileNote {
+  enum class Kind { written, upToDate, kept };
+  Kind kind;
+  std::string path;    ///< the menu file, as this machine names it
+  std::string keptAs;  ///< for `kept`: the name of the copy beside it
+};
+
+/// What a run's menus came to, counted by file.
+struct MenuTally {
+  std::size_t written = 0;
+  std::size_t upToDate = 0;
+  std::size_t kept = 0;  ///< files not written by zantor, kept beside before they were replaced
+};
+
+/// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
+/// where files were kept. Before it, each file of `files` on a line of its own: `wrote:
+/// <path>`, `up to date: <path>`, `kept: <path> as <name>`. After a check (`checked`), in place
+/// of the closing lines, `would change: <path>`, `up to date: <path>`, `would keep: <path> as
+/// <name>`, then `4 menus would change, 6,204 up to date` (`, 1 would be kept`). A quiet run
 /// shows them too, but only when some menu changed.
-void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
-                    std::span<const std::string> changed);
+void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
+                    std::span<const MenuFileNote> files);
 /// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,

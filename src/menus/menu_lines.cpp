@@ -54,17 +54,20 @@ void checkWritten(const MenuPair& pair, Host& host) {
 
 void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
                 Host& host) {
-  std::string target = host.files.checkOnly() ? file.targetText() : std::string();
   if (!file.commit()) stopOnMenuFailure(file, path, host);
   for (const std::string& other : file.otherSpellings()) {
     warnNeverShown(host, file.besideText(other), other, file.targetName());
   }
+  const bool listed = counts.verbosity > 0 || host.files.checkOnly();
   if (file.upToDate()) {
     ++counts.upToDate;
+    if (counts.verbosity > 1) {
+      counts.files.push_back({MenuFileNote::Kind::upToDate, file.targetText(), {}});
+    }
     return;
   }
   ++counts.written;
-  if (host.files.checkOnly()) counts.changed.push_back(std::move(target));
+  if (listed) counts.files.push_back({MenuFileNote::Kind::written, file.targetText(), {}});
 }
 
 void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {

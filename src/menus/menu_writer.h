@@ -6,6 +6,7 @@
 
 #include "bbsdata/area_lists.h"
 #include "host/host.h"
+#include "host/messages.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
@@ -24,8 +25,12 @@ enum class PerCallerBlocks {
 struct MenuCounts {
   std::size_t written = 0;   ///< replaced or created; when only checking, would have been
   std::size_t upToDate = 0;  ///< held their bytes already and were left alone
-  /// When only checking (FileSystem::checkOnly): the menus that would change, in order.
-  std::vector<std::string> changed;
+  std::size_t kept = 0;      ///< not written by zantor, kept beside before they were replaced
+  /// 0: `files` lists the menus that would change and be kept only when checking
+  /// (FileSystem::checkOnly); 1: those written and kept in any run; 2: those up to date too.
+  int verbosity = 0;
+  /// The menu files, in the order of their commits.
+  std::vector<MenuFileNote> files;
 };
 
 /// Writes every menu of the area in `lists`: the top menu <topMenuFileBase>.ASC/.RIP and one

@@ -715,10 +715,14 @@ TEST_F(ThreadedRun, CheckListsTheChangedMenusInOrder) {
   writeFile(menuDirectory() / "subs31.asc", "changed by hand");
   fs::remove(menuDirectory() / "subs20.asc");
   Written checked = writeAll(AreaKind::messages, PerCallerBlocks::unknownVersion, false, true);
-  ASSERT_EQ(checked.counts.changed.size(), 3u);
-  EXPECT_TRUE(checked.counts.changed[0].ends_with("subs9.rip")) << checked.counts.changed[0];
-  EXPECT_TRUE(checked.counts.changed[1].ends_with("subs20.asc")) << checked.counts.changed[1];
-  EXPECT_TRUE(checked.counts.changed[2].ends_with("subs31.asc")) << checked.counts.changed[2];
+  std::vector<std::string> changed;
+  for (const MenuFileNote& file : checked.counts.files) {
+    if (file.kind == MenuFileNote::Kind::written) changed.push_back(file.path);
+  }
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_TRUE(changed[0].ends_with("subs9.rip")) << changed[0];
+  EXPECT_TRUE(changed[1].ends_with("subs20.asc")) << changed[1];
+  EXPECT_TRUE(changed[2].ends_with("subs31.asc")) << changed[2];
   EXPECT_EQ(checked.files.at("subs9.rip"), "changed by hand");
   EXPECT_EQ(checked.files.count("subs20.asc"), 0u);
 }

@@ -1,0 +1,84 @@
+// Runs of the real binary over menu directories that hold files zantor did not write: the
+// sysop's own menus are kept before they are replaced, twins that differ only in case are
+// told, and --verbose lists what a run did with each file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::listDirectory;
+using testing::readFile;
+using testing::runProgram;
+using testing::TempDir;
+using testing::writeFile;
+
+const fs::path sourceDir = ZANTOR_SOURCE_DIR;
+
+// The sample BBS and its settings in `dir`; its menus go to sbbs/text/menu/.
+void prepare(const fs::path& dir) {
+  std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
+                        (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
+                        (dir / "sbbs").string() + "\"";
+  ASSERT_EQ(testing::runCommand(command), 0) << command;
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+}
+
+// A menu's file name as a run creates it: in lower case where names are case-sensitive.
+std::string menuName(std::string name) {
+#if !defined(_WIN32)
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+#endif
+  return name;
+}
+
+// The lines of `text` that start with `prefix`, each whole.
+std::string linesStarting(const std::string& text, const std::string& prefix) {
+  std::string lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(at, prefix.size(), prefix) == 0) lines += text.substr(at, end - at);
+    at = end;
+  }
+  return lines;
+}
+
+TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
+  TempDir dir;
+  prepare(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  const testing::ProgramResult plain = runProgram(dir.path());
+  ASSERT_EQ(plain.exitStatus, 0) << plain.errors;
+  EXPECT_EQ(linesStarting(plain.console, "wrote: "), "");
+
+  // A menu file gone: it alone is written, and listed.
+  fs::remove(menus / menuName("SUBS2.RIP"));
+  const testing::ProgramResult verbose = runProgram(dir.path(), "-v");
+  ASSERT_EQ(verbose.exitStatus, 0) << verbose.errors;
+  EXPECT_TRUE(verbose.console.ends_with("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
+                                        "\n1 menu written, 29 up to date\n"))
+      << verbose.console;
+  EXPECT_EQ(linesStarting(verbose.console, "up to date: "), "");
+  EXPECT_EQ(runProgram(dir.path(), "--verbose -q").console, "");
+
+  const testing::ProgramResult both = runProgram(dir.path(), "-vv");
+  EXPECT_EQ(linesStarting(both.console, "wrote: "), "");
+  const std::string upToDate = linesStarting(both.console, "up to date: ");
+  EXPECT_EQ(std::count(upToDate.begin(), upToDate.end(), '\n'), 30) << upToDate;
+  EXPECT_TRUE(upToDate.starts_with("up to date: " + (menus / menuName("SUBS1.ASC")).string() +
+                                   "\nup to date: " + (menus / menuName("SUBS1.RIP")).string() +
+                                   "\n"))
+      << upToDate;
+  EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
+}
+
+}  // namespace
+}  // namespace zantor
