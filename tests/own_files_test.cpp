@@ -80,5 +80,37 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
 }
 
+// An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,
+// so that is the one written; the other is told of by name and left as it is.
+TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
+#else
+  TempDir dir;
+  prepare(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  const fs::path menus = dir / "sbbs/text/menu";
+  const std::string ours = readFile(menus / "grps.asc");
+  writeFile(menus / "GRPS.ASC", ours);
+  writeFile(menus / "grps.asc", "An older heading\r\n" + ours);  // an earlier run's
+  const std::string warning = "zantor: warning: " + (menus / "GRPS.ASC").string() +
+                              " is never shown by the BBS: it opens grps.asc, which zantor "
+                              "writes. GRPS.ASC is left as it is.\n";
+
+  const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
+                                 "\n1 menu would change, 29 up to date\n");
+  EXPECT_EQ(checked.errors, warning);
+
+  const testing::ProgramResult run = runProgram(dir.path(), "-q");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, warning);
+  EXPECT_EQ(readFile(menus / "grps.asc"), ours);
+  EXPECT_EQ(readFile(menus / "GRPS.ASC"), ours);
+  EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
+#endif
+}
+
 }  // namespace
 }  // namespace zantor
