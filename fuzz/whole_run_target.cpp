@@ -333,7 +333,10 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     std::string_view counts =
         closing == std::string::npos ? "" : std::string_view(console).substr(closing + 4);
     check(completed && counts.find(" written, ") != std::string_view::npos &&
-              counts.ends_with(" up to date\n") && counts.find('\n') == counts.size() - 1,
+              (counts.ends_with(" up to date\n") ||
+               (counts.find(" up to date, ") != std::string_view::npos &&
+                counts.ends_with(" kept\n"))) &&
+              counts.find('\n') == counts.size() - 1,
           "status 0 without the closing lines and the counts: ", quoted(counts, 80));
   } else {
     check(!completed, "status 1 after the closing lines");
@@ -370,6 +373,22 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       continue;
     }
     check(old == result.before.end(), path, " changed, though it is no menu");
+    // A menu file that zantor did not write is kept beside before it is replaced, as
+    // <name>.orig (.orig.2, ...), with the bytes it had.
+    if (menuDirectory && directoryOf(path) == *menuDirectory) {
+      const std::size_t mark = name.rfind(".orig");
+      const std::string_view number = mark == std::string_view::npos ? "" : name.substr(mark + 5);
+      if (mark != std::string_view::npos &&
+          (number.empty() || (number.size() > 1 && number.front() == '.' &&
+                              number.find_first_not_of("0123456789", 1) == std::string::npos)) &&
+          menuName(name.substr(0, mark), menuPrefix)) {
+        auto kept = result.before.find(std::string(path.substr(0, path.size() - name.size())) +
+                                       std::string(name.substr(0, mark)));
+        check(kept != result.before.end() && kept->second == bytes, path,
+              " is no copy of the file it was kept from");
+        continue;
+      }
+    }
     bool colorFile = false;
     for (std::string_view stem : headStems) {
       colorFile = colorFile || (directoryOf(path) == "work" && name.size() == stem.size() + 4 &&
@@ -396,10 +415,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   // A complete run wrote every menu of every area.
   if (completed) {
     check(menuDirectory.has_value(), "menus were written into a directory that does not exist");
-    // A menu replaces the file of its name; without one, the first in byte order of those
-    // whose names differ from it only in case.
+    // A menu replaces the file of its name in lower case, which the BBS opens first; without
+    // one, that of its name; without one, the first in byte order of those whose names differ
+    // from it only in case.
     auto menuFile = [&](const std::string& name) -> const std::string* {
       std::string prefix = *menuDirectory + (menuDirectory->empty() ? "" : "/");
+      auto lower = result.after.find(prefix + folded(name));
+      if (lower != result.after.end()) return &lower->second;
       auto exact = result.after.find(prefix + name);
       if (exact != result.after.end()) return &exact->second;
       for (const auto& [path, bytes] : result.after) {

@@ -80,6 +80,59 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
 }
 
+// A menu the sysop drew is kept beside before zantor's replaces it, with a warning; the next
+// run replaces zantor's own menu as ever, and a kept file is never overwritten.
+TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
+  TempDir dir;
+  prepare(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  const fs::path grps = menus / menuName("GRPS.ASC");
+  const std::string kept = menuName("GRPS.ASC") + ".orig";
+  const std::string drawn = "\1h\1yOur own message groups, drawn by hand\r\n";
+  writeFile(grps, drawn);
+
+  const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_EQ(linesStarting(checked.console, "would keep: "),
+            "would keep: " + grps.string() + " as " + kept + "\n");
+  EXPECT_TRUE(checked.console.ends_with("\n30 menus would change, 0 up to date, 1 would be kept\n"))
+      << checked.console;
+  EXPECT_EQ(checked.errors, "");
+  EXPECT_EQ(readFile(grps), drawn);
+  EXPECT_FALSE(fs::exists(menus / kept));
+
+  const testing::ProgramResult run = runProgram(dir.path(), "-v");
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(run.errors, "zantor: warning: " + grps.string() +
+                            " was not written by zantor: kept as " + kept + "\n");
+  EXPECT_NE(run.console.find("kept: " + grps.string() + " as " + kept + "\nwrote: " +
+                             grps.string() + "\n"),
+            std::string::npos)
+      << run.console;
+  EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept\n"));
+  EXPECT_EQ(readFile(menus / kept), drawn);
+  EXPECT_NE(readFile(grps).find("Menu created by Zantor!"), std::string::npos);
+
+  // zantor's own menu, changed: replaced without a copy; the kept one stays as it is.
+  const std::string ours = readFile(grps);
+  writeFile(grps, "\1nAn older heading\r\n" + ours);
+  const testing::ProgramResult again = runProgram(dir.path());
+  EXPECT_EQ(again.errors, "");
+  EXPECT_TRUE(again.console.ends_with("\n1 menu written, 29 up to date\n")) << again.console;
+  EXPECT_EQ(readFile(grps), ours);
+  EXPECT_EQ(readFile(menus / kept), drawn);
+  EXPECT_FALSE(fs::exists(menus / (kept + ".2")));
+
+  // Drawn again by hand: kept under the next free name.
+  writeFile(grps, "drawn again");
+  const testing::ProgramResult third = runProgram(dir.path(), "-q");
+  EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
+                              " was not written by zantor: kept as " + kept + ".2\n");
+  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept\n");
+  EXPECT_EQ(readFile(menus / kept), drawn);
+  EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
+}
+
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,
 // so that is the one written; the other is told of by name and left as it is.
 TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {

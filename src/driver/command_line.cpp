@@ -173,9 +173,10 @@ std::string usageText() {
       "SUBS<n>, LIBS, DIRS<n>, XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and\n"
       ".RIP (new ones under lower-case names where names have case, as Synchronet's own),\n"
       "into the menu directory of line 2, replacing those of an earlier run that\n"
-      "changed; a menu that holds the same bytes already is left as it is. Colour\n"
-      "files (MSGGRP.CLR and the like) and menu heads are read from the current\n"
-      "directory; a missing colour file is written there with its defaults.\n"
+      "changed; a menu that holds the same bytes already is left as it is, and a file\n"
+      "there that zantor did not write is kept beside as <file>.orig. Colour files\n"
+      "(MSGGRP.CLR and the like) and menu heads are read from the current directory;\n"
+      "a missing colour file is written there with its defaults.\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : optionRows) {

@@ -330,9 +330,11 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
   return file;
 }
 
-ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName) {
+ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName,
+                                           std::string_view ownMark) {
   ReplacementFile file;
   file.fileSystem_ = this;
+  file.ownMark_ = ownMark;
   bool olderFile = false;
   {
     // The place is found under the lock, shared where nothing new has to be found out; the
@@ -367,6 +369,9 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   if (olderFile) {
     DiskError ignored;
     file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
+    // A file that cannot be read cannot be told for the program's own.
+    file.keepOld_ = !file.old_ && !ownMark.empty() &&
+                    disk_.kindOf(file.targetPath()) == EntryKind::regularFile;
   }
   if (!file.old_) {
     file.differs_ = true;

@@ -96,6 +96,9 @@ class ReplacementFile {
   /// For a menu, where names have case: the other spellings of its name that the directory
   /// holds, which the BBS never shows in its place. They are left as they are.
   const std::vector<std::string>& otherSpellings() const { return otherSpellings_; }
+  /// After a successful commit: the name, beside the target, under which the file there was
+  /// kept before it was replaced (when only checking: would have been); empty when none was.
+  const std::string& keptAs() const { return keptAs_; }
   /// The target's name in its directory.
   const std::string& targetName() const { return targetName_; }
   /// The target as this machine names it.
@@ -160,6 +163,14 @@ class ReplacementFile {
   bool startNewFile();
   bool copyMatchedBytes();
   void failReading(const std::string& reason);
+  // Reads the file there, once it is known to be replaced, for the mark of the program's own
+  // files near its end (see FileSystem::createReplacing); one without it is to be kept.
+  void judgeOld();
+  // The first kept name not taken beside the target; empty when none is free.
+  std::string freeKeptName() const;
+  // Copies the file there to the first free kept name; the reason when that fails.
+  std::string keepOldFile();
+  std::string copyInto(DiskFile& from, DiskFile& to);
   bool commitUnnamed();
   // Names an unnamed file (see createUnnamed); the reason when that fails.
   std::string nameUnnamed();
@@ -179,6 +190,10 @@ class ReplacementFile {
   FileFacts oldFacts_;
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
+  std::string ownMark_;  // see FileSystem::createReplacing
+  bool judged_ = false;  // the file there was read for the mark
+  bool keepOld_ = false;  // the file there is not the program's own: kept before it is replaced
+  std::string keptAs_;
   bool open_ = false;
   bool differs_ = false;   // the new bytes are not the old file's
   bool finished_ = false;  // see finishWriting
@@ -255,7 +270,12 @@ class FileSystem {
 
   InputFile openForReading(std::string_view dosPath);
   /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
-  ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven);
+  /// With `ownMark`, the mark that the program's own files hold near their end (within
+  /// ownMarkReach bytes, without regard to case): a regular file there without it, made by
+  /// someone else, is kept beside as <name>.orig (or .orig.2, .orig.3, ..., never over one
+  /// there) before it is replaced; one that cannot be kept fails the commit.
+  ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven,
+                                  std::string_view ownMark = {});
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 

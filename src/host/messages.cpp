@@ -147,6 +147,13 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
   warn(host, text);
 }
 
+void warnKept(Host& host, std::string_view path, std::string_view keptAs) {
+  std::string text(path);
+  text += " was not written by zantor: kept as ";
+  text += keptAs;
+  warn(host, text);
+}
+
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
   std::string out;

@@ -81,6 +81,9 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
                     std::string_view shownName);
+/// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
+/// menu replaced it.
+void warnKept(Host& host, std::string_view path, std::string_view keptAs);
 /// The number with a comma between each three digits: 1,204.
 std::string withThousands(std::size_t number);
 

@@ -102,6 +102,10 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     old_ = std::move(other.old_);
     oldFacts_ = other.oldFacts_;
     oldBuffer_ = std::move(other.oldBuffer_);
+    ownMark_ = std::move(other.ownMark_);
+    judged_ = other.judged_;
+    keepOld_ = other.keepOld_;
+    keptAs_ = std::move(other.keptAs_);
     matched_ = other.matched_;
     open_ = std::exchange(other.open_, false);
     differs_ = other.differs_;
@@ -185,6 +189,7 @@ bool ReplacementFile::matchesOld(bool last) {
   std::uint64_t through = matched_ + used_;
   if (!old_ || through > oldFacts_.size || (last && through != oldFacts_.size)) {
     differs_ = true;
+    judgeOld();
     return false;
   }
   if (used_ == 0) return true;
@@ -200,6 +205,7 @@ bool ReplacementFile::matchesOld(bool last) {
     return false;
   }
   differs_ = got != used_ || std::memcmp(oldBuffer_.get(), buffer_.get(), used_) != 0;
+  if (differs_) judgeOld();
   return !differs_;
 }
 
@@ -342,11 +348,14 @@ bool ReplacementFile::commit() {
     // Nothing was made: the target holds these bytes, or only a check was asked for.
     bool done = error_.empty();
     upToDate_ = done && !differs_;
+    if (done && differs_ && keepOld_) keptAs_ = freeKeptName();
     discard();
     return done;
   }
   open_ = false;
   old_.reset();
+  // The file there goes only once it is kept.
+  if (keepOld_ && error_.empty()) error_ = keepOldFile();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   DiskError closed = file_->close();

@@ -10,7 +10,8 @@ namespace zantor::menu_lines {
 namespace {
 
 host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu);
+  host::ReplacementFile file =
+      host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
   return file;
 }
@@ -30,8 +31,8 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
 void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");
-  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu);
-  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu);
+  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, creditMark);
+  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, creditMark);
 }
 
 void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
@@ -65,6 +66,11 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
       counts.files.push_back({MenuFileNote::Kind::upToDate, file.targetText(), {}});
     }
     return;
+  }
+  if (!file.keptAs().empty()) {
+    ++counts.kept;
+    if (!host.files.checkOnly()) warnKept(host, file.targetText(), file.keptAs());
+    if (listed) counts.files.push_back({MenuFileNote::Kind::kept, file.targetText(), file.keptAs()});
   }
   ++counts.written;
   if (listed) counts.files.push_back({MenuFileNote::Kind::written, file.targetText(), {}});

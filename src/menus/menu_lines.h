@@ -53,6 +53,9 @@ class MenuText {
 constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripCredit =
     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \n";
+/// What the credit line of every menu holds, in either form and version: a menu file without
+/// it near its end was not written by zantor, and is kept before it is replaced.
+constexpr std::string_view creditMark = "Menu created by Zantor";
 constexpr std::string_view ripTitleStyle = "!|1B00000000LC0300000F080700000007000000\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\n";
 

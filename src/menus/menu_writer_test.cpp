@@ -541,13 +541,18 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   EXPECT_EQ(listDirectory(menuDirectory()), "");
 }
 
+// A menu of an earlier run, with its credit line: replaced without a copy kept.
+std::string earlierMenu(const std::string& name) {
+  return "old " + name + "\r\n\1n\1h\1KMenu created by Zantor! 0.9  \r\n";
+}
+
 // Menus of an earlier run, to show which ones a failed run leaves alone.
 class FailedRun : public MenuWriter {
  protected:
   FailedRun() {
     for (const char* name : {"grps.asc", "grps.rip", "subs1.asc", "subs1.rip", "subs2.asc",
                              "subs2.rip", "subs3.asc", "subs3.rip", "subs4.asc"}) {
-      writeFile(menuDirectory() / name, std::string("old ") + name);
+      writeFile(menuDirectory() / name, earlierMenu(name));
     }
     work("MSGGRP.CLR", exampleColors);
     work("SUBLIST.CLR", exampleColors);
@@ -558,7 +563,7 @@ class FailedRun : public MenuWriter {
   }
 
   void expectOld(std::initializer_list<const char*> names) {
-    for (const char* name : names) EXPECT_EQ(menu(name), std::string("old ") + name);
+    for (const char* name : names) EXPECT_EQ(menu(name), earlierMenu(name));
   }
   void expectNew(std::initializer_list<const char*> names) {
     for (const char* name : names) {
