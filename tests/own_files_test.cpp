@@ -68,6 +68,13 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
       << verbose.console;
   EXPECT_EQ(linesStarting(verbose.console, "up to date: "), "");
   EXPECT_EQ(runProgram(dir.path(), "--verbose -q").console, "");
+  // At a terminal the list follows the closing lines, whose colours end before it.
+  fs::remove(menus / menuName("SUBS2.RIP"));
+  const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
+  EXPECT_TRUE(colored.console.ends_with("find their way.\n\n\x1b[0mwrote: " +
+                                        (menus / menuName("SUBS2.RIP")).string() +
+                                        "\n1 menu written, 29 up to date\n"))
+      << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
   EXPECT_EQ(linesStarting(both.console, "wrote: "), "");
