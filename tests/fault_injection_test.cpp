@@ -110,9 +110,10 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       ASSERT_TRUE(previous_.count(std::string("work/") + stem + ".CLR")) << stem;
     }
 
-    // This run's board and titles.
+    // This run's board and titles, and a menu that the sysop drew, kept before it is replaced.
     writeBoard(board);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
+    testing::writeFile(root_ / "sbbs" / "text" / "menu" / "xtrn_sec.asc", "Drawn by hand\r\n");
     start_ = fuzz::snapshotTree(root_.path());
   }
 
@@ -230,6 +231,7 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   }
   EXPECT_GT(changed, 10u);
   EXPECT_EQ(complete.at("sbbs/text/menu/subs3.asc"), previous_.at("sbbs/text/menu/subs3.asc"));
+  EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
 
   const std::string errorTexts[] = {std::strerror(EIO), std::strerror(ENOSPC)};
   host::FileSystem lookUp(root_.path(), root_ / "work");

@@ -77,9 +77,13 @@ std::string ReplacementFile::keepOldFile() {
   Disk& disk = fileSystem_->disk_;
   DiskError failure;
   FileFacts facts;
-  if (fileSystem_->injectFault(IoOp::open)) return errorText(EIO);
-  std::unique_ptr<DiskFile> from = disk.openForInput(targetPath(), failure, &facts);
-  if (!from) return "cannot be kept: " + (failure ? failure.reason : errorText(EIO));
+  // What cannot be read of the file there is a failure to read it, as in the comparison.
+  std::unique_ptr<DiskFile> from;
+  if (!fileSystem_->injectFault(IoOp::open)) from = disk.openForInput(targetPath(), failure, &facts);
+  if (!from) {
+    readFailed_ = true;
+    return "cannot be kept: " + (failure ? failure.reason : errorText(EIO));
+  }
   for (int n = 1; n <= keptNamesTried; ++n) {
     const std::string name = keptName(targetName_, n);
     const fs::path path = directory_ / nativeName(name);
@@ -109,6 +113,7 @@ std::string ReplacementFile::copyInto(DiskFile& from, DiskFile& to) {
   for (bool more = true; more && reason.empty();) {
     if (fileSystem_->injectFault(IoOp::read)) {
       reason = errorText(EIO);
+      readFailed_ = true;
       break;
     }
     DiskError failure;
@@ -116,6 +121,7 @@ std::string ReplacementFile::copyInto(DiskFile& from, DiskFile& to) {
     more = got == bufferSize;
     if (failure) {
       reason = failure.reason;
+      readFailed_ = true;
     } else if (got > 0 && fileSystem_->injectFault(IoOp::write)) {
       reason = errorText(ENOSPC);
     } else if (got > 0) {
