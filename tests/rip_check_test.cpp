@@ -12,8 +12,8 @@
 #include "bbsdata/area_lists.h"
 #include "menus/menu_area.h"
 #include "menus/menu_writer.h"
-#include "settings/config.h"
 #include "menus/requirement_eval.h"
+#include "settings/config.h"
 #include "support/temp_dir.h"
 
 namespace zantor::testing {
@@ -113,6 +113,14 @@ TEST(RipCheck, FindsEachFault) {
        title + goodEntries + quit,
        {true, {"General", "Chat", "Third"}},
        "1 entries without a button"},
+      {"carriage return in an entry",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral\rChat") + quit,
+       {},
+       "line 3: a carriage return ends"},
+      {"line feed in an entry, written as a line end",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral\r\nChat") + quit,
+       {},
+       "line 4: a carriage return ends"},
       {"title past the bar",
        "!|c0B|Y07000100|@0K0F" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
        {false, {}},
@@ -278,6 +286,21 @@ TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
       EXPECT_EQ(write(count, false, minimumColumns, plain), "") << count << ", " << minimumColumns;
       EXPECT_EQ(write(count, true, minimumColumns, plain), "") << count << ", " << minimumColumns;
     }
+  }
+}
+
+// Names holding line ends, control characters and the terminal's own variables, in the
+// entries and in the group's title.
+TEST_F(GeneratedMenus, LineEndsAndVariablesInNamesAreSound) {
+  const std::vector<std::string> names = {"Chat\rRoom",     "Line\nfeed", "Ends\r",        "$X$",
+                                          "$Y$ and $DATE$", "$$IBM$",     "Tab\tand \x01A"};
+  auto named = [&](int i) {
+    return i < 0 ? std::string("$X$ $DATE$ $$IBM$\r") : names[static_cast<std::size_t>(i)];
+  };
+  const int count = static_cast<int>(names.size());
+  for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+    EXPECT_EQ(write(count, false, minimumColumns, named), "") << minimumColumns;
+    EXPECT_EQ(write(count, true, minimumColumns, named), "") << minimumColumns;
   }
 }
 

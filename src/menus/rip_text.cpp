@@ -116,8 +116,9 @@ std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_
 }
 
 bool isRipDataTextAlready(std::string_view shown) {
-  return std::none_of(shown.begin(), shown.end(),
-                      [](char c) { return c == '\\' || c == '|' || c == '!' || c == '$'; });
+  return std::none_of(shown.begin(), shown.end(), [](char c) {
+    return c == '\\' || c == '|' || c == '!' || c == '$' || c == '\r' || c == '\n';
+  });
 }
 
 std::string ripDataText(std::string_view shown) {
@@ -126,6 +127,9 @@ std::string ripDataText(std::string_view shown) {
   text.reserve(shown.size() + 8);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     char c = shown[i];
+    // A carriage return would end the text command, the rest going to the caller's text
+    // window, and a line feed is written as a line end; neither is drawn, so both are left out.
+    if (c == '\r' || c == '\n') continue;
     if (c == '\\' || c == '|' || c == '!') text += '\\';
     text += c;
     if (opensVariable(shown, i)) text += "|T";

@@ -29,8 +29,9 @@ int continuedX(RipFontStyle style, int x, std::string_view text);
 std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_view text,
                               std::size_t maxLength, bool breaksVariables);
 
-/// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, and |T after each '$'
-/// that opens a variable, so the caller's terminal draws it as it stands.
+/// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, |T after each '$' that
+/// opens a variable, so the caller's terminal draws it as it stands, and CR and LF, which no
+/// font draws and which would end the text command, left out.
 std::string ripDataText(std::string_view shown);
 /// Whether ripDataText would give `shown` as it stands: it holds nothing to escape or break.
 bool isRipDataTextAlready(std::string_view shown);

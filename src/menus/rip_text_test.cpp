@@ -64,6 +64,10 @@ TEST(RipText, DataTextIsEscapedAndItsVariablesBroken) {
       {"$ USER $", "$ USER $"},
       {"Fun! a|b c\\", "Fun\\! a\\|b c\\\\"},
       {"$|$", "$|T\\|$"},
+      {"$X$ on $DATE$", "$|TX$ on $|TDATE$"},
+      {"$$IBM$", "$|T$|TIBM$"},
+      {"Two\r\nlines\r", "Twolines"},
+      {"Tab\there", "Tab\there"},
   };
   for (const Case& c : cases) EXPECT_EQ(ripDataText(c.shown), c.written) << c.shown;
 }

@@ -31,8 +31,9 @@ struct Command {
 };
 
 // The commands of the RIP lines of a file; a line that ends with an escape-free '\' goes on
-// on the next line.
-std::vector<Command> parseCommands(std::string_view file) {
+// on the next line. A carriage return inside a line ends the command it is in, and a line
+// that is not RIP goes to the caller's text window: both are kept in `strays`.
+std::vector<Command> parseCommands(std::string_view file, std::vector<int>& strays) {
   std::vector<std::string> lines;
   std::vector<int> lineNumbers;
   std::string joined;
@@ -65,8 +66,10 @@ std::vector<Command> parseCommands(std::string_view file) {
     if (line.starts_with("!")) {
       i = 1;
     } else if (!line.starts_with("|")) {
-      continue;  // not RIP
+      if (!line.empty()) strays.push_back(lineNumbers[l]);
+      continue;
     }
+    if (line.find('\r') != std::string::npos) strays.push_back(lineNumbers[l]);
     Command* current = nullptr;
     for (; i < line.size(); ++i) {
       char c = line[i];
@@ -168,7 +171,10 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
   std::size_t titleDataRun = 0;  // in a group menu, the runs from this one on are the name's
   Text* current = nullptr;
   int currentLine = -1;
-  for (const Command& command : parseCommands(file)) {
+  std::vector<int> strays;
+  const std::vector<Command> commands = parseCommands(file, strays);
+  for (int line : strays) fault(line, "a carriage return ends a RIP command or text early");
+  for (const Command& command : commands) {
     if (current && command.line != currentLine) current = nullptr;
     if (command.name == "Y") {
       style = styleOf(command.params);
