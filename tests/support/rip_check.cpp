@@ -129,7 +129,31 @@ struct Button {
   std::string hotkey, label, host;
   int line;
   bool head = false;  // drawn before the title: the head's own
+  Box ink{};          // the outermost lines drawn: bevel and, when recessed, the recess
 };
+
+// The |1B style in force: its bevel, and whether the recessed effect (flag 16) draws outside
+// it a black frame one pixel away, then a light line right and below and a shaded one left and
+// above (with bevel 1: 3 pixels out left and above, 2 right and below).
+struct ButtonStyle {
+  int bevel = 0;
+  bool recessed = false;
+};
+
+ButtonStyle buttonStyleOf(std::string_view params) {
+  ButtonStyle style;
+  if (params.size() < 12) return style;
+  int flags = megaNum(params.substr(6, 2)) * 36 * 36 + megaNum(params.substr(8, 2));
+  style.recessed = flags >= 0 && (flags & 16) != 0;
+  style.bevel = std::max(megaNum(params.substr(10, 2)), 0);
+  return style;
+}
+
+Box inkOf(const ButtonStyle& style, int x0, int y0, int x1, int y1) {
+  int out = style.bevel + (style.recessed ? 2 : 0);
+  int in = style.bevel + (style.recessed ? 1 : 0);
+  return {x0 - out, y0 - out, x1 + in, y1 + in};
+}
 
 // One text as drawn: from a |@ through the |T runs that follow it.
 struct Text {
@@ -166,6 +190,7 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
   std::vector<Button> buttons;
   std::vector<Text> texts;
   std::optional<RipFontStyle> style;
+  ButtonStyle buttonStyle;
   int lastHostButton = -1;
   int titleLine = -1;
   std::size_t titleDataRun = 0;  // in a group menu, the runs from this one on are the name's
@@ -178,6 +203,8 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
     if (current && command.line != currentLine) current = nullptr;
     if (command.name == "Y") {
       style = styleOf(command.params);
+    } else if (command.name == "1B") {
+      buttonStyle = buttonStyleOf(command.params);
     } else if (command.name == "1U") {
       Button b{megaNum(command.params),
                megaNum(command.params.substr(2)),
@@ -196,6 +223,7 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
         b.host = rest.substr(second + 2);
       }
       b.head = titleLine < 0;
+      b.ink = inkOf(buttonStyle, b.x0, b.y0, b.x1, b.y1);
       buttons.push_back(b);
       if (!b.host.empty()) lastHostButton = static_cast<int>(buttons.size()) - 1;
       current = nullptr;
@@ -233,8 +261,10 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
     if (b.host.empty()) continue;
     ++hostButtons;
     if (b.head) continue;
-    Box bevel{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
-    if (!bevel.inside(listArea)) fault(b.line, "button " + b.label + " outside the list area");
+    if (!b.ink.inside(listArea)) {
+      fault(b.line, "button " + b.label + " outside the list area (y " + std::to_string(b.ink.top) +
+                        " to " + std::to_string(b.ink.bottom) + ")");
+    }
     if (textWidth(RipFontStyle::label, b.label) + 1 > b.x1 - b.x0 + 1) {
       fault(b.line, "button too narrow for its label " + b.label);
     }
@@ -289,8 +319,14 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
     }
     for (const Button& b : buttons) {
       if (b.host.empty() || b.head) continue;
-      if (ink.overlaps(Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1})) {
+      if (ink.overlaps(b.ink)) {
         fault(t.line, "text \"" + t.shown + "\" runs into button " + b.label);
+      } else if (ink.top <= b.ink.bottom && b.ink.top <= ink.bottom && b.ink.left > t.x &&
+                 ink.right > b.ink.left - 4) {
+        // A text that ends closer to the next button than that reads as one with its label.
+        fault(t.line, "text \"" + t.shown + "\" ends " +
+                          std::to_string(b.ink.left - ink.right - 1) + " px before button " +
+                          b.label);
       }
     }
     bool entry = t.afterButton >= 0 && buttons[t.afterButton].host != "Q";
