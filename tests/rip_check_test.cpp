@@ -28,6 +28,9 @@ const std::string quit =
     "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
 
+// The entry buttons' style: recessed, bevel 1.
+const std::string recessed = "!|1B00000213BQ01010F0F080704000107000000\r\n";
+
 std::string entry(const std::string& button, const std::string& text) {
   return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|@" + text + "\r\n";
 }
@@ -92,6 +95,15 @@ TEST(RipCheck, FindsEachFault) {
            "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
        {},
        "runs into button 2"},
+      {"text a pixel before the next column's recess",
+       title + recessed + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" +
+           std::string(46, 'x') + "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
+       {},
+       "ends 1 px before button 2"},
+      {"recess of the 24th row on the text window",
+       title + recessed + entry("428D4D8K0000<>1<>1", "4V8DGeneral") + quit,
+       {},
+       "button 1 outside the list area (y 298 to 310)"},
       {"narrow button for three digits",
        title + entry("421C4D1J0000<>100<>100", "4V1CGeneral") + quit,
        {},
