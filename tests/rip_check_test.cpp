@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,6 +314,47 @@ TEST_F(GeneratedMenus, LineEndsAndVariablesInNamesAreSound) {
   for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
     EXPECT_EQ(write(count, false, minimumColumns, named), "") << minimumColumns;
     EXPECT_EQ(write(count, true, minimumColumns, named), "") << minimumColumns;
+  }
+}
+
+// Alike names of the kinds that once showed the same text, at every column count: a
+// differing part with no blank before it, differing digits, a differing middle with a long
+// shared end, and short random names of few characters, some not drawn.
+TEST_F(GeneratedMenus, AlikeNamesAreToldApart) {
+  auto digits = [](int n, int width) {
+    std::string text = std::to_string(n + 1);
+    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
+  };
+  const char* const words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight"};
+  std::mt19937 random(29);
+  const std::string alphabet = "TTTTT T$\\|!1..\x02\x7f\xb0\xff";
+  std::vector<std::string> randomNames(95);
+  for (std::string& name : randomNames) {
+    for (std::size_t k = 0, length = 18 + random() % 8; k < length; ++k) {
+      name += alphabet[random() % alphabet.size()];
+    }
+  }
+  struct Kind {
+    const char* what;
+    int count;
+    std::function<std::string(int)> nameOf;
+  } kinds[] = {
+      {"parts", 12, [&](int i) { return "alt.binaries.multimedia.part" + digits(i, 2); }},
+      {"digits", 50, [&](int i) { return "SoftwareCollection" + digits(i, 4); }},
+      {"middles", 8,
+       [&](int i) {
+         return "The Guide to Synchronet, part " + std::string(words[(i + 8) % 8]) +
+                ": the complete reference";
+       }},
+      {"random", 95, [&](int i) { return randomNames[static_cast<std::size_t>(i < 0 ? 0 : i)]; }},
+  };
+  for (const Kind& kind : kinds) {
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(kind.count, false, minimumColumns, kind.nameOf), "")
+          << kind.what << ", " << minimumColumns;
+      EXPECT_EQ(write(kind.count, true, minimumColumns, kind.nameOf), "")
+          << kind.what << ", " << minimumColumns;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "menus/rip_entry_texts.h"
 #include "menus/rip_text.h"
 
 namespace zantor {

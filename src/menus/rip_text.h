@@ -49,24 +49,6 @@ struct FittedRipText {
 /// whole, since its widths cannot be known.
 FittedRipText fitRipText(RipFontStyle style, int x, int lastX, std::string_view ripText);
 
-/// One entry of a menu as it is to be shown: its name, where its text starts and the last x
-/// it may reach, and the most characters it may show.
-struct EntryPlace {
-  std::string_view name;
-  RipFontStyle style = RipFontStyle::entry;
-  int x = 0;
-  int lastX = 0;
-  std::size_t maxLength = 0;
-};
-
-/// The mark between the start and the end of a name that is shown with its end kept.
-inline constexpr std::string_view keptEndMark = "..";
-
-/// The text each entry shows: its name cut to fit its place, and where two entries whose names
-/// differ would show the same text, each of them the start and the end of its name, from
-/// where the names differ, joined by `keptEndMark`.
-std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries);
-
 /// A group menu's title in RIP form: the sysop's prefix, cut to the title bar, and after it
 /// (past one blank, in the names' colour, at the |T position) the group's name cut to what
 /// is left of the bar, escaped and with its variables broken.

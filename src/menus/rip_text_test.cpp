@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace zantor {
@@ -93,47 +92,6 @@ TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {
     FittedRipText fitted = fitRipText(RipFontStyle::title, 20, c.lastX, c.text);
     EXPECT_EQ(fitted.text, c.kept) << c.text;
     EXPECT_EQ(fitted.endX, c.endX) << c.text;
-  }
-}
-
-std::vector<EntryPlace> fourColumnPlaces(const std::vector<std::string>& names) {
-  std::vector<EntryPlace> places;
-  for (const std::string& name : names) places.push_back({name, RipFontStyle::entry, 39, 170, 21});
-  return places;
-}
-
-TEST(RipText, AlikeCutEntriesKeepWhatTellsThemApart) {
-  const std::vector<std::string> names = {
-      "Synchronet Programming (Baja)",
-      "Synchronet Programming (JavaScript)",
-      "Synchronet Programming (C/C++ and CVS)",
-      "General",
-      "General",
-      "Synchronet Configuration (ANSI)",
-      "Synchronet Configuration (dumb)",
-      "Synchronet Announcements",
-      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1",
-      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA2",
-  };
-  std::vector<EntryPlace> places = fourColumnPlaces(names);
-  std::vector<std::string> shown = shownEntryTexts(places);
-  ASSERT_EQ(shown.size(), names.size());
-  EXPECT_EQ(shown[3], "General");
-  EXPECT_EQ(shown[4], "General");
-  EXPECT_EQ(shown[7], "Synchronet Announceme");  // cut, but like no other
-  for (std::size_t i : {0u, 1u, 2u, 5u, 6u}) {
-    EXPECT_NE(shown[i].find(keptEndMark), std::string::npos) << shown[i];
-    EXPECT_TRUE(shown[i].starts_with("Sync")) << shown[i];
-  }
-  EXPECT_TRUE(shown[0].ends_with("(Baja)")) << shown[0];
-  EXPECT_TRUE(shown[5].ends_with("(ANSI)")) << shown[5];
-  std::set<std::string> distinct;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_LE(shown[i].size(), 21u);
-    EXPECT_LE(lastPixel(RipFontStyle::entry, 39, shown[i], true), 170) << shown[i];
-    if (i != 4) {
-      EXPECT_TRUE(distinct.insert(shown[i]).second) << shown[i];
-    }
   }
 }
 

@@ -174,6 +174,21 @@ bool hasVariable(std::string_view run) {
   return false;
 }
 
+// A text as the terminal draws it: the stroke fonts draw nothing below 32, the bitmap font
+// drops a line feed, and 255 draws as a blank.
+std::string asDrawn(RipFontStyle style, std::string_view text) {
+  std::string drawn;
+  for (char c : text) {
+    auto code = static_cast<unsigned char>(c);
+    if (code == 255) {
+      drawn += ' ';
+    } else if (code >= 32 || (style == RipFontStyle::bitmap && code != 0 && c != '\n')) {
+      drawn += c;
+    }
+  }
+  return drawn;
+}
+
 int digits(int n) {
   int d = 1;
   for (; n >= 10; n /= 10) ++d;
@@ -362,7 +377,7 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
 
   std::map<std::string, std::size_t> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto [it, fresh] = seen.emplace(entries[i]->shown, i);
+    auto [it, fresh] = seen.emplace(asDrawn(*entries[i]->style, entries[i]->shown), i);
     if (fresh) continue;
     std::size_t j = it->second;
     bool namesAlike = i < facts.entryNames.size() && j < facts.entryNames.size() &&
