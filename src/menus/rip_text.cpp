@@ -124,7 +124,10 @@ FittedRipText fitRipText(RipFontStyle style, int x, int lastX, std::string_view 
       fitted.endX = runX + scaledAdvance(style, runUnscaled);
       return fitted;  // widths unknown from here on: kept whole
     }
-    std::size_t length = c == '\\' && i + 1 < ripText.size() ? 2 : 1;
+    // A backslash draws nothing and keeps the character after it, whatever it is; one that
+    // ends the line draws nothing either (it joins the next line to the text).
+    if (c == '\\' && i + 1 == ripText.size()) break;
+    std::size_t length = c == '\\' ? 2 : 1;
     unsigned char drawn = byte(ripText[i + length - 1]);
     if (runX + runPitches + glyphPitch(style, drawn) - 1 > lastX) {
       fitted.text = ripText.substr(0, i);
@@ -147,7 +150,15 @@ constexpr int titleEndX = 619;
 }  // namespace
 
 std::string_view topTitleText(std::string_view titleRip) {
-  return fitRipText(RipFontStyle::title, titleStartX, titleEndX, titleRip).text;
+  std::string_view title = fitRipText(RipFontStyle::title, titleStartX, titleEndX, titleRip).text;
+  // The title ends its line: a backslash left at its end would join the menu's next line to
+  // it, and draws nothing.
+  std::size_t backslashes = 0;
+  while (backslashes < title.size() && title[title.size() - 1 - backslashes] == '\\') {
+    ++backslashes;
+  }
+  if (backslashes % 2 == 1) title.remove_suffix(1);
+  return title;
 }
 
 GroupTitleText groupTitleText(std::string_view prefixRip, std::string_view groupName) {

@@ -84,6 +84,12 @@ TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {
       {"mm\\!mm", 20 + 21 * 2 + 6 - 1, "mm\\!", 20 + (2 * 35 + 10) * 3 / 5},
       {"mm|c0Emm", 20 + 21 * 3 - 1, "mm|c0Em", 20 + 3 * 35 * 3 / 5},
       {"m|Tmm", 20 + 21 + 42 - 2, "m|Tm", 20 + 21 + 21},
+      // A backslash draws nothing and keeps what follows it, a digit or a backslash too.
+      {"m\\9m", 20 + 21 + 11 + 21 - 1, "m\\9m", 20 + (35 + 19 + 35) * 3 / 5},
+      {"m\\9m", 20 + 21 + 11 + 21 - 2, "m\\9", 20 + (35 + 19) * 3 / 5},
+      {"m\\\\m", 20 + 21 + 17 + 21 - 1, "m\\\\m", 20 + (35 + 29 + 35) * 3 / 5},
+      // One at the end of the line draws nothing.
+      {"mm\\", 20 + 42 - 1, "mm\\", 20 + 2 * 35 * 3 / 5},
       // Past a font change the widths are unknown: kept whole.
       {"mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 80,
        "mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 62},
@@ -117,6 +123,9 @@ TEST(RipText, TitlesEndInsideTheTitleBar) {
   EXPECT_EQ(topTitleText("Message Groups"), "Message Groups");
   EXPECT_EQ(topTitleText("Today $DATE$"), "Today $DATE$");
   EXPECT_EQ(topTitleText(std::string(29, 'm')), std::string(28, 'm'));
+  // A last backslash would join the menu's next line to the title; an escaped one is drawn.
+  EXPECT_EQ(topTitleText("Files on C:\\"), "Files on C:");
+  EXPECT_EQ(topTitleText("Files on C:\\\\"), "Files on C:\\\\");
 }
 
 }  // namespace
