@@ -326,12 +326,12 @@ TEST_F(GeneratedMenus, AlikeNamesAreToldApart) {
     return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
   };
   const char* const words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight"};
-  std::mt19937 random(29);
+  std::mt19937 generator(29);
   const std::string alphabet = "TTTTT T$\\|!1..\x02\x7f\xb0\xff";
   std::vector<std::string> randomNames(95);
   for (std::string& name : randomNames) {
-    for (std::size_t k = 0, length = 18 + random() % 8; k < length; ++k) {
-      name += alphabet[random() % alphabet.size()];
+    for (std::size_t k = 0, length = 18 + generator() % 8; k < length; ++k) {
+      name += alphabet[generator() % alphabet.size()];
     }
   }
   struct Kind {

@@ -136,7 +136,7 @@ TEST(EntryTexts, NamesThatDrawAlikeAreNumbered) {
 
 // Random names of few characters, many alike, in every column's places: always told apart.
 TEST(EntryTexts, RandomAlikeNamesAreAlwaysToldApart) {
-  std::mt19937 random(29);
+  std::mt19937 generator(29);
   const std::string alphabet = "TTTTTTT $$$\\|!9100..\x02\x7f\xb0\xff";
   struct Place {
     RipFontStyle style;
@@ -153,8 +153,8 @@ TEST(EntryTexts, RandomAlikeNamesAreAlwaysToldApart) {
     std::vector<std::string> names(12);
     const std::size_t shortest = column.maxLength - 3 + static_cast<std::size_t>(round % 5);
     for (std::string& name : names) {
-      std::size_t length = shortest + random() % 8;
-      for (std::size_t k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+      std::size_t length = shortest + generator() % 8;
+      for (std::size_t k = 0; k < length; ++k) name += alphabet[generator() % alphabet.size()];
     }
     std::vector<EntryPlace> places;
     for (const std::string& name : names) {
