@@ -305,8 +305,14 @@ TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
 // Names holding line ends, control characters and the terminal's own variables, in the
 // entries and in the group's title.
 TEST_F(GeneratedMenus, LineEndsAndVariablesInNamesAreSound) {
-  const std::vector<std::string> names = {"Chat\rRoom",     "Line\nfeed", "Ends\r",        "$X$",
-                                          "$Y$ and $DATE$", "$$IBM$",     "Tab\tand \x01A"};
+  const std::vector<std::string> names = {"Chat\rRoom",
+                                          "Line\nfeed",
+                                          "Ends\r",
+                                          "$X$",
+                                          "$Y$ and $DATE$",
+                                          "$$IBM$",
+                                          "Tab\tand \x01"
+                                          "A"};
   auto named = [&](int i) {
     return i < 0 ? std::string("$X$ $DATE$ $$IBM$\r") : names[static_cast<std::size_t>(i)];
   };

@@ -160,6 +160,8 @@ std::string drawnText(RipFontStyle style, std::string_view text) {
       drawn += c;
     }
   }
+  // Blanks at the end show nothing.
+  drawn.erase(drawn.find_last_not_of(' ') + 1);
   return drawn;
 }
 

@@ -24,8 +24,9 @@ struct EntryPlace {
 /// The mark between the start and the end of a name that is shown with its end kept.
 inline constexpr std::string_view keptEndMark = "..";
 
-/// What the caller's terminal draws of `text` in `style`: the stroke fonts draw nothing below
-/// 32, the bitmap font drops a line feed, and 255 shows as a blank in both.
+/// What the caller's terminal shows of `text` in `style`: the stroke fonts draw nothing below
+/// 32, the bitmap font drops a line feed, 255 shows as a blank in both, and blanks at the end
+/// show nothing.
 std::string drawnText(RipFontStyle style, std::string_view text);
 
 /// The text each entry shows (entry i being number i + 1 of its menu): its name cut to fit

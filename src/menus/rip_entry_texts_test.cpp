@@ -124,14 +124,18 @@ TEST(EntryTexts, NamesThatDrawAlikeAreNumbered) {
   EXPECT_EQ(shown[0], "Chat");
   EXPECT_EQ(drawnText(RipFontStyle::entry, shown[1]), "Chat..#2");
   EXPECT_EQ(drawnText(RipFontStyle::entry, shown[2]), "Chat..#3");
-  EXPECT_EQ(drawnText(RipFontStyle::entry, shown[3]), "Chat ");
+  EXPECT_EQ(drawnText(RipFontStyle::entry, shown[3]), "Chat ..#4");
   EXPECT_EQ(drawnText(RipFontStyle::entry, shown[4]), "Chat ..#5");
   // The bitmap font draws the control characters: there they tell the names apart.
   for (EntryPlace& place : places) place = {place.name, RipFontStyle::bitmap, 175, 627, 57};
   shown = shownEntryTexts(places);
   expectFitAndToldApart(places, shown);
   EXPECT_EQ(shown[1], "Chat\x02");
-  EXPECT_EQ(drawnText(RipFontStyle::bitmap, "A\nB\rC\x01\xff"), "ABC\x01 ");
+  EXPECT_EQ(drawnText(RipFontStyle::bitmap, "A\nB\rC\x01\xff"), "ABC\x01");
+  EXPECT_EQ(drawnText(RipFontStyle::entry,
+                      " A\xff\x01"
+                      "B \xff"),
+            " A B");
 }
 
 // Random names of few characters, many alike, in every column's places: always told apart.

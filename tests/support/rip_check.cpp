@@ -174,8 +174,8 @@ bool hasVariable(std::string_view run) {
   return false;
 }
 
-// A text as the terminal draws it: the stroke fonts draw nothing below 32, the bitmap font
-// drops a line feed, and 255 draws as a blank.
+// A text as the terminal shows it: the stroke fonts draw nothing below 32, the bitmap font
+// drops a line feed, 255 draws as a blank, and blanks at the end show nothing.
 std::string asDrawn(RipFontStyle style, std::string_view text) {
   std::string drawn;
   for (char c : text) {
@@ -186,6 +186,7 @@ std::string asDrawn(RipFontStyle style, std::string_view text) {
       drawn += c;
     }
   }
+  drawn.erase(drawn.find_last_not_of(' ') + 1);
   return drawn;
 }
 
