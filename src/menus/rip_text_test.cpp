@@ -112,6 +112,7 @@ TEST(RipText, TitlesEndInsideTheTitleBar) {
       // From x 175 a W of 14 pixels fits 31 times.
       {"Sub-Boards of", std::string(40, 'W'), "Sub-Boards of", std::string(31, 'W')},
       {"Sub-Boards of", "Ticker $IBM$ | Co!", "Sub-Boards of", "Ticker $|TIBM$ \\| Co\\!"},
+      {"Sub-Boards of", "$X$ on $DATE$ $$IBM$\r", "Sub-Boards of", "$|TX$ on $|TDATE$ $|T$|TIBM$"},
       {"|c0EMessage Groups on", "DOVE-Net", "|c0EMessage Groups on", "DOVE-Net"},
       {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "Main", "mmmmmmmmmmmmmmmmmmmmmmmmmmmm", ""},
   };
