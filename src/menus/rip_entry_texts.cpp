@@ -43,6 +43,16 @@ std::vector<std::size_t> endStarts(std::string_view name, std::size_t at) {
   return starts;
 }
 
+// True when drawnText gives `text` as it stands, found without building it.
+bool drawnAsWritten(RipFontStyle style, std::string_view text) {
+  if (!text.empty() && text.back() == ' ') return false;
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    auto code = static_cast<unsigned char>(c);
+    if (code == 255) return false;
+    return style == RipFontStyle::bitmap ? code != 0 && c != '\n' && c != '\r' : code >= 32;
+  });
+}
+
 bool fits(const EntryPlace& entry, std::string_view text) {
   return text.size() <= entry.maxLength &&
          lastPixel(entry.style, entry.x, text, true) <= entry.lastX;
@@ -176,9 +186,19 @@ std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries)
     cut.push_back(shown.back().size() < e.name.size());
     all.push_back(i);
   }
-  for (const auto& group : alikeGroups(entries, shown, all))
+  // Most lists hold no cut name and no name drawn otherwise than written: their texts are
+  // alike only where their names are.
+  const bool plain = std::none_of(cut.begin(), cut.end(), [](bool c) { return c; }) &&
+                     std::all_of(entries.begin(), entries.end(), [](const EntryPlace& e) {
+                       return drawnAsWritten(e.style, e.name);
+                     });
+  if (plain) return shown;
+  for (const auto& group : alikeGroups(entries, shown, all)) {
     tellApart(entries, cut, shown, group, 0);
-  for (const auto& group : alikeGroups(entries, shown, all)) numberAlike(entries, shown, group);
+  }
+  for (const auto& group : alikeGroups(entries, shown, all)) {
+    numberAlike(entries, shown, group);
+  }
   return shown;
 }
 
