@@ -241,8 +241,8 @@ TEST(RipCheck, StockMenusPerCallerAreSound) {
   }
 }
 
-// Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards
-// "Synchronet Programming (...)" and programs "... Configuration (...)" to alike texts.
+// Four columns cut the 3.19c set's sub-boards "Synchronet Programming (...)" and programs
+// "... Configuration (...)" to alike starts: their ends tell them apart.
 TEST(RipCheck, StockMenusInFourColumnsAreSound) {
   if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
   EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
