@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menus/rip_entry_texts.h"  // the entries' texts: EntryPlace, shownEntryTexts
 #include "menus/rip_fonts.h"
 
 namespace zantor {
