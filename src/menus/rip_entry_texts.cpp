@@ -95,7 +95,8 @@ std::vector<std::vector<std::size_t>> alikeGroups(const std::vector<EntryPlace>&
   std::map<std::string, std::vector<std::size_t>> byText;
   for (std::size_t i : among) byText[drawnText(entries[i].style, shown[i])].push_back(i);
   std::vector<std::vector<std::size_t>> groups;
-  for (auto& [text, group] : byText) {
+  for (auto& textAndGroup : byText) {
+    std::vector<std::size_t>& group = textAndGroup.second;
     bool namesDiffer = std::any_of(group.begin(), group.end(), [&](std::size_t i) {
       return entries[i].name != entries[group.front()].name;
     });
