@@ -413,8 +413,9 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   std::string bytes = runAtTerminal(dir.path(), 58, status);
   EXPECT_EQ(status, 0);
   EXPECT_LT(widestProgressColumn(bytes), 58u) << bytes;
-  // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the count.
-  EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K3\x1b[u\x1b[K4"),
+  // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the
+  // count, a blank apart from the heading: the room left is too short for ": 3".
+  EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K 3\x1b[u\x1b[K 4"),
             std::string::npos)
       << bytes;
   EXPECT_TRUE(

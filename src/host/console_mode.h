@@ -8,7 +8,7 @@ namespace zantor::host {
 /// screen; otherwise plain text lines fit for a pipe, a file or a timed event's log.
 struct ConsoleMode {
   bool terminal = true;       ///< standard output takes colour and cursor sequences
-  bool errorsInColor = true;  ///< standard error takes colour sequences
+  bool errorsInColor = true;  ///< standard error shows on the screen too, in colour
   bool quiet = false;         ///< only warnings and errors
   std::size_t width = 0;      ///< columns of a terminal's row; 0: no limit
 };

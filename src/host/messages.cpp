@@ -63,6 +63,7 @@ void complain(Host& host, std::string_view text) {
 void say(Host& host, std::string_view terminalText) {
   if (host.consoleMode.quiet) return;
   if (host.consoleMode.terminal) {
+    closeProgressRow(host);
     host.console << terminalText;
   } else {
     host.console << plainLines(terminalText, "");
@@ -71,6 +72,7 @@ void say(Host& host, std::string_view terminalText) {
 
 void reportError(Host& host, std::string_view terminalText, std::string_view details,
                  std::string_view advice) {
+  closeProgressRow(host);
   host.console.flush();
   std::ostream& out = errorStream(host);
   if (host.consoleMode.errorsInColor) {
@@ -95,27 +97,30 @@ std::string fileTried(Host& host, std::string_view dosPath, std::string_view rea
 
 void showAreaReading(Host& host, std::string_view title, bool first) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
-  host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << title
-               << "\x1b[s\x1b[0;1;36m";
-  startProgressRow(host, std::string("Reading in ") + std::string(title));
+  closeProgressRow(host);
+  host.console << (first ? "\n\n\x1b[2J" : "\n\n");
+  startProgressRow(host, "Reading in " + std::string(title));
 }
 
-void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
-                    std::string_view itemsName, int items) {
+void showAreaCounts(Host& host, std::string_view title, CountedNoun groupsName, int groups,
+                    CountedNoun itemsName, int items) {
   if (host.consoleMode.quiet) return;
   if (host.consoleMode.terminal) {
-    host.console << "\n\x1b[0;32mNumber of " << groupsName << " = \x1b[0;1;33m" << groups
-                 << "\n\x1b[0;32mNumber of " << itemsName << " = \x1b[0;1;33m" << items << "\n";
+    closeProgressRow(host);
+    host.console << "\n\x1b[0;32mNumber of " << groupsName.plural << " = \x1b[0;1;33m" << groups
+                 << "\n\x1b[0;32mNumber of " << itemsName.plural << " = \x1b[0;1;33m" << items
+                 << "\n";
   } else {
-    host.console << title << ": " << groups << ' ' << groupsName << ", " << items << ' '
-                 << itemsName << '\n';
+    host.console << title << ": " << groups << ' ' << groupsName.agreeingWith(groups) << ", "
+                 << items << ' ' << itemsName.agreeingWith(items) << '\n';
   }
 }
 
-void showAreaCreating(Host& host, std::string_view title) {
+void showAreaCreating(Host& host, std::string_view title, bool checking) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
-  host.console << "\x1b[0;32mCreating Menus for " << title << "\x1b[s\x1b[0;1;36m";
-  startProgressRow(host, std::string("Creating Menus for ") + std::string(title));
+  // A check writes nothing: it says what it does.
+  startProgressRow(host, (checking ? "Checking Menus for " : "Creating Menus for ") +
+                             std::string(title));
 }
 
 void showClosingLines(Host& host) {
@@ -149,9 +154,12 @@ void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool 
                     std::span<const std::string> changed) {
   // Not through say: a quiet run tells what it changed.
   if (host.consoleMode.quiet && written == 0) return;
-  // A check has no closing lines: the colours back to normal, and a blank line, as they end.
-  if (checked && !host.consoleMode.quiet && host.consoleMode.terminal)
-    host.console << "\x1b[0m\n\n";
+  // A check created nothing: at a terminal its closing line says what it did, and the
+  // colours go back to normal, as after the closing lines of a run.
+  if (checked && !host.consoleMode.quiet && host.consoleMode.terminal) {
+    closeProgressRow(host);
+    host.console << "\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m";
+  }
   if (checked) {
     for (const std::string& path : changed) host.console << "would change: " << path << "\n";
   }

@@ -81,8 +81,8 @@ TEST(Messages, EachModeShowsTheSameWords) {
     console.host.consoleMode.quiet = c.quiet;
     showAreaReading(console.host, "Libraries", true);
     progressDot(console.host);
-    showAreaCounts(console.host, "Libraries", "Groups", 2, "Items", 5);
-    showAreaCreating(console.host, "Libraries");
+    showAreaCounts(console.host, "Libraries", {"Groups", "Group"}, 2, {"Items", "Item"}, 5);
+    showAreaCreating(console.host, "Libraries", false);
     restartProgressRow(console.host);
     showCallerPatterns(console.host, "DIRS1", 4);
     showClosingLines(console.host);
