@@ -16,6 +16,11 @@ struct ConsoleMode {
 /// Whether standard output (`descriptor` 1) or standard error (2) is a terminal.
 bool isTerminal(int descriptor);
 
+/// Whether a terminal whose TERM is `term` (null: unset) shows colour and cursor sequences:
+/// not one that calls itself "dumb", nor, but on Windows, whose console sets no TERM, one
+/// without a name.
+bool termShowsSequences(const char* term);
+
 /// The columns of the terminal on standard output; 80 when it cannot be told.
 std::size_t terminalWidth();
 

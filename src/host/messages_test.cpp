@@ -91,6 +91,32 @@ TEST(Messages, EachModeShowsTheSameWords) {
   }
 }
 
+// A plain line's numbers agree with their nouns; a terminal's count lines keep their names.
+TEST(Messages, PlainCountsAgreeWithTheirNouns) {
+  struct Case {
+    int groups;
+    int items;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {1, 1, "Libraries: 1 Library, 1 Directory\n"},
+      {0, 2, "Libraries: 0 Libraries, 2 Directories\n"},
+      {3, 0, "Libraries: 3 Libraries, 0 Directories\n"},
+  };
+  for (const Case& c : cases) {
+    Console plain(false);
+    showAreaCounts(plain.host, "Libraries", {"Libraries", "Library"}, c.groups,
+                   {"Directories", "Directory"}, c.items);
+    EXPECT_EQ(plain.out.str(), c.plain);
+  }
+  Console terminal(true);
+  showAreaCounts(terminal.host, "Libraries", {"Libraries", "Library"}, 1,
+                 {"Directories", "Directory"}, 1);
+  EXPECT_EQ(terminal.out.str(),
+            "\n\x1b[0;32mNumber of Libraries = \x1b[0;1;33m1\n\x1b[0;32mNumber of Directories = "
+            "\x1b[0;1;33m1\n");
+}
+
 TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
   for (bool quiet : {false, true}) {
     Console terminal(true);
