@@ -1,8 +1,11 @@
 #include "host/messages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "host/host.h"
+#include "host/user_name.h"
 #include "zantor_version.h"
 
 namespace zantor {
@@ -186,10 +189,28 @@ void reportReadFailure(Host& host, std::string_view path, std::string_view reaso
               fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
 }
 
+namespace {
+
+// What to do about a file that could not be written, as its reason (the C library's text of
+// the error number) tells it.
+std::string writeFailureAdvice(std::string_view reason) {
+  if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) {
+    const std::string user = host::runningUserName();
+    return "\x1b[0;32mExiting...zantor runs as " + user +
+           ", who may not write this file or the directory it is in.\nLet " + user +
+           " write there, or run zantor as a user who may.\n";
+  }
+  if (reason == std::strerror(ENOSPC)) {
+    return "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n";
+  }
+  return "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n";
+}
+
+}  // namespace
+
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason),
-              "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+              fileTried(host, path, reason), writeFailureAdvice(reason));
 }
 
 void reportShortFile(Host& host, std::string_view path) {
@@ -220,8 +241,11 @@ constexpr std::string_view defaultConfigHeadline =
 
 }  // namespace
 
-void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason) {
-  reportError(host, defaultConfigHeadline, fileTried(host, path, missingReason),
+void reportDefaultConfigWritten(Host& host, std::string_view path) {
+  // The headline tells that there was none; this line, that there is one now, and where.
+  reportError(host, defaultConfigHeadline,
+              "Wrote a default ZANTOR.CFG to edit before running zantor again: " +
+                  host.files.shownPath(path) + "\n",
               "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
 }
 

@@ -97,7 +97,8 @@ inline constexpr std::string_view noMemoryAtAll =
 
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
-/// A menu file could not be created or written.
+/// A menu file could not be created or written; the advice fits the reason (a user who may
+/// not write there, a full disk).
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
@@ -106,8 +107,8 @@ void reportShortFile(Host& host, std::string_view path);
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
                                      std::string_view iniPath);
 
-/// ZANTOR.CFG was missing (`missingReason`) and the default one is written in its place.
-void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason);
+/// ZANTOR.CFG was missing and the default one is written in its place, at `path`.
+void reportDefaultConfigWritten(Host& host, std::string_view path);
 /// ZANTOR.CFG was missing and the default one could not be written (`error`).
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
                                std::string_view error);

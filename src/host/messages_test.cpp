@@ -9,6 +9,7 @@
 #include "host/failures.h"
 #include "host/host.h"
 #include "host/run_stop.h"
+#include "host/user_name.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -141,6 +142,35 @@ TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
   }
 }
 
+// The advice after a menu that could not be written fits the reason.
+TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
+  const std::string user = host::runningUserName();
+  struct Case {
+    const char* reason;
+    std::string advice;
+  };
+  const Case cases[] = {
+      {"Permission denied", "zantor: Exiting...zantor runs as " + user +
+                                ", who may not write this file or the directory it is in.\n"
+                                "zantor: Let " + user +
+                                " write there, or run zantor as a user who may.\n"},
+      {"Operation not permitted", "zantor: Exiting...zantor runs as " + user +
+                                      ", who may not write this file or the directory it is "
+                                      "in.\nzantor: Let " + user +
+                                      " write there, or run zantor as a user who may.\n"},
+      {"No space left on device",
+       "zantor: Exiting...The disk is full: make room on it, then run zantor again.\n"},
+      {"Is a directory",
+       "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"},
+  };
+  for (const Case& c : cases) {
+    Console console(false);
+    reportWriteFailure(console.host, "C:\\MENU\\GRPS.ASC", c.reason);
+    const std::string said = console.errors.str();
+    EXPECT_TRUE(said.ends_with(c.reason + std::string("\n") + c.advice)) << said;
+  }
+}
+
 // Each error form a sysop meets, as it prints in plain mode: the file as the system tried it
 // and the reason it gave.
 TEST(Messages, ErrorFormsNameTheFileAndTheReason) {
@@ -202,8 +232,8 @@ TEST(Messages, ErrorFormsNameTheFileAndTheReason) {
     const std::string expected =
         c.write ? "zantor: Failed to write C:\\CTRL\\MSGS.CNF file.\nzantor: " + tried + ": " +
                       c.reason +
-                      "\nzantor: Exiting...Check the menu directory in your ZANTOR.CFG file "
-                      "(line 2).\n"
+                      "\nzantor: Exiting...The disk is full: make room on it, then run zantor "
+                      "again.\n"
                 : "zantor: Failed to read C:\\CTRL\\MSGS.CNF file.\nzantor: " + tried + ": " +
                       c.reason + "\nzantor: Exiting...Check the file and the disk.\n";
     EXPECT_EQ(console.errors.str(), expected);
