@@ -102,7 +102,8 @@ std::string fileTried(Host& host, std::string_view dosPath, std::string_view rea
 void showAreaReading(Host& host, std::string_view title, bool first) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
   closeProgressRow(host);
-  host.console << (first ? "\n\n\x1b[2J" : "\n\n");
+  // A warning of the settings, shown before the first area, stays on the screen.
+  host.console << (first && !host.warningOnScreen ? "\n\n\x1b[2J" : "\n\n");
   startProgressRow(host, "Reading in " + std::string(title));
 }
 

@@ -92,6 +92,29 @@ TEST(Messages, EachModeShowsTheSameWords) {
   }
 }
 
+// A warning of the settings shown at the terminal is not cleared away by the first area's
+// screen clear; one that goes elsewhere (standard error apart from the screen) changes nothing.
+TEST(Messages, AWarningBeforeTheFirstAreaStaysOnTheScreen) {
+  const std::string heading = "\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m";
+  struct Case {
+    bool warned;
+    bool errorsOnScreen;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {false, true, "\n\n\x1b[2J" + heading},
+      {true, true, "\n\n" + heading},
+      {true, false, "\n\n\x1b[2J" + heading},
+  };
+  for (const Case& c : cases) {
+    Console console(true);
+    console.host.consoleMode.errorsInColor = c.errorsOnScreen;
+    if (c.warned) warn(console.host, "ZANTOR.CFG line 3: not a number");
+    showAreaReading(console.host, "Libraries", true);
+    EXPECT_EQ(console.out.str(), c.shown);
+  }
+}
+
 // A plain line's numbers agree with their nouns; a terminal's count lines keep their names.
 TEST(Messages, PlainCountsAgreeWithTheirNouns) {
   struct Case {
