@@ -152,7 +152,7 @@ TEST(UnwritableFolders, AMenuFolderThatTakesNoFileNamesTheUser) {
   board.disk.denyWrites("/work/sbbs/text/menu");
   MemoryBoard::Result result = board.run();
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.diagnostics.find(": Permission denied\n\x1b[0;32mExiting...zantor runs as " +
+  EXPECT_NE(result.diagnostics.find(": Permission denied\n\x1b[0;32mExiting...zantor runs as user " +
                                     host::runningUserName() + ", who may not write this file"),
             std::string::npos)
       << result.diagnostics;

@@ -196,10 +196,9 @@ namespace {
 // the error number) tells it.
 std::string writeFailureAdvice(std::string_view reason) {
   if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) {
-    const std::string user = host::runningUserName();
-    return "\x1b[0;32mExiting...zantor runs as " + user +
-           ", who may not write this file or the directory it is in.\nLet " + user +
-           " write there, or run zantor as a user who may.\n";
+    return "\x1b[0;32mExiting...zantor runs as user " + host::runningUserName() +
+           ", who may not write this file or the directory it is in.\n"
+           "Let that user write there, or run zantor as a user who may.\n";
   }
   if (reason == std::strerror(ENOSPC)) {
     return "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n";

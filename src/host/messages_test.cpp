@@ -172,15 +172,13 @@ TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
     const char* reason;
     std::string advice;
   };
+  const std::string refused = "zantor: Exiting...zantor runs as user " + user +
+                              ", who may not write this file or the directory it is in.\n"
+                              "zantor: Let that user write there, or run zantor as a user who "
+                              "may.\n";
   const Case cases[] = {
-      {"Permission denied", "zantor: Exiting...zantor runs as " + user +
-                                ", who may not write this file or the directory it is in.\n"
-                                "zantor: Let " + user +
-                                " write there, or run zantor as a user who may.\n"},
-      {"Operation not permitted", "zantor: Exiting...zantor runs as " + user +
-                                      ", who may not write this file or the directory it is "
-                                      "in.\nzantor: Let " + user +
-                                      " write there, or run zantor as a user who may.\n"},
+      {"Permission denied", refused},
+      {"Operation not permitted", refused},
       {"No space left on device",
        "zantor: Exiting...The disk is full: make room on it, then run zantor again.\n"},
       {"Is a directory",
