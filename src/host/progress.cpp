@@ -84,10 +84,10 @@ void progressDot(Host& host) {
 void restartProgressRow(Host& host) {
   if (!showsProgress(host)) return;
   host::ProgressRow& row = host.progress;
-  if (row.suspended) resumeRow(host);
   row.marks = 0;
   row.counting = false;
-  if (roomBehindHeading(host) == 0) return;
+  // A suspended row has nothing on the screen to wipe; it comes back empty.
+  if (row.suspended || roomBehindHeading(host) == 0) return;
   host.console << restartRow;
 }
 

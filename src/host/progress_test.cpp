@@ -77,17 +77,18 @@ TEST(ProgressRow, AWarningStandsOnRowsOfItsOwn) {
   struct Case {
     const char* what;
     int dotsBefore;
+    bool restartAfter;  // the warnings
     int dotsAfter;
-    bool restartAfter;
     std::string shown;  // behind the first heading
   };
   const std::string r(restart);
   const std::string again = "\n" + heading("Reading ");
   const Case cases[] = {
-      {"dots before and after", 2, 1, false, "..\n" + heading("Reading ") + "..."},
-      {"a count before", 5, 1, false, "..." + r + ": 4" + r + ": 5" + again + ": 5" + r + ": 6"},
-      {"the row started over after", 2, 0, true, ".." + again + ".." + r},
-      {"right behind the heading", 0, 1, false, again + "."},
+      {"dots before and after", 2, false, 1, "..\n" + heading("Reading ") + "..."},
+      {"a count before", 5, false, 1, "..." + r + ": 4" + r + ": 5" + again + ": 5" + r + ": 6"},
+      // Nothing of the row is on the screen to wipe: it comes back empty.
+      {"the row started over after", 2, true, 1, ".." + again + "."},
+      {"right behind the heading", 0, false, 1, again + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,8 +99,8 @@ TEST(ProgressRow, AWarningStandsOnRowsOfItsOwn) {
     warn(row.host, "one");
     warn(row.host, "two");
     EXPECT_EQ(row.errors.str(), "zantor: warning: one\nzantor: warning: two\n");
-    for (int i = 0; i < c.dotsAfter; ++i) progressDot(row.host);
     if (c.restartAfter) restartProgressRow(row.host);
+    for (int i = 0; i < c.dotsAfter; ++i) progressDot(row.host);
     EXPECT_EQ(row.out.str(), heading("Reading ") + c.shown);
   }
 }
