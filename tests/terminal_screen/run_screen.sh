@@ -84,7 +84,12 @@ tmux -L "$server" -f /dev/null new-session -d -s run -x "$columns" -y "$rows" \
   "env -u NO_COLOR '$zantor'; echo \$? >'$case_dir/status'; tmux -L '$server' wait-for -S done; sleep 600"
 timeout 120 tmux -L "$server" wait-for done
 # Scroll-back and screen with wrapped rows joined into the lines written; the screen as shown.
-tmux -L "$server" capture-pane -p -J -S - -E - -t run | sed 's/ *$//' >"$case_dir/lines.txt"
+# The terminal may still be taking in the last bytes: the count of menus is the last line.
+for _ in $(seq 50); do
+  tmux -L "$server" capture-pane -p -J -S - -E - -t run | sed 's/ *$//' >"$case_dir/lines.txt"
+  grep -q ' up to date$' "$case_dir/lines.txt" && break
+  sleep 0.1
+done
 tmux -L "$server" capture-pane -p -t run >"$case_dir/screen.txt"
 tmux -L "$server" kill-server
 trap - EXIT
