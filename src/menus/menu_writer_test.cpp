@@ -581,7 +581,7 @@ TEST_F(FailedRun, WriteFaultHalfway) {
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
       (menuDirectory() / "subs2.asc").make_preferred().string() +
       ": No space left on device\n"
-      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
       << console.str();
   expectNew({"subs1.asc", "subs1.rip"});
   expectOld(
@@ -600,7 +600,7 @@ TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
       (menuDirectory() / "subs1.rip").make_preferred().string() +
       ": No space left on device\n"
-      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
       << console.str();
   expectOld({"grps.asc", "grps.rip", "subs1.asc", "subs1.rip", "subs2.asc"});
   expectNoTemporaryFiles();
