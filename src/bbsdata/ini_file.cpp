@@ -41,6 +41,11 @@ namespace {
 constexpr std::size_t maxIncludeDepth = 16;
 constexpr std::size_t maxLineLength = 1024 * 1024;
 constexpr int maxIncludedFiles = 256;
+// The longest path Windows takes. Names on the way that stand for nothing ("." and empty ones)
+// could make a longer one that still leads to a file, and each file it includes would add
+// its own directory's path to the next: the paths of the files being read would then take
+// more memory than everything kept.
+constexpr std::size_t maxIncludePathLength = 32767;
 
 std::string_view trimLeft(std::string_view text) {
   while (!text.empty() && host::isCSpace(text.front())) text.remove_prefix(1);
@@ -248,6 +253,12 @@ class IniLoader {
  private:
   void include(const std::string& includingPath, const std::string& name) {
     std::string path = host::dosPathBeside(includingPath, name);
+    if (path.size() > maxIncludePathLength) {
+      if (std::exchange(warnedLength_, true) || !reading_.warnings) return;
+      warn(host_, includingPath + ": an !include of a path longer than " +
+                      std::to_string(maxIncludePathLength) + " characters is left out");
+      return;
+    }
     if (open_.size() > maxIncludeDepth) {
       if (std::exchange(warnedDepth_, true) || !reading_.warnings) return;
       warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
@@ -288,6 +299,7 @@ class IniLoader {
   int included_ = 0;
   bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
   bool warnedCount_ = false;
+  bool warnedLength_ = false;
 };
 
 }  // namespace

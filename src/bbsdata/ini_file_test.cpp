@@ -249,6 +249,20 @@ TEST_F(LoadIniTest, IncludeDepthAndCountAreBounded) {
   EXPECT_EQ(console_.str(), "");
 }
 
+// A path that only names things that stand for nothing can lead to a file however long it is;
+// beyond the longest path Windows takes it is left out, once told.
+TEST_F(LoadIniTest, AnIncludePathLongerThanAnySystemTakesIsLeftOut) {
+  std::string far;
+  for (int i = 0; i < 16384; ++i) far += "./";
+  writeFile(dir_ / "c.ini", "[c]\n");
+  writeFile(dir_ / "top.ini", "!include " + far + "c.ini\n!include " + far + "c.ini\n!include " +
+                                  far.substr(0, 200) + "c.ini\n");
+  EXPECT_EQ(load("top.ini"), "[c]");
+  EXPECT_EQ(console_.str(),
+            "zantor: warning: top.ini: an !include of a path longer than 32767 characters is "
+            "left out\n");
+}
+
 // Memory that runs out while a file is read: the message names the file being read, the
 // included one where it was reached.
 TEST_F(LoadIniTest, MemoryRunningOutNamesTheFileBeingRead) {
