@@ -29,6 +29,8 @@ const fs::path sourceDir = ZANTOR_SOURCE_DIR;
 #define ZANTOR_ADDRESS_SANITIZER 1
 #endif
 
+#if !defined(_WIN32) && !defined(ZANTOR_ADDRESS_SANITIZER)
+
 // The address space a whole run may take: its peak memory bound, the program itself included.
 constexpr int addressSpaceKiB = 64 * 1024;
 
@@ -46,6 +48,8 @@ LimitedRun runLimited(const fs::path& directory) {
                               (output / "stderr").string() + "\"";
   return {testing::runCommand(command), readFile(output / "stderr")};
 }
+
+#endif
 
 // MSGS.INI includes a file 16 times that includes a file of 512 KiB 15 times: 256 includes,
 // 120 MiB of lines read one at a time, each file as its !include line is reached. Held whole,
