@@ -16,12 +16,13 @@
 // Synchronet numbers groups and items by their order in the file. It reads all groups
 // before any item, so an item may stand before its group; it links an item to the first
 // group whose name matches without regard to case, and leaves out an item that matches none.
-// The file is read line by line, and of each section only the keys used here are kept, so
-// that memory goes with what is listed, not with the size of the file.
 // Where a name key is missing or empty, the item's own code stands in for it. Each group and
 // item may carry an access requirement, `ars`; a program's `settings` and `event` tell whether
-// it runs only as an event. Look-alike sections such
-// as [dir_defaults:Main] are not areas: the kind must end with its ':'.
+// it runs only as an event. Look-alike sections such as [dir_defaults:Main] are not areas:
+// the kind must end with its ':'.
+//
+// The file is read line by line, and of each section only the keys used here are kept, so
+// that memory goes with what is listed, not with the size of the file.
 
 #include "bbsdata/ini_areas.h"
 
