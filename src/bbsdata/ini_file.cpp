@@ -18,6 +18,7 @@
 
 #include "bbsdata/ini_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -237,7 +238,10 @@ class IniLoader {
         if (kind == IniParser::Line::include) include(dosPath, includeName);
       }
       if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
-      if (tooLong && reading_.warnings) {
+      // A file included again and again is told once.
+      if (tooLong && reading_.warnings &&
+          std::find(toldLong_.begin(), toldLong_.end(), open_.back()) == toldLong_.end()) {
+        toldLong_.push_back(open_.back());
         warn(host_, dosPath + ": a line longer than " + std::to_string(maxLineLength) +
                         " characters keeps only its first " + std::to_string(maxLineLength));
       }
@@ -296,6 +300,7 @@ class IniLoader {
   const IniReading& reading_;
   std::string line_;
   std::vector<std::filesystem::path> open_;  // the files being read, the outermost first
+  std::vector<std::filesystem::path> toldLong_;  // the files told of a line too long
   int included_ = 0;
   bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
   bool warnedCount_ = false;

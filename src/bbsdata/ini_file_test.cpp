@@ -283,6 +283,13 @@ TEST_F(LoadIniTest, MemoryRunningOutNamesTheFileBeingRead) {
 TEST_F(LoadIniTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
   const std::string value(1024 * 1024 + 10, 'v');
   writeFile(dir_ / "long.ini", "[s]\nk=" + value + "\nj=2\n");
+  // Included three times, it is told once.
+  writeFile(dir_ / "thrice.ini", "!include long.ini\n!include long.ini\n!include LONG.INI\n");
+  ASSERT_TRUE(loadDocument(host_, "thrice.ini"));
+  EXPECT_EQ(console_.str(),
+            "zantor: warning: long.ini: a line longer than 1048576 characters keeps only its "
+            "first 1048576\n");
+  console_.str("");
   std::optional<IniDocument> file = loadDocument(host_, "long.ini");
   ASSERT_TRUE(file);
   ASSERT_EQ(file->sections.size(), 1u);
