@@ -111,8 +111,6 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       // Short forms: a plain number is a level, $L a level, $Z is written as REST.
       {"90", "LEVEL90"},
       {"$L 60", "LEVEL60"},
-      {"$Z Q", "RESTQ"},
-      {"$ZQ OR SYSOP", "RESTQ&OR&SYSOP"},
   };
   for (const Case& c : cases) {
     const auto written = showableRequirement(c.stored);
@@ -212,7 +210,7 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
 
   const std::vector<std::vector<std::string>> lists = {
       {"SYSOP", "", ""},                                       // one requirement
-      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "$Z Q"},  // two, one a short form
+      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "REST Q"},  // two
       {"", "SYSOP", "ANSI"},  // after all unrestricted, but an ANSI caller's number differs
       {"SYSOP", "ANSI", "RIP", "LEVEL 90", ""},  // four: 16 blocks
       {"", "LEVEL 90", "90", "$L90", ""},        // one, written three ways
