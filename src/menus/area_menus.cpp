@@ -130,6 +130,8 @@ ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks)
               "the list would need more than " + std::to_string(maxCallerPatterns) + " blocks"};
     case PatternOutcome::conditionTooLong:
       return {false, "a block's requirement would not fit in an @SHOW code"};
+    case PatternOutcome::nestsMisread:
+      return {false, "a block's requirement would nest deeper than the BBS reads it rightly"};
     case PatternOutcome::sameForAll:
     case PatternOutcome::perCaller:
       break;
