@@ -18,8 +18,10 @@ namespace {
 
 using Sign = RequirementItem::Sign;
 
-std::string termText(const RequirementItem& item) {
+// `equal`: `USER=1`, the form of equality the BBS is known to read in an @-code.
+std::string termText(const RequirementItem& item, bool equal) {
   std::string out(keywordName(item.keyword));
+  if (equal) out += '=';
   unsigned n = item.number;
   switch (argumentOf(item.keyword)) {
     case ArgumentKind::none:
@@ -47,6 +49,7 @@ std::string termText(const RequirementItem& item) {
 std::string written(const std::vector<RequirementItem>& items) {
   std::string out;
   bool afterElement = false;
+  bool equal = false;
   for (const RequirementItem& item : items) {
     if (item.sign == Sign::orJoin) {
       out += "&OR&";
@@ -58,14 +61,18 @@ std::string written(const std::vector<RequirementItem>& items) {
       afterElement = true;
       continue;
     }
+    if (item.sign == Sign::equal) {
+      equal = true;
+      continue;
+    }
     if (afterElement) out += '&';
     afterElement = item.sign == Sign::term;
     switch (item.sign) {
       case Sign::notSign: out += '!'; break;
-      case Sign::equal: out += '='; break;
       case Sign::begin: out += '('; break;
-      default: out += termText(item); break;
+      default: out += termText(item, equal); break;
     }
+    equal = false;
   }
   return out;
 }

@@ -21,13 +21,13 @@ inline constexpr std::size_t maxShowCodeLength = 121;
 inline constexpr std::size_t maxCallerPatterns = 16;
 
 /// A stored access requirement (`LEVEL 90 OR REST Q`, `USER=1`, `TIME 22:00`) in the
-/// blank-free form an @-code can hold (`LEVEL90&OR&RESTQ`, `=USER1`, `TIME22:00`), which
+/// blank-free form an @-code can hold (`LEVEL90&OR&RESTQ`, `USER=1`, `TIME22:00`), which
 /// Synchronet compiles to the same stream. Nothing when it is blank or nothing the BBS knows,
 /// when the BBS itself does not read it whole (a sign without its term, `$Z`, a nest misread),
 /// or when the written form cannot stand in an @-code (a word holding '@', a blank or '|').
 std::optional<std::string> showableRequirement(std::string_view requirement);
 
-/// The negation of a requirement in blank-free form: `!SYSOP`, `!=USER1`, or `!(R)` for
+/// The negation of a requirement in blank-free form: `!SYSOP`, `!USER=1`, or `!(R)` for
 /// anything longer.
 std::string negatedRequirement(std::string_view showable);
 

@@ -92,7 +92,7 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"ANSI", "ANSI"},
       {"ANSI AND !GUEST", "ANSI&!GUEST"},
       {"ANSI AND COLS 80", "ANSI&COLS80"},
-      {"USER=1", "=USER1"},
+      {"USER=1", "USER=1"},
       // NOT as '!', AND as '&', OR kept apart from its neighbours, any case.
       {"NOT SYSOP", "!SYSOP"},
       {"level 50 or flag a", "LEVEL50&OR&FLAGA"},
@@ -102,11 +102,11 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"AGE 21 AND NOT GUEST OR EXPERT", "AGE21&!GUEST&OR&EXPERT"},
       {"LEVEL90&OR&RESTQ", "LEVEL90&OR&RESTQ"},
       // Equality in every spelling; short forms; a plain number is a level.
-      {"LEVEL=50", "=LEVEL50"},
-      {"LEVEL EQUAL TO 50", "=LEVEL50"},
-      {"NOT LEVEL EQUALS 50", "!=LEVEL50"},
+      {"LEVEL=50", "LEVEL=50"},
+      {"LEVEL EQUAL TO 50", "LEVEL=50"},
+      {"NOT LEVEL EQUALS 50", "!LEVEL=50"},
       {"$U1", "USER1"},
-      {"$U = 1", "=USER1"},
+      {"$U = 1", "USER=1"},
       {"90", "LEVEL90"},
       {"$L 60", "LEVEL60"},
       {"$[ AND NOT $*", "ANSI&!RIP"},
@@ -114,18 +114,18 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"TIME 22:00", "TIME22:00"},
       {"TIME 6", "TIME6:00"},
       {"NOT TIME 21:59 OR DAY SATURDAY", "!TIME21:59&OR&DAY6"},
-      {"DAY = FRIDAY", "=DAY5"},
+      {"DAY = FRIDAY", "DAY=5"},
       {"FLAG1 A", "FLAGA"},
-      {"FLAG 2 B OR FLAG=A", "FLAG2B&OR&=FLAGA"},
+      {"FLAG 2 B OR FLAG=A", "FLAG2B&OR&FLAG=A"},
       {"SUBCODE DOVE-SYSOPS", "SUBCODEDOVE-SYSOPS"},
       {"sub local-* or dir main~", "SUBCODELOCAL-*&OR&DIRCODEMAIN~"},
       {"USER SYSOP", "USERSYSOP"},
       {"LANG FR AND SEX F", "LANGFR&SEXF"},
-      {"EXEMPT T OR COLS=132", "EXEMPTT&OR&=COLS132"},
+      {"EXEMPT T OR COLS=132", "EXEMPTT&OR&COLS=132"},
       // Nests of their own, as long as the BBS reads them as written.
       {"(LEVEL 90 OR REST Q) AND ANSI", "(LEVEL90&OR&RESTQ)&ANSI"},
       {"!(SYSOP OR GUEST)", "!(SYSOP&OR&GUEST)"},
-      {"(USER=1 OR SYSOP) AND NOT GUEST", "(=USER1&OR&SYSOP)&!GUEST"},
+      {"(USER=1 OR SYSOP) AND NOT GUEST", "(USER=1&OR&SYSOP)&!GUEST"},
       // What Synchronet reads, it writes: the words that run together are read as the BBS
       // reads them, what it does not know is left out.
       {"NOTSYSOP", "SYSOP"},
@@ -160,7 +160,7 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
   EXPECT_EQ(negatedRequirement("LEVEL90&OR&RESTQ"), "!(LEVEL90&OR&RESTQ)");
   EXPECT_EQ(negatedRequirement("!GUEST"), "!(!GUEST)");
   EXPECT_EQ(negatedRequirement("SYSOP"), "!SYSOP");
-  EXPECT_EQ(negatedRequirement("=USER1"), "!=USER1");
+  EXPECT_EQ(negatedRequirement("USER=1"), "!USER=1");
 }
 
 TEST(CallerPatterns, RefusesWhatCannotBeWrittenSafely) {
@@ -264,8 +264,8 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
   EXPECT_EQ(listCallerPatterns(lists[7]).requirements.size(), 1U);
   const CallerPatterns user = listCallerPatterns(lists[11]);
   ASSERT_EQ(user.patterns.size(), 4U);
-  EXPECT_EQ(user.patterns[0].condition, "ANSI&LEVEL90&OR&=USER1");
-  EXPECT_EQ(user.patterns[1].condition, "!LEVEL90&!=USER1&ANSI");
+  EXPECT_EQ(user.patterns[0].condition, "ANSI&LEVEL90&OR&USER=1");
+  EXPECT_EQ(user.patterns[1].condition, "!LEVEL90&!USER=1&ANSI");
 }
 
 TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {

@@ -166,7 +166,7 @@ TEST(RequirementEval, ReadsLeftToRightWithSynchronetsTraps) {
 }
 
 TEST(RequirementEval, ReceivedByShowsEachBlockToItsCallers) {
-  const std::string menu = "head\n@SHOW:USER=1@one\n@SHOW:!=USER1@all\n@SHOW@tail\n";
+  const std::string menu = "head\n@SHOW:USER=1@one\n@SHOW:!USER=1@all\n@SHOW@tail\n";
   const std::vector<SampleCaller> callers = sampleCallers();
   EXPECT_EQ(receivedBy(menu, callers[3]), "head\none\ntail\n");
   EXPECT_EQ(receivedBy(menu, callers[0]), "head\nall\ntail\n");
