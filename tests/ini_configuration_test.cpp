@@ -163,6 +163,19 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
     ++codes;
   }
   EXPECT_EQ(codes, 4u);
+  // Blocks wherever some caller sees fewer entries than a list holds: Local's sub-board for
+  // user 1, DOVE-Net's for sysops, the sysops' directories at the end of the library, the
+  // programs for ANSI callers, the operators' sections at the end of both section lists.
+  const std::map<std::string, std::size_t> blocks = {
+      {"subs1", 2}, {"subs2", 4}, {"dirs1", 2},    {"xtrn1", 2},
+      {"xtrn3", 2}, {"xtrn_sec", 2}, {"text_sec", 2}};
+  for (const auto& [name, bytes] : ini.menus) {
+    const std::string stem = name.substr(0, name.find('.'));
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = bytes.find("@SHOW:", at)) != std::string::npos; ++at) ++count;
+    const auto expected = blocks.find(stem);
+    EXPECT_EQ(count, expected == blocks.end() ? 0 : expected->second) << name;
+  }
   RunOptions off;
   off.perCaller = PerCallerMode::off;
   RunOutput once = runOnTree(iniTree.path(), off);

@@ -58,6 +58,15 @@ std::string restricted(std::string_view menu, std::string_view entry, std::strin
          "shown.\nMove it to the end of its list in SCFG.\n";
 }
 
+// Restricted entries that end their list: the prompt refuses their numbers.
+std::string ending(std::string_view menu, std::string_view entry, std::string_view why) {
+  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) +
+         "\" (" + std::string(why) +
+         "), which not every caller may use: a caller who does not meet it has a shorter list, "
+         "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
+         "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n";
+}
+
 TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
   AreaLists lists = listsOf({{-1, "A"},
                              {-1, "Empty"},
@@ -78,7 +87,7 @@ TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
   EXPECT_TRUE(menuEntries(events, false).listed.empty());
 }
 
-TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
+TEST(MenuEntries, RestrictedEntriesAreWarnedOfOncePerList) {
   struct Case {
     const char* what;
     AreaKind kind;
@@ -92,7 +101,12 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
         {-1, "Ops", "SYSOP"},
         {0, "General"},
         {0, "Sysops", "LEVEL 90"},
+        {0, "Uploads", "LEVEL 90"},
         {1, "Secret"}},
+       ending("GRPS", "Ops", "requires SYSOP") + ending("SUBS1", "Sysops", "requires LEVEL 90")},
+      {"requirements of nothing the BBS knows",
+       AreaKind::messages,
+       {{-1, "Main", "BOGUS"}, {0, "General", "LEVEL"}, {0, "Chat"}},
        ""},
       {"a restricted group first",
        AreaKind::messages,
@@ -105,7 +119,8 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
         {0, "Incoming", "LEVEL 90"},
         {0, "Sysop", "SYSOP"},
         {1, "Games"}},
-       restricted("LIBS", "Uploads", "all of its entries are restricted")},
+       restricted("LIBS", "Uploads", "all of its entries are restricted") +
+           ending("DIRS1", "Incoming", "requires LEVEL 90")},
       {"two restricted items before open ones, and the first one named",
        AreaKind::messages,
        {{-1, "Main"},
@@ -128,7 +143,7 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
       {"an event-only program is no entry",
        AreaKind::externalPrograms,
        {{-1, "Doors"}, {0, "Config", "ANSI"}, {0, "Nightly", "", true}},
-       ""},
+       ending("XTRN1", "Config", "requires ANSI")},
       {"a restricted text section first",
        AreaKind::text,
        {{-1, "Operator", "SYSOP"}, {-1, "Information"}},
