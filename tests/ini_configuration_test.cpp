@@ -238,13 +238,17 @@ TEST(IniConfiguration, AnUpgradedBoardGivesTheMenusOfItsIniFiles) {
   RunOutput expected = runOnTree(fresh.path());
   EXPECT_NE(run.menus["grps.asc"].find("] DOVE-Net\r\n"), std::string::npos);
   EXPECT_NE(run.menus["text1.asc"].find("] House Rules\r\n"), std::string::npos);
-  const std::string old[][2] = {{"CTRL\\MSGS.INI", "CTRL\\MSGS.CNF"},
-                                {"CTRL\\FILE.INI", "CTRL\\FILE.CNF"},
-                                {"CTRL\\XTRN.INI", "CTRL\\XTRN.CNF"},
-                                {"DATA\\TEXT\\INFO.INI", "DATA\\TEXT\\INFO.IXT"}};
+  // Each file named as it is on the disk.
+  const std::string old[][2] = {{"ctrl/msgs.ini", "ctrl/msgs.cnf"},
+                                {"ctrl/file.ini", "ctrl/file.cnf"},
+                                {"ctrl/xtrn.ini", "ctrl/xtrn.cnf"},
+                                {"data/text/info.ini", "data/text/info.ixt"}};
+  auto shown = [&](const std::string& file) {
+    return (upgraded / "sbbs" / file).make_preferred().string();
+  };
   std::string warnings;
   for (const auto& [live, ignored] : old) {
-    warnings += "zantor: warning: C:\\SBBS\\" + live + " is read; the older C:\\SBBS\\" + ignored +
+    warnings += "zantor: warning: " + shown(live) + " is read; the older " + shown(ignored) +
                 " beside it is ignored, as Synchronet ignores it\n";
   }
   EXPECT_EQ(run.warnings, warnings);

@@ -229,7 +229,7 @@ class IniLoader {
     }
     if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
     if (tooLong) {
-      warn(host_, dosPath + ": a line longer than " + std::to_string(maxLineLength) +
+      warn(host_, host_.files.shownPath(dosPath) + ": a line longer than " + std::to_string(maxLineLength) +
                       " characters keeps only its first " + std::to_string(maxLineLength));
     }
     open_.pop_back();
@@ -247,13 +247,15 @@ class IniLoader {
     std::string path = host::dosPathBeside(includingPath, name);
     if (open_.size() > maxIncludeDepth) {
       if (std::exchange(warnedDepth_, true)) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: includes nest " +
                       std::to_string(maxIncludeDepth) + " files deep at most");
       return;
     }
     if (included_ >= maxIncludedFiles) {
       if (std::exchange(warnedCount_, true)) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: a file includes " +
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: a file includes " +
                       std::to_string(maxIncludedFiles) + " files at most, with those they include");
       return;
     }

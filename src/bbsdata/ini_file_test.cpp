@@ -217,16 +217,19 @@ TEST_F(LoadIniFileTest, IncludeDepthAndCountAreBounded) {
   std::string expected;
   for (int i = 0; i <= 16; ++i) expected += "[" + std::to_string(i) + "]";
   EXPECT_EQ(load("chain0.ini"), expected);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: chain16.ini: the !include of chain17.ini is left out: includes "
-            "nest 16 files deep at most\n");
+  // Each file named as it is on the disk.
+  auto shown = [&](const char* name) { return (dir_ / name).make_preferred().string(); };
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("chain16.ini") + ": the !include of " +
+                                shown("chain17.ini") +
+                                " is left out: includes nest 16 files deep at most\n");
   console_.str("");
   std::optional<IniFile> fan = loadIniFile(host_, "fan0.ini");
   ASSERT_TRUE(fan);
   EXPECT_EQ(fan->sections.size(), 257u);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: fan10.ini: the !include of fan11.ini is left out: a file includes "
-            "256 files at most, with those they include\n");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("fan10.ini") + ": the !include of " +
+                                shown("fan11.ini") +
+                                " is left out: a file includes 256 files at most, with those "
+                                "they include\n");
 }
 
 TEST_F(LoadIniFileTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
@@ -238,9 +241,9 @@ TEST_F(LoadIniFileTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
   ASSERT_EQ(file->sections[0].keys.size(), 2u);
   EXPECT_EQ(file->sections[0].keys[0].value, value.substr(0, 1024 * 1024 - 2));
   EXPECT_EQ(file->sections[0].keys[1].value, "2");
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: long.ini: a line longer than 1048576 characters keeps only its "
-            "first 1048576\n");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + (dir_ / "long.ini").make_preferred().string() +
+                                ": a line longer than 1048576 characters keeps only its first "
+                                "1048576\n");
 }
 
 TEST_F(LoadIniFileTest, MissingFileIsToldUnreadableOneEndsTheRun) {

@@ -353,7 +353,7 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
   return prefix;
 }
 
-std::string FileSystem::shownPath(std::string_view dosPath) {
+std::string FileSystem::shownPath(std::string_view dosPath, NewName newName) {
   std::unique_lock<std::shared_mutex> hold(state_);
   DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
@@ -367,7 +367,11 @@ std::string FileSystem::shownPath(std::string_view dosPath) {
     }
     std::optional<std::string> name = found ? match(at, step) : std::nullopt;
     found = found && name.has_value();
-    at /= nativeName(name ? *name : step);
+    const bool created = !name && &step == &steps.back() && !path.name.empty();
+    at /= nativeName(name ? *name
+                     : created && newName == NewName::bbsMenu && kind_ == HostKind::linuxLike
+                         ? asciiLowerCase(step)
+                         : step);
   }
   return at.make_preferred().string();
 }

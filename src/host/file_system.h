@@ -242,8 +242,9 @@ class FileSystem {
   std::string directoryPrefix(std::string_view setting);
 
   /// The file a DOS path leads to in this machine's own form, as far as it exists with the
-  /// names found there, the rest as written: what a message names as the file tried.
-  std::string shownPath(std::string_view dosPath);
+  /// names found there, the rest as written, and a file name not there as `newName` would
+  /// create it: what a message names as the file tried.
+  std::string shownPath(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   InputFile openForReading(std::string_view dosPath);
   /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).

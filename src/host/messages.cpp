@@ -86,8 +86,9 @@ void reportError(Host& host, std::string_view terminalText, std::string_view det
   out.flush();
 }
 
-std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason) {
-  std::string line = host.files.shownPath(dosPath);
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason,
+                      host::NewName newName) {
+  std::string line = host.files.shownPath(dosPath, newName);
   line += ": ";
   line += reason;
   line += '\n';
@@ -178,9 +179,10 @@ void reportReadFailure(Host& host, std::string_view path, std::string_view reaso
               fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
 }
 
-void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason),
+              fileTried(host, path, reason, newName),
               "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
 }
 

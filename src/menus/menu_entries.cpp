@@ -124,8 +124,9 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
   }
 }
 
-ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
-  const std::string menuDirectory = config.menuDirectory.str();
+ShadowingMenus::ShadowingMenus(const Config& config, Host& host)
+    : host_(host), menuDirectory_(config.menuDirectory.str()) {
+  const std::string& menuDirectory = menuDirectory_;
   const std::string mods = config.synchronetPath.str() + "MODS\\TEXT\\MENU\\";
   std::optional<std::filesystem::path> modsId = host.files.identityOf(mods);
   // Where the menus are written to MODS\TEXT\MENU\ itself, its .ASC and .RIP are these.
@@ -163,10 +164,12 @@ void ShadowingMenus::warnFor(std::string_view stem) {
     path += place.extension;
     std::optional<std::filesystem::path> found = host_.files.findExisting(path);
     if (!found) continue;
-    std::string text = place.directory + found->filename().string();
+    // Both as they are on the disk, the written menu as it is named there or will be.
+    std::string text = host_.files.shownPath(place.directory + found->filename().string());
     text += " is shown by the BBS in place of ";
-    text += stem;
-    text += place.extension == ".RIP" ? ".RIP" : ".ASC";
+    text += host_.files.shownPath(
+        menuDirectory_ + std::string(stem) + (place.extension == ".RIP" ? ".RIP" : ".ASC"),
+        host::NewName::bbsMenu);
     text += "; remove or rename it to have the new menu shown.";
     warn(host_, text);
     return;

@@ -70,6 +70,7 @@ class ShadowingMenus {
     std::unordered_set<std::string> stems;
   };
   Host& host_;
+  std::string menuDirectory_;
   std::vector<Place> places_;
 };
 

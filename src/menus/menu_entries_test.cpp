@@ -163,26 +163,22 @@ TEST(MenuEntries, RestrictedEntriesAreWarnedOfOncePerList) {
   }
 }
 
-// A file the BBS would show in place of a written menu, in the order the BBS looks.
+// A file the BBS would show in place of a written menu, in the order the BBS looks; both named
+// as they are on the disk, the menu as it is created.
 TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
   struct Case {
     std::vector<const char*> files;  // under the Synchronet directory
-    std::string warning;             // after "zantor: warning: "
+    const char* hiding;              // the one named; none: no warning
+    const char* hidden;              // the menu it hides
   };
-  const std::string rest = "; remove or rename it to have the new menu shown.\n";
   const Case cases[] = {
-      {{"text/menu/grps.asc", "text/menu/grps.rip", "text/menu/subs1.ans"}, ""},
-      {{"text/menu/grps.ans"},
-       "C:\\SBBS\\TEXT\\MENU\\grps.ans is shown by the BBS in place of "
-       "GRPS.ASC" +
-           rest},
-      {{"text/menu/GRPS.MSG", "text/menu/grps.seq"},
-       "C:\\SBBS\\TEXT\\MENU\\grps.seq is shown by the BBS in place of GRPS.ASC" + rest},
-      {{"text/menu/grps.mon", "mods/text/menu/grps.asc"},
-       "C:\\SBBS\\MODS\\TEXT\\MENU\\grps.asc is shown by the BBS in place of GRPS.ASC" + rest},
-      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"},
-       "C:\\SBBS\\MODS\\TEXT\\MENU\\Grps.Rip is shown by the BBS in place of GRPS.RIP" + rest},
-      {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, ""},
+      {{"text/menu/grps.asc", "text/menu/grps.rip", "text/menu/subs1.ans"}, nullptr, nullptr},
+      {{"text/menu/grps.ans"}, "text/menu/grps.ans", "grps.asc"},
+      {{"text/menu/GRPS.MSG", "text/menu/grps.seq"}, "text/menu/grps.seq", "grps.asc"},
+      {{"text/menu/grps.mon", "mods/text/menu/grps.asc"}, "mods/text/menu/grps.asc", "grps.asc"},
+      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"}, "mods/text/menu/Grps.Rip",
+       "grps.rip"},
+      {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     testing::TempDir root;
@@ -199,8 +195,14 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
     config.synchronetPath = "C:\\SBBS\\";
     config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
     ShadowingMenus(config, host).warnFor("GRPS");
-    EXPECT_EQ(warnings.str(), c.warning.empty() ? "" : "zantor: warning: " + c.warning)
-        << c.files.front();
+    std::string expected;
+    if (c.hiding) {
+      expected = "zantor: warning: " + (root / "sbbs" / c.hiding).make_preferred().string() +
+                 " is shown by the BBS in place of " +
+                 (root / "sbbs/text/menu" / c.hidden).make_preferred().string() +
+                 "; remove or rename it to have the new menu shown.\n";
+    }
+    EXPECT_EQ(warnings.str(), expected) << c.files.front();
   }
 }
 
@@ -223,9 +225,11 @@ TEST(MenuEntries, MenusWrittenIntoTheModsDirectory) {
   host::FileSystem later(root.path(), root / "work");  // listings are kept for a whole run
   Host laterHost{later, console, {}, &warnings};
   ShadowingMenus(config, laterHost).warnFor("GRPS");
-  EXPECT_EQ(warnings.str(),
-            "zantor: warning: C:\\SBBS\\MODS\\TEXT\\MENU\\grps.ans is shown by the BBS in place "
-            "of GRPS.ASC; remove or rename it to have the new menu shown.\n");
+  const fs::path mods = root / "sbbs/mods/text/menu";
+  EXPECT_EQ(warnings.str(), "zantor: warning: " + (mods / "grps.ans").make_preferred().string() +
+                                " is shown by the BBS in place of " +
+                                (mods / "grps.asc").make_preferred().string() +
+                                "; remove or rename it to have the new menu shown.\n");
 }
 
 }  // namespace
