@@ -18,6 +18,7 @@
 #include "host/disk.h"
 #include "host/dos_path.h"
 #include "host/native_file.h"
+#include "host/text.h"
 
 namespace zantor::host {
 
@@ -321,6 +322,11 @@ class FileSystem {
       std::string_view dosPath, DiskError* error = nullptr);
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
+  /// The name a file not there takes when `newName` creates it.
+  std::string createdName(const std::string& name, NewName newName) const {
+    return newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name)
+                                                                        : name;
+  }
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath, NewName newName, DiskError* error = nullptr);
   Found lookUpHeld(std::string_view dosPath);
