@@ -118,8 +118,9 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"FLAG1 A", "FLAGA"},
       {"FLAG 2 B OR FLAG=A", "FLAG2B&OR&FLAG=A"},
       {"SUBCODE DOVE-SYSOPS", "SUBCODEDOVE-SYSOPS"},
-      {"sub local-* or dir main~", "SUBCODELOCAL-*&OR&DIRCODEMAIN~"},
-      {"USER SYSOP", "USERSYSOP"},
+      {"sub dove-* or dir main~", "SUBCODEDOVE-*&OR&DIRCODEMAIN~"},
+      {"USER Joe", "USERJOE"},
+      {"USER SYSOP", "SYSOP"},  // as the BBS reads it
       {"LANG FR AND SEX F", "LANGFR&SEXF"},
       {"EXEMPT T OR COLS=132", "EXEMPTT&OR&COLS=132"},
       // Nests of their own, as long as the BBS reads them as written.

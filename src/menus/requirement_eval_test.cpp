@@ -54,8 +54,9 @@ TEST(RequirementEval, EveryKeywordAndSpelling) {
       {"$U1", "1111111111"},
       {"$U=1", "...1......"},
       {"USER 7", "........11"},
-      {"USER SYSOP", "...1......"},  // a word: the user's name
-      {"USER GUEST", "..1....1.."},
+      {"USER JOE", ".........."},  // a word: the user's name
+      {"$U SYSOP", "...1......"},
+      {"USER SYSOP", ".1.1.1...."},  // read as SYSOP: letters after a keyword are a keyword
       // The time of day and the week.
       {"TIME 22:00", "...1..1..."},
       {"TIME 22", "...1..1..."},
@@ -82,11 +83,12 @@ TEST(RequirementEval, EveryKeywordAndSpelling) {
       // Words, as Synchronet matches codes and names.
       {"SUBCODE DOVE-SYSOPS", "...1......"},
       {"SUB DOVE-SYSOPS", "...1......"},
-      {"subcode local-*", "........1."},
+      {"subcode loc*", "........1."},
+      {"SUBCODE LOCAL-GENERAL", ".........."},  // read as LOCAL
       {"DIRCODE MAIN-UPLOADS", ".........1"},
       {"DIR MAIN~", ".........1"},
       {"LANG FR", "........1."},
-      {"TERM ANSI", "111111...1"},
+      {"TERM DUMB", "......111."},
       {"SHELL DEFAULT", "1111111111"},
       // The terminal.
       {"ANSI", "111111...1"},

@@ -15,8 +15,9 @@ namespace {
 // '=', EQUAL, EQUALS and EQUAL TO an equality, both written out just before the next term's
 // argument (or a nest). A keyword is known by its first letters, in a fixed order; it waits for
 // its argument, which may follow at once (LEVEL90) or after blanks, and the keyword stays in
-// force, so that a bare argument later repeats it (LEVEL 50 60, FLAG A B). Anything it does not
-// know is dropped.
+// force, so that a bare argument later repeats it (LEVEL 50 60, FLAG A B). Letters after a
+// keyword are tried as a keyword first (SUBCODE LOCAL-GENERAL reads as LOCAL), after a $ short
+// form they are its argument. Anything it does not know is dropped.
 
 using Sign = RequirementItem::Sign;
 
@@ -247,7 +248,6 @@ std::vector<RequirementItem> compileRequirement(std::string_view s) {
       }
       if (found) {
         i += found->name.size() - 1;
-        argumentExpected = true;
         keyword = found->keyword;
         if (!found->keyword) {
           bare(std::nullopt, false);  // NULL: the stream ends here

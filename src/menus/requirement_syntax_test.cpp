@@ -61,7 +61,10 @@ TEST(RequirementSyntax, CompilesAsSynchronetDoes) {
       {"FLAG3C", "FLAG3:C"},
       {"FLAG A B", "FLAG:A FLAG:B"},
       {"SUB 3", "SUB:2"},
-      {"SUB local-general", "SUBCODE:LOCAL-GENERAL"},
+      {"SUB dove-sysops", "SUBCODE:DOVE-SYSOPS"},
+      {"SUBCODE LOCAL-GENERAL", "LOCAL"},  // letters after a keyword are tried as a keyword
+      {"USER SYSOP", "SYSOP"},
+      {"$U SYSOP", "USERNAME:SYSOP"},      // but not after a $ short form
       {"SUBCODE DOVE-SYSOPS OR SYSOP", "SUBCODE:DOVE-SYSOPS | SYSOP"},
       {"SUBCODE ABCDEFGHIJKLMNOPQRST", "SUBCODE:ABCDEFGHIJKLMNOP SUBCODE:QRST"},  // 16 a word
       {"USER Joe", "USERNAME:JOE"},
