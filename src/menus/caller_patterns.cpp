@@ -264,6 +264,8 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
     if (const auto it = unwritable.find(k); it != unwritable.end()) {
       out.outcome = PatternOutcome::unwritableRequirement;
       out.refused = it->second;
+      const std::vector<RequirementItem> items = compileRequirement(out.refused);
+      out.refusedByTheBbs = !wellFormed(items) || !nestsReadAsWritten(items);
       return out;
     }
   }

@@ -71,6 +71,7 @@ struct CallerPatterns {
   std::vector<std::string> requirements;  ///< distinct, blank-free, in order of first use
   std::vector<CallerPattern> patterns;    ///< 2^requirements.size() of them, when perCaller
   std::string refused;                    ///< the requirement as stored, when unwritable
+  bool refusedByTheBbs = false;           ///< the BBS itself does not read `refused` whole
 };
 
 /// The blocks of a plain list (sub-boards, directories, sections, programs), given each

@@ -277,10 +277,15 @@ TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
   EXPECT_EQ(five.requirements.size(), 5U);
   EXPECT_TRUE(five.patterns.empty());
 
-  for (const char* refused : {"$Z Q", "SYSOP OR", "(SYSOP OR USER 1) AND ANSI"}) {
+  const std::pair<const char*, bool> refusals[] = {
+      {"$Z Q", true}, {"SYSOP OR", true}, {"(SYSOP OR USER 1) AND ANSI", true},  // the BBS's
+      {"SUBCODE A@B", false},  // the code's
+  };
+  for (const auto& [refused, byTheBbs] : refusals) {
     const CallerPatterns unwritable = listCallerPatterns({refused, "", "SYSOP"});
     EXPECT_EQ(unwritable.outcome, PatternOutcome::unwritableRequirement);
     EXPECT_EQ(unwritable.refused, refused);
+    EXPECT_EQ(unwritable.refusedByTheBbs, byTheBbs) << refused;
   }
 
   // Written whole, each reads as written; their negations cannot be, nor put last both.
