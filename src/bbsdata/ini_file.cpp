@@ -229,8 +229,9 @@ class IniLoader {
     }
     if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
     if (tooLong) {
-      warn(host_, host_.files.shownPath(dosPath) + ": a line longer than " + std::to_string(maxLineLength) +
-                      " characters keeps only its first " + std::to_string(maxLineLength));
+      warn(host_, host_.files.shownPath(dosPath) + ": a line longer than " +
+                      std::to_string(maxLineLength) + " characters keeps only its first " +
+                      std::to_string(maxLineLength));
     }
     open_.pop_back();
     return true;

@@ -132,7 +132,9 @@ ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks)
   if (blocks == PerCallerBlocks::turnedOff) return {false, "--no-per-caller"};
   switch (patterns.outcome) {
     case PatternOutcome::unwritableRequirement:
-      if (patterns.refusedByTheBbs) return {false, "the BBS itself misreads \"" + patterns.refused + "\""};
+      if (patterns.refusedByTheBbs) {
+        return {false, "the BBS itself misreads \"" + patterns.refused + "\""};
+      }
       return {false, "\"" + patterns.refused + "\" cannot be written in an @SHOW code"};
     case PatternOutcome::tooManyPatterns:
       return {false,

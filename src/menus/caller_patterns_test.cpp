@@ -146,7 +146,8 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
     // Alone, and as the block of those who meet it and of those who do not.
     const std::string met = blockCondition({*written}, {true});
     const std::string unmet = blockCondition({*written}, {false});
-    const std::string withOthers = blockCondition({"SYSOP", *written, "ANSI"}, {false, false, true});
+    const std::string withOthers =
+        blockCondition({"SYSOP", *written, "ANSI"}, {false, false, true});
     for (const SampleCaller& caller : sampleCallers()) {
       SCOPED_TRACE(caller.name);
       const auto stored = meetsRequirement(c.stored, caller);

@@ -95,8 +95,11 @@ std::optional<bool> value(const RequirementItem& item, bool equal, const SampleC
     case Keyword::quiet:
       return false;  // callers on line, active, on a node that is not quiet
     case Keyword::active: return true;
-    case Keyword::subcode: return !caller.subCode.empty() && patternMatches(caller.subCode, item.word);
-    case Keyword::dircode: return !caller.dirCode.empty() && patternMatches(caller.dirCode, item.word);
+    // Nothing matches where the caller is in no sub-board or directory.
+    case Keyword::subcode:
+      return !caller.subCode.empty() && patternMatches(caller.subCode, item.word);
+    case Keyword::dircode:
+      return !caller.dirCode.empty() && patternMatches(caller.dirCode, item.word);
     case Keyword::shell: return patternMatches(caller.shell, item.word);
     case Keyword::lang: return patternMatches(caller.language, item.word);
     case Keyword::term: return patternMatches(caller.terminal, item.word);

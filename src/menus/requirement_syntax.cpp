@@ -265,13 +265,18 @@ std::vector<RequirementItem> compileRequirement(std::string_view s) {
     if (equal && !wordArgument) sign(Sign::equal);
     negate = equal = false;
     if (k == Keyword::flag1 && isDigit(c)) {
-      if (c >= '2' && c <= '4') keyword = k = static_cast<Keyword>(static_cast<int>(Keyword::flag1) + (c - '1'));
+      // The set, FLAG2 to FLAG4; any other digit leaves FLAG1.
+      if (c >= '2' && c <= '4') {
+        keyword = k = static_cast<Keyword>(static_cast<int>(Keyword::flag1) + (c - '1'));
+      }
       continue;
     }
     argumentExpected = false;
-    if (k == Keyword::sub || k == Keyword::subcode) k = isDigit(c) ? Keyword::sub : Keyword::subcode;
-    if (k == Keyword::dir || k == Keyword::dircode) k = isDigit(c) ? Keyword::dir : Keyword::dircode;
-    if (k == Keyword::user || k == Keyword::username) k = isDigit(c) ? Keyword::user : Keyword::username;
+    // SUB, DIR and USER take a number; before a word they are SUBCODE, DIRCODE and USERNAME.
+    const bool number = isDigit(c);
+    if (k == Keyword::sub || k == Keyword::subcode) k = number ? Keyword::sub : Keyword::subcode;
+    if (k == Keyword::dir || k == Keyword::dircode) k = number ? Keyword::dir : Keyword::dircode;
+    if (k == Keyword::user || k == Keyword::username) k = number ? Keyword::user : Keyword::username;
     keyword = k;
     RequirementItem item = itemOf(Sign::term, k);
     const ArgumentKind kind = argumentOf(k);
