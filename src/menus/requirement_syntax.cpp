@@ -303,6 +303,7 @@ std::vector<RequirementItem> compileRequirement(std::string_view s) {
     }
     if (kind == ArgumentKind::word) {
       const bool code = k == Keyword::subcode || k == Keyword::dircode || k == Keyword::shell;
+      // A code holds a prefix and a suffix of 8 each; the rest at most 128.
       const std::size_t most = code ? 16 : 128;
       while (item.word.size() < most && i < s.size() &&
              std::string_view(" ()=|&").find(s[i]) == std::string_view::npos) {
