@@ -1,8 +1,10 @@
 #include "menus/caller_patterns.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "menus/requirement_syntax.h"
 
