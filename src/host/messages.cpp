@@ -186,6 +186,11 @@ std::string noMemoryForLaterTextFile(std::string_view path) {
   return message;
 }
 
+void reportNoMemoryToRead(Host& host, std::string_view path) {
+  reportError(host, noMemoryForFirstNode,
+              fileTried(host, path, "not enough memory left to read the file"));
+}
+
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to read " + std::string(path) + " file.\n",
               fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");

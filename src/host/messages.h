@@ -99,6 +99,9 @@ std::string noMemoryForLaterTextFile(std::string_view path);
 inline constexpr std::string_view noMemoryAtAll =
     "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m";
 
+/// Memory ran out while the file at `path` was being read (the innermost of its includes).
+void reportNoMemoryToRead(Host& host, std::string_view path);
+
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
 /// A menu file could not be created or written; the advice fits the reason (a user who may
