@@ -253,11 +253,12 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(
     return std::nullopt;
   }
   const std::string name(key->name);
+  const std::string fresh = createdName(name, newName);
   if (newName == NewName::bbsMenu && kind_ == HostKind::linuxLike) {
-    return std::make_pair(way->second, menuSpelling(allSpellings(entries, name), name, others)
-                                           .value_or(asciiLowerCase(name)));
+    return std::make_pair(way->second,
+                          menuSpelling(allSpellings(entries, name), name, others).value_or(fresh));
   }
-  return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(name));
+  return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(fresh));
 }
 
 std::optional<fs::path> FileSystem::placeFor(std::string_view dosPath, NewName newName) {
@@ -284,7 +285,7 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
   return prefix;
 }
 
-std::string FileSystem::shownPath(std::string_view dosPath) {
+std::string FileSystem::shownPath(std::string_view dosPath, NewName newName) {
   std::unique_lock<std::shared_mutex> hold(state_);
   DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
@@ -298,7 +299,8 @@ std::string FileSystem::shownPath(std::string_view dosPath) {
     }
     std::optional<std::string> name = found ? match(at, step) : std::nullopt;
     found = found && name.has_value();
-    at /= nativeName(name ? *name : step);
+    const bool created = !name && &step == &steps.back() && !path.name.empty();
+    at /= nativeName(name ? *name : created ? createdName(step, newName) : step);
   }
   return at.make_preferred().string();
 }

@@ -95,6 +95,7 @@ std::optional<std::string> FileSystem::matchIn(const Listing& entries,
 // only whether the exact name and the upper-case one exist.
 std::string FileSystem::placementName(const fs::path& directory, const std::string& name,
                                       NewName newName, std::vector<std::string>* others) {
+  const std::string fresh = createdName(name, newName);
   const Listing& entries = listing(directory, ListingUse::placement);
   if (newName == NewName::bbsMenu && kind_ == HostKind::linuxLike) {
     // Twins that differ only in case: the BBS shows the lower-case one.
@@ -104,10 +105,10 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
         disk_.entryExists(directory / nativeName(upper))) {
       all.insert(std::lower_bound(all.begin(), all.end(), upper), upper);
     }
-    return menuSpelling(all, name, others).value_or(asciiLowerCase(name));
+    return menuSpelling(all, name, others).value_or(fresh);
   }
   // A file of the name in another case that is there keeps its name.
-  if (entries.complete) return match(directory, name).value_or(name);
+  if (entries.complete) return match(directory, name).value_or(fresh);
   Spellings found = spellings(entries, name);
   if (hasLowerCase(name)) {
     if (found.exact) return name;
@@ -121,7 +122,7 @@ std::string FileSystem::placementName(const fs::path& directory, const std::stri
   // may still be there.
   std::string upper = asciiUpperCase(name);
   if (upper != name && disk_.entryExists(directory / nativeName(upper))) return upper;
-  return name;
+  return fresh;
 }
 
 }  // namespace zantor::host
