@@ -39,7 +39,7 @@ std::string setColor(CommandLine& line, std::string_view value) {
   return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
 }
 
-constexpr std::array<OptionRow, 7> optionRows = {{
+constexpr std::array<OptionRow, 8> optionRows = {{
     {"help", 'h', nullptr, "  -h, --help     show this text and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
@@ -55,6 +55,16 @@ constexpr std::array<OptionRow, 7> optionRows = {{
      "                 when there are any, 0 when every menu is up to date)",
      [](CommandLine& line, std::string_view) {
        line.options.check = true;
+       return std::string();
+     }},
+    {"preview", 0, "DIR",
+     "      --preview DIR, --preview=DIR\n"
+     "                 write nothing into the menu directory: draw each menu a run would\n"
+     "                 write, ASC and RIP, for each kind of caller, as web pages in DIR\n"
+     "                 (DIR/index.html lists them)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) return std::string("option '--preview' needs a directory: --preview DIR");
+       line.options.previewDirectory = std::string(value);
        return std::string();
      }},
     {"color", 0, "WHEN",
@@ -80,8 +90,10 @@ constexpr std::array<OptionRow, 7> optionRows = {{
      }},
 }};
 
-// The error for one argument, empty when it was understood.
-std::string applyArgument(CommandLine& line, std::string_view argument, bool& colorGiven) {
+// The error for one argument, empty when it was understood. `next` is the argument after it,
+// null at the end; an option that needs a value takes it when it has no "=" (`used` is set).
+std::string applyArgument(CommandLine& line, std::string_view argument, const std::string_view* next,
+                          bool& used, bool& colorGiven) {
   const OptionRow* row = nullptr;
   std::string_view value;
   bool hasValue = false;
@@ -104,6 +116,11 @@ std::string applyArgument(CommandLine& line, std::string_view argument, bool& co
     return "unexpected argument '" + std::string(argument) + "'";
   }
   if (!row) return "unknown option '" + std::string(argument) + "'";
+  if (row->value && !hasValue && next && !next->starts_with("-")) {
+    value = *next;
+    hasValue = true;
+    used = true;
+  }
   if (row->value && !hasValue) {
     return "option '--" + std::string(row->name) + "' needs a value: --" + std::string(row->name) +
            "=" + row->value;
@@ -125,8 +142,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, con
     return line;
   }
   bool colorGiven = false;
-  for (std::string_view argument : arguments) {
-    std::string error = applyArgument(line, argument, colorGiven);
+  for (std::size_t a = 0; a < arguments.size(); ++a) {
+    bool used = false;
+    const std::string_view* next = a + 1 < arguments.size() ? &arguments[a + 1] : nullptr;
+    std::string error = applyArgument(line, arguments[a], next, used, colorGiven);
+    if (used) ++a;
+    if (error.empty() && line.options.check && !line.options.previewDirectory.empty()) {
+      error = "--check and --preview cannot be used together";
+    }
     if (!error.empty()) {
       line.action = CommandAction::usageError;
       line.error = std::move(error);
