@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include "driver/preview_run.h"
+
 #include <utility>
 
 #include "bbsdata/external_programs.h"
@@ -67,11 +69,24 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  // A preview tells where it is instead.
+  if (!run.options.previewDirectory.empty()) return;
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
   showMenuCounts(host, run.counts.written, run.counts.upToDate, run.options.check,
                  run.counts.changed);
+}
+
+AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {
+  for (const AreaStep& step : areaSteps) {
+    if (step.kind != kind) continue;
+    return {step.title, withThousands(static_cast<std::size_t>(lists.groupCount())) + " " +
+                            step.groupsName + ", " +
+                            withThousands(static_cast<std::size_t>(lists.itemCount())) + " " +
+                            step.itemsName};
+  }
+  return {};
 }
 
 void applyConsoleOptions(const RunOptions& options, Host& host) {
@@ -82,6 +97,7 @@ void applyConsoleOptions(const RunOptions& options, Host& host) {
 }
 
 int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
+  if (!options.previewDirectory.empty()) return runPreview(options, host, std::move(listsSeen));
   applyConsoleOptions(options, host);
   host.files.setCheckOnly(options.check);
   try {

@@ -60,6 +60,9 @@ void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
                     std::span<const std::string> changed);
+/// After a preview, in place of the closing lines and in a quiet run too:
+/// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
+void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);
 /// The number with a comma between each three digits: 1,204.
 std::string withThousands(std::size_t number);
 

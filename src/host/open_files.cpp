@@ -397,9 +397,12 @@ DiskError FileSystem::makeDirectory(std::string_view dosPath) {
   if (cut != std::string::npos) {
     if (DiskError failure = makeDirectory(path.substr(0, cut + 1))) return failure;
   }
-  std::unique_lock<std::shared_mutex> hold(state_);
   DiskError failure;
-  auto place = resolveParent(path, &failure);
+  std::optional<std::pair<fs::path, std::string>> place;
+  {
+    std::unique_lock<std::shared_mutex> hold(state_);
+    place = resolveParent(path, &failure);
+  }
   if (!place) return failure ? failure : DiskError::fromErrno(ENOENT);
   if (checkOnly_) return {};
   if (injectFault(IoOp::open)) return DiskError::fromErrno(EIO);
