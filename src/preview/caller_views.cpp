@@ -49,7 +49,7 @@ std::vector<std::string_view> conjuncts(std::string_view condition) {
     if (c == ')') --depth;
     if (c == '&' && depth == 0) {
       // "&OR&" joins two terms of one requirement: not a part of its own.
-      const bool orNext = condition.substr(i + 1).starts_with("OR&");
+      const bool orNext = i < condition.size() && condition.substr(i + 1).starts_with("OR&");
       const bool orBefore = i >= 2 && condition.substr(i - 2, 2) == "OR" &&
                             (i < 3 || condition[i - 3] == '&');
       if (!orNext && !orBefore) {

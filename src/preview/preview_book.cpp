@@ -24,8 +24,11 @@ void PreviewBook::addFile(host::FinishedFile& file) {
   if (areas_.empty()) return;
   const std::size_t dot = file.name.rfind('.');
   const std::string stem = host::asciiUpperCase(file.name.substr(0, dot));
-  const bool rip = dot != std::string::npos && host::equalsIgnoringAsciiCase(
-                                                    std::string_view(file.name).substr(dot), ".rip");
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view() : std::string_view(file.name).substr(dot);
+  const bool rip = host::equalsIgnoringAsciiCase(extension, ".rip");
+  // The run also hands over the colour files it would create.
+  if (!rip && !host::equalsIgnoringAsciiCase(extension, ".asc")) return;
   std::vector<PreviewMenu>& menus = areas_.back().menus;
   PreviewMenu* menu = nullptr;
   for (PreviewMenu& known : menus) {

@@ -32,7 +32,8 @@ class PreviewBook {
  public:
   /// The area the files and warnings that follow belong to.
   void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
-  /// A menu file, as the file system hands it over once committed.
+  /// A menu file (.ASC or .RIP), as the file system hands it over once committed; any other
+  /// file is left out.
   void addFile(host::FinishedFile& file);
   void addWarning(std::string_view text);
   /// Puts each warning beside the menu it names (found when all menus are in).
