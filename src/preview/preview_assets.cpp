@@ -34,7 +34,6 @@ svg.rip { display: block; background: #000; }
 svg.rip text { white-space: pre; font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; }
 svg.rip text.rf0 { font-family: "DejaVu Sans Mono", "Liberation Mono", monospace; }
 svg.rip text.rf1, svg.rip text.rf7, svg.rip text.rf8 { font-family: "DejaVu Serif", "Liberation Serif", serif; }
-svg.rip text.rf7 { font-style: italic; }
 svg.rip g.button[data-command] { cursor: pointer; }
 svg.rip g.button[data-command]:hover rect.hit { fill: rgba(255, 255, 0, 0.25); }
 .sends { font-family: monospace; min-height: 1.2em; }
@@ -74,7 +73,8 @@ std::string_view pageScript() {
   function report() {
     const views = Array.from(document.querySelectorAll('section.view')).map((v) => ({
       condition: v.hasAttribute('data-condition') ? v.dataset.condition : null,
-      title: v.querySelector('h2').textContent, screens: screens(v), buttons: buttons(v),
+      title: v.querySelector('h2').textContent, picture: !!v.querySelector('svg.rip'),
+      screens: screens(v), buttons: buttons(v),
       texts: texts(v) }));
     const out = document.createElement('pre');
     out.id = 'check-results';
@@ -84,9 +84,15 @@ std::string_view pageScript() {
   }
   function shot(which) {
     const asc = which.startsWith('asc-');
+    const textsOnly = which.startsWith('texts-');
     const list = document.querySelectorAll(asc ? 'pre.asc' : 'svg.rip');
-    const target = list[+(asc ? which.slice(4) : which)];
+    const target = list[+which.replace(/^[a-z]+-/, '')];
     if (!target) return;
+    if (textsOnly) {
+      target.querySelectorAll('rect, line, ellipse, path, polygon, title').forEach((e) => {
+        if (!e.closest('defs')) e.style.display = 'none';
+      });
+    }
     document.body.appendChild(target);
     target.classList.add('shot-target');
     document.body.classList.add('shot');

@@ -14,7 +14,8 @@ std::string_view styleSheet();
 /// preview.js: a click on a RIP button shows what it sends. With "#check" in the page's
 /// address it also writes what the browser drew (script errors, boxes, colours and texts)
 /// as JSON into `<pre id="check-results">`; with "#shot=N" it shows RIP picture N alone at the
-/// page's top left, one CSS pixel to a RIP pixel, and with "#shot=asc-N" ASC screen N.
+/// page's top left, one CSS pixel to a RIP pixel ("#shot=texts-N": its texts alone, on
+/// black), and with "#shot=asc-N" ASC screen N.
 std::string_view pageScript();
 
 }  // namespace zantor::preview

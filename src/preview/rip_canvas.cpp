@@ -100,6 +100,17 @@ std::string RipShape::filled(const std::string& paint) const {
   return {};
 }
 
+RipPoint chiselInset(int height) {
+  constexpr std::array<std::array<int, 3>, 9> insets = {{{0, 1, 1}, {12, 3, 2}, {25, 4, 3},
+                                                          {40, 6, 5}, {75, 7, 5}, {150, 8, 6},
+                                                          {200, 10, 7}, {250, 11, 8}, {300, 13, 9}}};
+  RipPoint inset{1, 1};
+  for (const auto& row : insets) {
+    if (height >= row[0]) inset = {row[1], row[2]};
+  }
+  return inset;
+}
+
 std::string RipCanvas::color(int entry) {
   return std::string("\x01") + static_cast<char>('a' + (entry & 15));
 }

@@ -25,6 +25,9 @@ struct RipShape {
   std::string filled(const std::string& paint) const;
 };
 
+/// How far a button's chisel lies inside its edges (x, y), by the button's height.
+RipPoint chiselInset(int height);
+
 class RipCanvas {
  public:
   RipCanvas() { resetPalette(); }

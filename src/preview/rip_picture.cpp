@@ -237,16 +237,25 @@ class Painter {
       estimateNoted_ = true;
       note(item, "font " + text(font_) + ": drawn with the widths of font 7 (not measured)");
     }
-    std::string shown;
-    int ink = 0;
+    // Blanks at the end draw nothing: the glyphs are stretched over the pitches of the rest.
+    std::string shown, blanks;
+    int ink = 0, blankPitches = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       const int pitch = run.pitches[i];
       if (pitch == 0) continue;
       // The bitmap font leaves out a character that would cross the screen's right edge.
-      if (font_ == 0 && x + ink + pitch > 640) break;
-      ink += pitch;
-      appendUtf8(shown, byte == 255 || byte == 0 ? U' ' : cp437Character(byte));
+      if (font_ == 0 && x + ink + blankPitches + pitch > 640) break;
+      if (byte == ' ' || byte == 255 || byte == 0) {
+        blanks += ' ';
+        blankPitches += pitch;
+        continue;
+      }
+      shown += blanks;
+      ink += blankPitches + pitch;
+      blanks.clear();
+      blankPitches = 0;
+      appendUtf8(shown, cp437Character(byte));
     }
     if (ink > 0) {
       const FontRows rows = fontRows(font_, size_);
@@ -310,19 +319,6 @@ class Painter {
   int hostButtons_ = 0;
   bool estimateNoted_ = false;
 };
-
-// The chisel's inset from the button's edges by the button's height.
-RipPoint chiselInset(int height) {
-  constexpr std::array<std::array<int, 3>, 9> insets = {{{0, 1, 1}, {12, 3, 2}, {25, 4, 3},
-                                                          {40, 6, 5}, {75, 7, 5}, {150, 8, 6},
-                                                          {200, 10, 7}, {250, 11, 8}, {300, 13, 9}}};
-  RipPoint inset{1, 1};
-  for (const auto& row : insets) {
-    if (height >= row[0]) inset = {row[1], row[2]};
-  }
-  return inset;
-}
-
 
 void Painter::button(const RipItem& item) {
   const std::string_view a = item.args;
