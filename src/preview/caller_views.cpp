@@ -193,6 +193,7 @@ std::string viewTitle(std::string_view condition) {
     }
   }
   if (unmet.empty()) return "callers who meet " + joined(met, " and ");
+  if (met.empty() && unmet.size() == 1) return "callers who do not meet " + unmet.front();
   if (met.empty()) return "callers who meet neither " + joined(unmet, " nor ");
   return "callers who meet " + joined(met, " and ") + " but not " + joined(unmet, " nor ");
 }
