@@ -268,7 +268,8 @@ class FileSystem {
   /// even where this one only checks: for files that are no part of a run's menus.
   FileSystem alongside() const { return FileSystem(driveRoot_, workDirectory_, disk_); }
   /// Makes the directory at `dosPath` and those leading to it that are missing; nothing when
-  /// it exists. The reason when it cannot be made or a file stands in its place.
+  /// it exists, or when only checking. The reason when it cannot be made or a file stands in
+  /// its place.
   DiskError makeDirectory(std::string_view dosPath);
   /// Removes the regular file at `dosPath`, if there is one.
   void removeFile(std::string_view dosPath);

@@ -385,8 +385,8 @@ bool ReplacementFile::commitFile() {
 DiskError FileSystem::makeDirectory(std::string_view dosPath) {
   std::string path(dosPath);
   while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  // The root, or a drive's: there already.
-  if (path.empty() || path.back() == ':') return {};
+  // The root, or a drive's: there already. A file system that only checks makes nothing.
+  if (path.empty() || path.back() == ':' || checkOnly_) return {};
   Found found = lookUp(path);
   if (found.path) {
     return disk_.kindOf(*found.path) == EntryKind::directory ? DiskError{}
@@ -404,7 +404,6 @@ DiskError FileSystem::makeDirectory(std::string_view dosPath) {
     place = resolveParent(path, &failure);
   }
   if (!place) return failure ? failure : DiskError::fromErrno(ENOENT);
-  if (checkOnly_) return {};
   if (injectFault(IoOp::open)) return DiskError::fromErrno(EIO);
   if ((failure = disk_.createDirectory(place->first / nativeName(place->second)))) return failure;
   noteCreated(place->first, place->second);
