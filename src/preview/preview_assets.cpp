@@ -3,7 +3,7 @@
 namespace zantor::preview {
 
 std::string_view styleSheet() {
-  return R"css(body { font-family: sans-serif; margin: 1em 2em; color: #222; background: #f4f4f0; }
+  return R"css(body { font-family: sans-serif; margin: 1em 1.5em; color: #222; background: #f4f4f0; }
 h1 small, h2 small { font-weight: normal; color: #666; font-size: 0.7em; }
 table { border-collapse: collapse; margin: 0.5em 0 1.5em; }
 th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ccc; vertical-align: top; }
@@ -16,7 +16,7 @@ figure { margin: 0; }
 figcaption { font-size: 0.9em; color: #444; margin-bottom: 0.3em; }
 .notes { font-size: 0.85em; color: #555; max-width: 640px; }
 .view { border-top: 2px solid #bbb; margin-top: 1em; }
-pre.asc { font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, monospace; font-size: 16px;
+pre.asc { font-family: "DejaVu Sans Mono", "Liberation Mono", Consolas, monospace; font-size: 14px;
   line-height: 1.15; width: 80ch; min-height: 25lh; margin: 0; padding: 4px; background: #000;
   color: #AAAAAA; white-space: pre-wrap; word-break: break-all; overflow-wrap: anywhere; }
 mark.atcode { background: none; color: inherit; outline: 1px dashed #ff0; }

@@ -135,9 +135,9 @@ class Painter {
                            n(16) & 15, n(18) & 15, n(20) & 15, n(28) & 15};
     } else if (c == "1U") {
       button(item);
-    } else if (c == "#" || c == "v" || c == "g" || c == "H" || c == ">") {
-      // The end of a scene, the graphics window (the whole screen here) and the text cursor
-      // draw nothing.
+    } else if (c.empty() || c == "#" || c == "v" || c == "g" || c == "H" || c == ">") {
+      // A bare "!|", the end of a scene, the graphics window (the whole screen here) and the
+      // text cursor draw nothing.
     } else {
       note(item, "(|" + escaped(item.name) + ") not drawn");
     }

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RipNotes, CommandsThatAreNotDrawnAreListedByNameAndLine) {
   const RipPicture picture = drawRipPicture(
-      "!|c0F\r\n!|1I001101010button.icn\r\n!|F05050F|k0101\r\n");
+      "!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101\r\n");
   ASSERT_EQ(picture.notes.size(), 3U);
   EXPECT_EQ(picture.notes[0], "line 2: RIP_LOAD_ICON (|1I) not drawn");
   EXPECT_EQ(picture.notes[1],

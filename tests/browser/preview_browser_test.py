@@ -300,6 +300,10 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
                 png = os.path.join(work, "%s-asc-%d.png" % (page[:-5], k))
                 pool.submit(screenshot, chromium, os.path.join(preview, page), "asc-%d" % k, png,
                             (780, 440))
+        # Each page whole, as a sysop's browser shows it (the README's picture is one).
+        for page in reports:
+            pool.submit(screenshot, chromium, os.path.join(preview, page), "none",
+                        os.path.join(work, "%s-page.png" % page[:-5]), (1500, 760))
         shots_done = {key: job.result() for key, job in shot_jobs.items()}
         texts_done = {key: job.result() for key, job in text_jobs.items()}
     for page, report in sorted(reports.items()):
