@@ -10,7 +10,7 @@ th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ccc; 
 .changes { color: #a40; font-weight: bold; }
 .same { color: #070; }
 .absent { color: #888; }
-.warnings li { color: #a00; }
+.warnings li { color: #a00; white-space: pre-line; }
 .screens { display: flex; flex-wrap: wrap; gap: 1.5em; align-items: flex-start; }
 figure { margin: 0; }
 figcaption { font-size: 0.9em; color: #444; margin-bottom: 0.3em; }

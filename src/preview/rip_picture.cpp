@@ -39,8 +39,9 @@ class Painter {
 
  private:
   void note(const RipItem& item, const std::string& what) {
-    picture.notes.push_back("line " + text(item.line) + ": " + ripCommandName(item.name) + " " +
-                            what);
+    // Notes are HTML: the command's name comes from the file.
+    picture.notes.push_back("line " + text(item.line) + ": " + escaped(ripCommandName(item.name)) +
+                            " " + what);
   }
 
   void command(const RipItem& item) {

@@ -120,13 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RipNotes, CommandsThatAreNotDrawnAreListedByNameAndLine) {
   const RipPicture picture = drawRipPicture(
-      "!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101\r\n");
-  ASSERT_EQ(picture.notes.size(), 3U);
+      "!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101|<b>\r\n");
+  ASSERT_EQ(picture.notes.size(), 4U);
   EXPECT_EQ(picture.notes[0], "line 2: RIP_LOAD_ICON (|1I) not drawn");
   EXPECT_EQ(picture.notes[1],
             "line 3: RIP_FILL at (5, 5) not drawn: no outline of its border colour is known "
             "around the point");
   EXPECT_EQ(picture.notes[2], "line 3: |k (|k) not drawn");
+  EXPECT_EQ(picture.notes[3], "line 3: |&lt; (|&lt;) not drawn");
 }
 
 TEST(RipText, WidthsAreThoseOfTheRipFonts) {
