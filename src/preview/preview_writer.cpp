@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "host/failures.h"
+#include "host/ordered_jobs.h"
 #include "preview/preview_assets.h"
 #include "preview/preview_pages.h"
 
@@ -12,12 +15,21 @@ namespace zantor::preview {
 
 namespace {
 
+void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
+  if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
+}
+
 void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes, Host& host) {
   host::ReplacementFile file = files.createReplacing(path);
-  if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
   file.write(bytes);
-  if (!file.commit()) stopOnWriteFailure(host, path, file.error());
+  commitFile(file, path, host);
 }
+
+// A page drawn and written aside by a worker, for the run's own thread to commit.
+struct PageFile {
+  std::string path;
+  host::ReplacementFile file;
+};
 
 // The names an earlier preview listed in its manifest.
 std::vector<std::string> earlierNames(host::FileSystem& files, const std::string& path) {
@@ -60,8 +72,26 @@ std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
   };
   write("preview.css", styleSheet());
   write("preview.js", pageScript());
+  std::vector<std::pair<const PreviewMenu*, const PreviewArea*>> menus;
   for (const PreviewArea& area : book.areas()) {
-    for (const PreviewMenu& menu : area.menus) write(pageName(menu), menuPage(menu, area));
+    for (const PreviewMenu& menu : area.menus) menus.emplace_back(&menu, &area);
+  }
+  // The pages are drawn and written on up to eight threads where the file system allows it,
+  // and committed here in order, so that a failure stops at the first page that failed.
+  const unsigned threads =
+      files.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
+  host::OrderedJobs<PageFile> pages(menus.size(), threads, 2 * std::max(threads, 1u),
+                                    [&](std::size_t m, PageFile& page) {
+                                      const auto [menu, area] = menus[m];
+                                      page.path = prefix + pageName(*menu);
+                                      page.file = files.createReplacing(page.path);
+                                      page.file.write(menuPage(*menu, *area));
+                                      page.file.finishWriting();
+                                    });
+  for (std::size_t m = 0; m < menus.size(); ++m) {
+    PageFile page = pages.take(m);
+    commitFile(page.file, page.path, host);
+    written.insert(pageName(*menus[m].first));
   }
   write("index.html", indexPage(book, menuDirectory));
   std::string manifest;

@@ -132,9 +132,29 @@ void RipCanvas::resetPalette() {
 void RipCanvas::bar(int x0, int y0, int x1, int y1, const std::string& paint) {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  add("<rect x=\"" + std::to_string(x0) + "\" y=\"" + std::to_string(y0) + "\" width=\"" +
-      std::to_string(x1 - x0 + 1) + "\" height=\"" + std::to_string(y1 - y0 + 1) + "\" fill=\"" +
-      paint + "\"/>");
+  if (!bars_.empty() && paint != barPaint_) flushBars();
+  barPaint_ = paint;
+  bars_.push_back({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+void RipCanvas::flushBars() {
+  if (bars_.empty()) return;
+  std::string element;
+  if (bars_.size() == 1) {
+    const auto& [x, y, w, h] = bars_.front();
+    element = "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+              std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + barPaint_ +
+              "\"/>";
+  } else {
+    element = "<path d=\"";
+    for (const auto& [x, y, w, h] : bars_) {
+      element += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(w) +
+                 "v" + std::to_string(h) + "h-" + std::to_string(w) + "z";
+    }
+    element += "\" fill=\"" + barPaint_ + "\"/>";
+  }
+  bars_.clear();
+  elements_.push_back(std::move(element));
 }
 
 void RipCanvas::line(int x0, int y0, int x1, int y1, int entry, int thickness,
@@ -172,7 +192,8 @@ void RipCanvas::line(int x0, int y0, int x1, int y1, int entry, int thickness,
       (dashes.empty() ? std::string() : " stroke-dasharray=\"" + dashes + "\"") + "/>");
 }
 
-std::string RipCanvas::finish() const {
+std::string RipCanvas::finish() {
+  flushBars();
   std::string svg =
       "<svg class=\"rip\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 350\" "
       "width=\"640\" height=\"350\" shape-rendering=\"crispEdges\"><defs>";
@@ -195,16 +216,18 @@ std::string RipCanvas::finish() const {
   for (const std::string& element : elements_) svg += element;
   svg += "</svg>";
   // The colours as the palette holds them now.
+  std::array<std::string, 16> colors;
+  for (std::size_t e = 0; e < 16; ++e) colors[e] = egaColor(palette_[e]);
   std::string out;
   out.reserve(svg.size() + svg.size() / 4);
-  for (std::size_t i = 0; i < svg.size(); ++i) {
-    if (svg[i] == '\x01' && i + 1 < svg.size()) {
-      out += egaColor(palette_[static_cast<std::size_t>((svg[i + 1] - 'a') & 15)]);
-      ++i;
-    } else {
-      out += svg[i];
-    }
+  std::size_t from = 0;
+  for (std::size_t at = svg.find('\x01'); at != std::string::npos && at + 1 < svg.size();
+       at = svg.find('\x01', from)) {
+    out.append(svg, from, at - from);
+    out += colors[static_cast<std::size_t>((svg[at + 1] - 'a') & 15)];
+    from = at + 2;
   }
+  out.append(svg, from, std::string::npos);
   return out;
 }
 

@@ -37,8 +37,12 @@ class RipCanvas {
   std::string fillPaint(int pattern, int entry);
   void setCustomPattern(const std::array<std::uint8_t, 8>& rows) { custom_ = rows; }
 
-  void add(std::string element) { elements_.push_back(std::move(element)); }
-  /// Pixels x0..x1, y0..y1 (any two corners), filled with `paint`.
+  void add(std::string element) {
+    flushBars();
+    elements_.push_back(std::move(element));
+  }
+  /// Pixels x0..x1, y0..y1 (any two corners), filled with `paint`. Bars of one paint drawn one
+  /// after the other become one element.
   void bar(int x0, int y0, int x1, int y1, const std::string& paint);
   /// A line in entry `entry`, `thickness` 1 or 3, dashed after the 16-bit `pattern`.
   void line(int x0, int y0, int x1, int y1, int entry, int thickness, std::uint16_t pattern);
@@ -46,6 +50,7 @@ class RipCanvas {
   void clear() {
     elements_.clear();
     shapes_.clear();
+    bars_.clear();
   }
   void setPalette(int entry, int value) { palette_[static_cast<std::size_t>(entry & 15)] = value & 63; }
   void resetPalette();
@@ -53,14 +58,18 @@ class RipCanvas {
   std::vector<RipShape>& shapes() { return shapes_; }
 
   /// The SVG document.
-  std::string finish() const;
+  std::string finish();
 
  private:
+  void flushBars();
+
   std::vector<std::string> elements_;
   std::vector<RipShape> shapes_;
   std::array<int, 16> palette_{};
   std::array<std::uint8_t, 8> custom_{};
   std::vector<std::pair<int, int>> patternsUsed_;  // pattern, entry
+  std::vector<std::array<int, 4>> bars_;  // drawn in barPaint_, not yet an element
+  std::string barPaint_;
 };
 
 }  // namespace zantor::preview

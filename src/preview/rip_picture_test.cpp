@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "stroke-width=\"3\" stroke-linecap=\"square\" stroke-dasharray=\"0 2 2 2 2 2 2 2 2\"/>"}},
         DrawCase{"rectangle is four lines",
                  "!|c02|R01010505\r\n",
-                 {"<rect x=\"1\" y=\"1\" width=\"5\" height=\"1\" fill=\"#00AA00\"/>",
-                  "<rect x=\"5\" y=\"1\" width=\"1\" height=\"5\" fill=\"#00AA00\"/>"}},
+                 {"<path d=\"M1 1h5v1h-5zM1 5h5v1h-5zM1 1h1v5h-1zM5 1h1v5h-1z\" fill=\"#00AA00\"/>"}},
         DrawCase{"circle is round on the EGA screen",
                  "!|c0F|C1E1E0A\r\n",
                  {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"8\" fill=\"none\" stroke=\"#FFFFFF\""}},
@@ -95,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"<g class=\"button\" data-x0=\"146\" data-y0=\"48\" data-x1=\"157\" "
                   "data-y1=\"55\" data-hotkey=\"\" data-command=\"1^M\" data-sends=\"1\u23CE\">"
                   "<title>no hotkey, sends 1\u23CE</title>",
-                  "<rect x=\"143\" y=\"45\" width=\"17\" height=\"1\" fill=\"#555555\"/>",
-                  "<rect x=\"144\" y=\"57\" width=\"16\" height=\"1\" fill=\"#FFFFFF\"/>",
-                  "<rect x=\"145\" y=\"47\" width=\"14\" height=\"1\" fill=\"#FFFFFF\"/>",
+                  "<path d=\"M143 45h17v1h-17zM143 45h1v13h-1z\" fill=\"#555555\"/>",
+                  "<path d=\"M159 46h1v12h-1zM144 57h16v1h-16zM145 47h14v1h-14zM145 47h1v10h-1z\" "
+                  "fill=\"#FFFFFF\"/>",
                   "<rect class=\"face\" x=\"146\" y=\"48\" width=\"12\" height=\"8\" "
                   "fill=\"#AAAAAA\"/>",
                   ">1</text>"}},
