@@ -38,6 +38,9 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   std::ostringstream console;
   std::ostringstream warnings;
   Host host{files, console, {}, &warnings};
+  // Standard error apart from the screen: the console holds the rows of the run alone, which
+  // a warning on the same screen would interrupt.
+  host.consoleMode.errorsInColor = false;
   RunOutput output;
   output.exitStatus = runZantor(options, host);
   output.console = console.str();
@@ -81,26 +84,22 @@ bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& n
   host::FileSystem files(root, root);
   std::ostringstream console;
   Host host{files, console};
-  auto load = [&](std::string_view path) {
-    std::optional<IniFile> file = loadIniFile(host, path);
-    EXPECT_TRUE(file) << path;
-    return file.value_or(IniFile{});
+  auto load = [&](std::string path) -> IniPass {
+    return [&host, path](IniHandler& handler) { EXPECT_TRUE(loadIni(host, path, handler)) << path; };
   };
   bbs_builder::BbsDescription bbs;
   bbs.messages = names.area(messageAreasFromIni(load("C:\\SBBS\\CTRL\\MSGS.INI")));
-  IniFile file = load("C:\\SBBS\\CTRL\\FILE.INI");
-  bbs.files = names.area(fileAreasFromIni(file));
-  std::array<int, 7> tables = fileTableCountsFromIni(file);
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    bbs.fileTableCounts[t] = static_cast<std::int16_t>(tables[t]);
+  IniArea file = fileAreasFromIni(load("C:\\SBBS\\CTRL\\FILE.INI"));
+  bbs.files = names.area(file);
+  for (std::size_t t = 0; t < file.tableCounts.size(); ++t) {
+    bbs.fileTableCounts[t] = static_cast<std::int16_t>(file.tableCounts[t]);
   }
-  for (const TextSectionNode& section : textSectionsFromIni(file)) {
+  for (const TextSectionNode& section : file.textSections) {
     bbs_builder::TextSection text{
         section.code.str(), names.fit(section.name), {}, section.requirement.str()};
-    std::optional<IniFile> index =
-        loadIniFile(host, "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI");
-    if (index) {
-      for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
+    const std::string index = "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI";
+    if (files.findExisting(index)) {
+      for (const ItemName& description : textFileDescriptionsFromIni(load(index))) {
         text.entries.push_back({"FILE.TXT", names.fit(description)});
       }
     }

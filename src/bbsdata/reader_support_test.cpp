@@ -393,17 +393,18 @@ TEST(IniReaders, RequirementsAndEventOnlyAsTheBinaryFormHasThem) {
 }
 
 // Synchronet 3.22 reads its configuration without includes: what one brings is still read,
-// with a warning for each file included; a text section's index includes without one.
+// with a warning for each file included; a text section's index includes without one. The
+// sub-board before its group has the file read twice: the warnings are not repeated.
 TEST(IniReaders, IncludesAreFollowedWithAWarning) {
   SbbsFixture bbs;
   bbs.diagnosticsApart = true;
-  bbs.write("ctrl/msgs.ini", "[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
+  bbs.write("ctrl/msgs.ini", "[sub:Net:EARLY]\n[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
   bbs.write("ctrl/more.ini", "[grp:Net]\n!include most.ini\n");
   bbs.write("ctrl/most.ini", "[sub:Net:CHAT]\n");
   SbbsFixture::Result result = bbs.run(readMessageAreas);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(bbs.lists.groupCount(), 2);
-  EXPECT_EQ(bbs.lists.itemCount(), 2);
+  EXPECT_EQ(bbs.lists.itemCount(), 3);
   const std::string rest =
       " with !include, which Synchronet 3.22 and later ignore in its configuration files: what "
       "it holds is read here, but the BBS will not see it. Put its lines in place of the "

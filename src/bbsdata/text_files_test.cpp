@@ -242,6 +242,13 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
     SbbsFixture bbs;
     addSection(bbs.lists, "BIG", "Big");
     addSection(bbs.lists, "MORE", "More");
+    // Sections after the list is full: each would repeat the warning.
+    for (int s = 0; s < 3; ++s) {
+      addSection(bbs.lists, "IXT" + std::to_string(s), "Later");
+      addSection(bbs.lists, "INI" + std::to_string(s), "Later");
+      bbs.write("data/text/ixt" + std::to_string(s) + ".ixt", "F.TXT\r\nD\r\n");
+      bbs.write("data/text/ini" + std::to_string(s) + ".ini", "[F.TXT]\r\n");
+    }
     for (const auto& [file, entries] : c.indexes) {
       std::string index;
       bool ini = file.ends_with(".ini");
@@ -258,6 +265,12 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
         std::string::npos)
         << c.what << ": " << result.console.substr(result.console.size() - 300);
     EXPECT_EQ(result.console.find("Insufficient memory"), std::string::npos) << c.what;
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = result.console.find("zantor: warning:", at)) != std::string::npos;
+         ++at) {
+      ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << c.what;
   }
 }
 

@@ -39,7 +39,7 @@ std::string setColor(CommandLine& line, std::string_view value) {
   return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
 }
 
-constexpr std::array<OptionRow, 8> optionRows = {{
+constexpr auto optionRows = std::to_array<OptionRow>({
     {"help", 'h', nullptr, "  -h, --help     show this text and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
@@ -70,7 +70,8 @@ constexpr std::array<OptionRow, 8> optionRows = {{
     {"color", 0, "WHEN",
      "      --color=WHEN\n"
      "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
-     "                 set), always or never; without them, plain lines",
+     "                 set or TERM is dumb or unset), always or never; without them,\n"
+     "                 plain lines",
      setColor},
     {"per-caller", 0, nullptr,
      "      --per-caller\n"
@@ -88,7 +89,7 @@ constexpr std::array<OptionRow, 8> optionRows = {{
        line.options.perCaller = PerCallerMode::off;
        return std::string();
      }},
-}};
+});
 
 // The error for one argument, empty when it was understood. `next` is the argument after it,
 // null at the end; an option that needs a value takes it when it has no "=" (`used` is set).
@@ -158,6 +159,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, con
   }
   if (!colorGiven && noColor && *noColor) line.options.color = ColorMode::never;
   return line;
+}
+
+std::vector<OptionName> optionNames() {
+  std::vector<OptionName> names;
+  for (const OptionRow& row : optionRows) names.push_back({row.name, row.shortName});
+  return names;
 }
 
 std::string usageText() {

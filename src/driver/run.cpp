@@ -21,18 +21,20 @@ namespace {
 struct AreaStep {
   AreaKind kind;
   const char* title;       // "Reading in ..." and "Creating Menus for ..."
-  const char* groupsName;  // "Number of ... ="
-  const char* itemsName;
+  CountedNoun groupsName;  // "Number of ... ="
+  CountedNoun itemsName;
   void (*read)(AreaLists&, const Config&, Host&);
 };
 
 constexpr AreaStep areaSteps[] = {
-    {AreaKind::messages, "Message Groups and Sub-Boards", "Message Groups", "Sub-Boards",
-     readMessageAreas},
-    {AreaKind::files, "File Libraries and Directories", "Libraries", "Directories", readFileAreas},
-    {AreaKind::externalPrograms, "External Program Groups and Programs", "External Groups",
-     "Programs", readExternalPrograms},
-    {AreaKind::text, "Text Sections and Text Files", "Text Sections", "Text Files", readTextFiles},
+    {AreaKind::messages, "Message Groups and Sub-Boards", {"Message Groups", "Message Group"},
+     {"Sub-Boards", "Sub-Board"}, readMessageAreas},
+    {AreaKind::files, "File Libraries and Directories", {"Libraries", "Library"},
+     {"Directories", "Directory"}, readFileAreas},
+    {AreaKind::externalPrograms, "External Program Groups and Programs",
+     {"External Groups", "External Group"}, {"Programs", "Program"}, readExternalPrograms},
+    {AreaKind::text, "Text Sections and Text Files", {"Text Sections", "Text Section"},
+     {"Text Files", "Text File"}, readTextFiles},
 };
 
 PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
@@ -64,7 +66,7 @@ void runAreas(Run& run, Host& host) {
     if (run.listsSeen) run.listsSeen(step.kind, run.lists);
     showAreaCounts(host, step.title, step.groupsName, run.lists.groupCount(), step.itemsName,
                    run.lists.itemCount());
-    showAreaCreating(host, step.title);
+    showAreaCreating(host, step.title, run.options.check || !run.options.previewDirectory.empty());
     selectMenuArea(run.area, step.kind, run.config);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
@@ -81,10 +83,11 @@ void runAreas(Run& run, Host& host) {
 AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {
   for (const AreaStep& step : areaSteps) {
     if (step.kind != kind) continue;
-    return {step.title, withThousands(static_cast<std::size_t>(lists.groupCount())) + " " +
-                            step.groupsName + ", " +
-                            withThousands(static_cast<std::size_t>(lists.itemCount())) + " " +
-                            step.itemsName};
+    const int groups = lists.groupCount(), items = lists.itemCount();
+    return {step.title, withThousands(static_cast<std::size_t>(groups)) + " " +
+                            std::string(step.groupsName.agreeingWith(groups)) + ", " +
+                            withThousands(static_cast<std::size_t>(items)) + " " +
+                            std::string(step.itemsName.agreeingWith(items))};
   }
   return {};
 }

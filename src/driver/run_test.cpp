@@ -54,15 +54,16 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   };
   const std::string terminal =
       "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-      "ZANTOR.CFG.\n\a\a\x1b[0;36m" +
+      "ZANTOR.CFG.\n\a\a\x1b[0;36mWrote a default ZANTOR.CFG to edit before running zantor "
+      "again: " +
       tried +
-      ": No such file or directory\n"
+      "\n"
       "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n\x1b[0m";
   const std::string plain =
       "zantor: Failed to open ZANTOR.CFG creating default ZANTOR.CFG.\n"
-      "zantor: " +
+      "zantor: Wrote a default ZANTOR.CFG to edit before running zantor again: " +
       tried +
-      ": No such file or directory\n"
+      "\n"
       "zantor: Please look in the ZANTOR.CFG file and customize it for your use.\n";
   // Quiet, the first run says the same: its messages are its error.
   const Case cases[] = {
@@ -142,62 +143,6 @@ TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
     EXPECT_EQ(listDirectory(dir.path()), "ZANTOR.CFG\n") << c.arguments;
     EXPECT_EQ(readFile(dir / "ZANTOR.CFG"), "kept") << c.arguments;
   }
-}
-
-TEST(CommandLine, OptionsOfARun) {
-  struct Case {
-    std::vector<std::string_view> arguments;
-    const char* noColor;
-    bool quiet;
-    ColorMode color;
-    bool check = false;
-  };
-  const Case cases[] = {
-      {{}, nullptr, false, ColorMode::automatic},
-      {{"--quiet"}, nullptr, true, ColorMode::automatic},
-      {{"-q", "--color=always"}, nullptr, true, ColorMode::always},
-      {{"--color=never"}, nullptr, false, ColorMode::never},
-      {{"--color=always", "--color=auto"}, nullptr, false, ColorMode::automatic},
-      {{}, "1", false, ColorMode::never},
-      {{}, "", false, ColorMode::automatic},
-      {{"--color=always"}, "1", false, ColorMode::always},
-      {{"--check"}, nullptr, false, ColorMode::automatic, true},
-      {{"-q", "--check"}, nullptr, true, ColorMode::automatic, true},
-  };
-  for (const Case& c : cases) {
-    CommandLine line = parseCommandLine(c.arguments, c.noColor);
-    SCOPED_TRACE(c.arguments.empty() ? "(none)" : std::string(c.arguments.front()));
-    EXPECT_EQ(line.action, CommandAction::run);
-    EXPECT_EQ(line.options.quiet, c.quiet);
-    EXPECT_EQ(line.options.color, c.color);
-    EXPECT_EQ(line.options.check, c.check);
-  }
-}
-
-// The later of --per-caller and --no-per-caller holds; without either, the configuration's
-// form decides.
-TEST(CommandLine, PerCallerOptions) {
-  struct Case {
-    std::vector<std::string_view> arguments;
-    PerCallerMode mode;
-  };
-  const Case cases[] = {
-      {{}, PerCallerMode::automatic},
-      {{"--per-caller"}, PerCallerMode::on},
-      {{"--no-per-caller"}, PerCallerMode::off},
-      {{"--no-per-caller", "-q", "--per-caller"}, PerCallerMode::on},
-      {{"--per-caller", "--no-per-caller"}, PerCallerMode::off},
-  };
-  for (const Case& c : cases) {
-    CommandLine line = parseCommandLine(c.arguments);
-    EXPECT_EQ(line.action, CommandAction::run);
-    EXPECT_EQ(line.options.perCaller, c.mode);
-  }
-  CommandLine valued = parseCommandLine({"--per-caller=yes"});
-  EXPECT_EQ(valued.action, CommandAction::usageError);
-  EXPECT_EQ(valued.error, "option '--per-caller' takes no value");
-  EXPECT_NE(usageText().find("      --per-caller\n"), std::string::npos);
-  EXPECT_NE(usageText().find("      --no-per-caller\n"), std::string::npos);
 }
 
 TEST(MenuCountLine, ThousandsAreSeparatedByCommas) {

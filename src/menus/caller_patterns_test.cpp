@@ -10,11 +10,11 @@
 
 #include "bbsdata/ini_file.h"
 #include "menus/requirement_eval.h"
+#include "test_support/ini_document.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
 namespace {
-
 
 // The condition inside a code written by showCode().
 std::string insideCode(const std::string& condition) {
@@ -284,11 +284,11 @@ TEST(CallerPatterns, StockMessageAreas) {
   const std::filesystem::path msgs = shared / "sbbs-stock/v3.22a-2026-ini/ctrl/msgs.ini";
   if (shared.empty() || !std::filesystem::exists(msgs))
     GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
-  const IniFile ini = parseIni(testing::readFile(msgs));
+  const testing::IniDocument ini = testing::parseIniDocument(testing::readFile(msgs));
   // Group short names in file order; the sub-boards' requirements by group.
   std::vector<std::string> groups;
   std::map<std::string, std::vector<std::string>> subs;
-  for (const IniSection& section : ini.sections) {
+  for (const testing::IniDocument::Section& section : ini.sections) {
     const std::string name = foldIniName(section.name);
     const std::string* ars = section.find("ars");
     if (name.rfind("grp:", 0) == 0) {

@@ -133,6 +133,7 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
     host::ReplacementFile created = host.files.createReplacing(name);
     created.writeText(colorFileText(defaults.values));
     defaults.stored = created.commit();
+    if (!defaults.stored) defaults.error = created.error();
     return defaults;
   }
   ColorFileValues values;

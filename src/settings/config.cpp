@@ -308,7 +308,7 @@ std::string defaultConfigText() {
     reportDefaultConfigFailed(host, configFileName, missingReason, file.error());
     stopRun(1);
   }
-  reportDefaultConfigWritten(host, configFileName, missingReason);
+  reportDefaultConfigWritten(host, configFileName);
   stopRun(1);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class MemoryDisk final : public Disk {
   void addSpecial(const std::filesystem::path& path);
   /// Makes an existing entry refuse listing or reading, as one without permission would.
   void deny(const std::filesystem::path& path);
+  /// Makes an existing directory refuse new entries (a file created or moved there) as one
+  /// without write permission would; it is still listed and its files read.
+  void denyWrites(const std::filesystem::path& directory);
   /// Gives an existing file these permission bits and owner and group numbers (a new file has
   /// 0644 and none).
   void setOwnerAndMode(const std::filesystem::path& path, unsigned mode, long owner, long group);
@@ -73,6 +77,7 @@ class MemoryDisk final : public Disk {
   DiskError placeFor(const std::string& key);
 
   std::map<std::string, Entry> entries_;
+  std::set<std::string> readOnly_;  // the keys of directories that take no new entry
   bool unnamedFiles_ = true;
 };
 
