@@ -296,10 +296,14 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
                 text_jobs[(page, k)] = pool.submit(screenshot, chromium, os.path.join(preview, page),
                                                    "texts-%d" % picture, png, (640, 350))
                 picture += 1
-            for k in range(len(report["views"])):
+            screen = 0
+            for k, view in enumerate(report["views"]):
+                if not view["screens"]:
+                    continue
                 png = os.path.join(work, "%s-asc-%d.png" % (page[:-5], k))
-                pool.submit(screenshot, chromium, os.path.join(preview, page), "asc-%d" % k, png,
-                            (780, 440))
+                pool.submit(screenshot, chromium, os.path.join(preview, page), "asc-%d" % screen,
+                            png, (680, 440))
+                screen += 1
         # Each page whole, as a sysop's browser shows it (the README's picture is one).
         for page in reports:
             pool.submit(screenshot, chromium, os.path.join(preview, page), "none",
