@@ -47,6 +47,50 @@ bool applyCode(char code, Attribute& attribute, bool& clear) {
   return true;
 }
 
+// Applies an ANSI sequence's parameters and final letter (ESC [ params letter), as a head's
+// bytes may hold them: colours (m) and clearing the screen (2J). False for any other.
+bool applyAnsi(std::string_view parameters, char letter, Attribute& attribute, bool& clear) {
+  if (letter == 'J') {
+    clear = parameters == "2";
+    return clear;
+  }
+  if (letter != 'm') return false;
+  bool known = true;
+  std::size_t start = 0;
+  do {
+    std::size_t end = parameters.find(';', start);
+    if (end == std::string_view::npos) end = parameters.size();
+    int value = 0;
+    for (char c : parameters.substr(start, end - start)) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value == 0) {
+      attribute = Attribute{};
+    } else if (value == 1) {
+      attribute.high = true;
+    } else if (value == 5) {
+      attribute.blink = true;
+    } else if (value == 22) {
+      attribute.high = false;
+    } else if (value == 25) {
+      attribute.blink = false;
+    } else if (value >= 30 && value <= 37) {
+      attribute.foreground = backgroundOfDigit[static_cast<std::size_t>(value - 30)];
+    } else if (value == 39) {
+      attribute.foreground = 7;
+    } else if (value >= 40 && value <= 47) {
+      attribute.background = backgroundOfDigit[static_cast<std::size_t>(value - 40)];
+    } else if (value == 49) {
+      attribute.background = 0;
+    } else {
+      known = false;
+    }
+    start = end + 1;
+  } while (start <= parameters.size());
+  return known;
+}
+
 class ScreenText {
  public:
   void setAttribute(const Attribute& attribute) { attribute_ = attribute; }
@@ -135,8 +179,14 @@ AscScreen drawAscScreen(std::string_view bytes) {
     } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       std::size_t end = i + 2;
       while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-      screen.notes.push_back("line " + std::to_string(line) + ": ANSI sequence ESC " +
-                             escaped(bytes.substr(i + 1, end + 1 - (i + 1))) + " not drawn");
+      bool clear = false;
+      if (end >= bytes.size() ||
+          !applyAnsi(bytes.substr(i + 2, end - i - 2), bytes[end], attribute, clear)) {
+        screen.notes.push_back("line " + std::to_string(line) + ": ANSI sequence ESC " +
+                               escaped(bytes.substr(i + 1, end + 1 - (i + 1))) + " not drawn");
+      }
+      if (clear) text.clear();
+      text.setAttribute(attribute);
       i = end + 1;
     } else if (std::size_t code = atCodeLength(bytes, i)) {
       text.atCode(bytes.substr(i, code));

@@ -1,7 +1,8 @@
 #pragma once
 
-// An ASC menu as a colour ANSI terminal shows it: Synchronet's Ctrl-A codes interpreted, the
-// bytes in the IBM PC character set.
+// An ASC menu as a colour ANSI terminal shows it: Synchronet's Ctrl-A codes interpreted (and
+// the ANSI colour and clear-screen sequences a sysop's head may hold), the bytes in the IBM PC
+// character set.
 
 #include <string>
 #include <string_view>

@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "<span class=\"f7 b0\">c</span>"},
         ScreenCase{"the IBM PC character set, escaped", "\xB0\xDB\x02\x03<&>\x7F",
                    "<span class=\"f7 b0\">\u2591\u2588\u263B\u2665&lt;&amp;&gt;\u2302</span>"},
+        ScreenCase{"ANSI colours of a head", "\x1b[1;31mA\x1b[0;44mB\x1b[2JC",
+                   "<span class=\"f7 b1\">C</span>"},
+        ScreenCase{"ANSI colours of a head, no clear", "\x1b[1;31mA\x1b[0;44mB\x1b[mC",
+                   "<span class=\"f12 b0\">A</span><span class=\"f7 b1\">B</span>"
+                   "<span class=\"f7 b0\">C</span>"},
         ScreenCase{"an @-code is marked, a lone @ is text", "@USER@ at @ 5",
                    "<span class=\"f7 b0\"><mark class=\"atcode\" title=\"replaced by the BBS "
                    "when it shows the menu\">@USER@</mark> at @ 5</span>"}),
@@ -50,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(AscScreen, WhatATerminalWouldShowOtherwiseIsNoted) {
-  const AscScreen screen = drawAscScreen("a\1Zb\r\n\x1b[1;31mc @CODE@");
+  const AscScreen screen = drawAscScreen("a\1Zb\r\n\x1b[5;10Hc @CODE@");
   ASSERT_EQ(screen.notes.size(), 3U);
   EXPECT_EQ(screen.notes[0], "line 1: Ctrl-A Z not drawn");
-  EXPECT_EQ(screen.notes[1], "line 2: ANSI sequence ESC [1;31m not drawn");
+  EXPECT_EQ(screen.notes[1], "line 2: ANSI sequence ESC [5;10H not drawn");
   EXPECT_EQ(screen.notes[2], "marked: @-codes, shown as they stand; the BBS replaces each");
 }
 
