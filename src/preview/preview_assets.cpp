@@ -55,9 +55,15 @@ std::string_view pageScript() {
       const face = g.querySelector('rect.face').getBoundingClientRect();
       return { x0: +g.dataset.x0, y0: +g.dataset.y0, x1: +g.dataset.x1, y1: +g.dataset.y1,
         hotkey: g.dataset.hotkey, command: g.dataset.command, sends: g.dataset.sends,
+        hover: g.querySelector('title').textContent, clicked: clicked(g),
         box: [face.left - svg.left, face.top - svg.top, face.width, face.height],
         face: getComputedStyle(g.querySelector('rect.face')).fill };
     });
+  }
+  // What the line under the picture says once the button is clicked.
+  function clicked(g) {
+    g.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    return g.closest('figure').querySelector('.sends').textContent;
   }
   function texts(root) {
     return Array.from(root.querySelectorAll('svg.rip text')).map((t) => ({

@@ -373,6 +373,11 @@ def check_buttons(where, buttons, expected):
             fail(where, "button %s drawn at %s" % (want["box"], box))
         if button["command"] != want["command"]:
             fail(where, "button %s sends %r, expected %r" % (want["box"], button["command"], want["command"]))
+        sends = want["command"].replace("^M", "\u23ce")
+        if sends not in button["hover"] or (button["hotkey"] and button["hotkey"] not in button["hover"]):
+            fail(where, "button %s: pointing at it shows %r" % (want["box"], button["hover"]))
+        if not button["clicked"].startswith("Sends: " + sends):
+            fail(where, "button %s: a click shows %r, it sends %r" % (want["box"], button["clicked"], sends))
 
 
 def check_shot(where, rows, text_rows, view, fonts, expected_buttons):
