@@ -38,24 +38,30 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   prepareSample(dir.path());
   const auto result = runProgram(dir.path(), "--preview preview");
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
-  const fs::path preview = fs::canonical(dir.path()) / "preview";
-  EXPECT_NE(result.console.find("zantor: preview of 30 menus in " +
-                                (preview / "index.html").make_preferred().string() + "\n"),
-            std::string::npos)
-      << result.console;
+  const fs::path preview = dir.path() / "preview";
+  // The last line names the index by its whole path.
+  const std::string told = "zantor: preview of 30 menus in ";
+  const std::size_t at = result.console.rfind(told);
+  ASSERT_NE(at, std::string::npos) << result.console;
+  const std::string index = result.console.substr(at + told.size());
+  ASSERT_FALSE(index.empty());
+  EXPECT_EQ(index.back(), '\n');
+  const fs::path indexPath = index.substr(0, index.size() - 1);
+  EXPECT_TRUE(indexPath.is_absolute()) << index;
+  EXPECT_TRUE(fs::equivalent(indexPath, preview / "index.html")) << index;
   EXPECT_EQ(result.console.find("All Menus have been created"), std::string::npos);
   EXPECT_EQ(result.errors, "");
   // No menu, no colour file: the working directory holds what it held and the preview.
   EXPECT_EQ(entriesIn(dir.path() / "sbbs/text/menu"), 0U);
   EXPECT_EQ(entriesIn(dir.path()), 3U);  // ZANTOR.CFG, sbbs, preview
-  const std::string index = readFile(preview / "index.html");
+  const std::string indexPage = readFile(preview / "index.html");
   for (const char* page : {"grps", "subs1", "subs4", "libs", "dirs3", "xtrn_sec", "xtrn2",
                            "text_sec", "text2"}) {
-    EXPECT_NE(index.find("href=\"" + std::string(page) + ".html\""), std::string::npos) << page;
+    EXPECT_NE(indexPage.find("href=\"" + std::string(page) + ".html\""), std::string::npos) << page;
     EXPECT_TRUE(fs::exists(preview / (std::string(page) + ".html"))) << page;
   }
-  EXPECT_NE(index.find("would change"), std::string::npos);
-  EXPECT_NE(index.find("group 2: Lantern Clubs"), std::string::npos);
+  EXPECT_NE(indexPage.find("would change"), std::string::npos);
+  EXPECT_NE(indexPage.find("group 2: Lantern Clubs"), std::string::npos);
   EXPECT_TRUE(fs::exists(preview / "preview.css"));
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");

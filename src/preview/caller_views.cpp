@@ -83,7 +83,8 @@ std::vector<SampleCaller> candidateCallers(const std::vector<std::string>& condi
   std::vector<SampleCaller> callers = sampleCallers();
   std::set<int> levels{0};
   std::vector<std::pair<int, char>> flags;  // set (0 for restrictions) and letter
-  bool sysop = false, ansi = false, rip = false, expert = false;
+  // SYSOP is a level (90 and up): among the levels named, or one of the sample callers.
+  bool ansi = false, rip = false, expert = false;
   for (const std::string& condition : conditions) {
     const std::string up = upper(condition);
     for (std::size_t i = 0; i < up.size(); ++i) {
@@ -102,7 +103,6 @@ std::vector<SampleCaller> candidateCallers(const std::vector<std::string>& condi
         const std::size_t at = set ? 5 : 4;
         if (at < rest.size() && isLetter(rest[at])) flags.emplace_back(set ? rest[4] - '0' : 1, rest[at]);
       }
-      sysop = sysop || rest.starts_with("SYSOP");
       ansi = ansi || rest.starts_with("ANSI");
       rip = rip || rest.starts_with("RIP");
       expert = expert || rest.starts_with("EXPERT");
@@ -110,7 +110,6 @@ std::vector<SampleCaller> candidateCallers(const std::vector<std::string>& condi
   }
   const std::size_t toggles = flags.size() + (ansi ? 1 : 0) + (rip ? 1 : 0) + (expert ? 1 : 0);
   if (toggles > 12) return callers;
-  (void)sysop;  // the sysop is a level: among the levels named, or one of the sample callers
   for (int level : levels) {
     for (std::size_t bits = 0; bits < (std::size_t{1} << toggles); ++bits) {
       SampleCaller caller;
