@@ -162,6 +162,19 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
     ++codes;
   }
   EXPECT_EQ(codes, 4u);
+  // Blocks wherever some caller sees fewer entries than a list holds: Local's sub-board for
+  // user 1, DOVE-Net's for sysops, the sysops' directories at the end of the library, the
+  // programs for ANSI callers, the operators' sections at the end of both section lists.
+  const std::map<std::string, std::size_t> blocks = {
+      {"subs1", 2}, {"subs2", 4}, {"dirs1", 2},    {"xtrn1", 2},
+      {"xtrn3", 2}, {"xtrn_sec", 2}, {"text_sec", 2}};
+  for (const auto& [name, bytes] : ini.menus) {
+    const std::string stem = name.substr(0, name.find('.'));
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = bytes.find("@SHOW:", at)) != std::string::npos; ++at) ++count;
+    const auto expected = blocks.find(stem);
+    EXPECT_EQ(count, expected == blocks.end() ? 0 : expected->second) << name;
+  }
   RunOptions off;
   off.perCaller = PerCallerMode::off;
   RunOutput once = runOnTree(iniTree.path(), off);
@@ -224,13 +237,17 @@ TEST(IniConfiguration, AnUpgradedBoardGivesTheMenusOfItsIniFiles) {
   RunOutput expected = runOnTree(fresh.path());
   EXPECT_NE(run.menus["grps.asc"].find("] DOVE-Net\r\n"), std::string::npos);
   EXPECT_NE(run.menus["text1.asc"].find("] House Rules\r\n"), std::string::npos);
-  const std::string old[][2] = {{"CTRL\\MSGS.INI", "CTRL\\MSGS.CNF"},
-                                {"CTRL\\FILE.INI", "CTRL\\FILE.CNF"},
-                                {"CTRL\\XTRN.INI", "CTRL\\XTRN.CNF"},
-                                {"DATA\\TEXT\\INFO.INI", "DATA\\TEXT\\INFO.IXT"}};
+  // Each file named as it is on the disk.
+  const std::string old[][2] = {{"ctrl/msgs.ini", "ctrl/msgs.cnf"},
+                                {"ctrl/file.ini", "ctrl/file.cnf"},
+                                {"ctrl/xtrn.ini", "ctrl/xtrn.cnf"},
+                                {"data/text/info.ini", "data/text/info.ixt"}};
+  auto shown = [&](const std::string& file) {
+    return (upgraded / "sbbs" / file).make_preferred().string();
+  };
   std::string warnings;
   for (const auto& [live, ignored] : old) {
-    warnings += "zantor: warning: C:\\SBBS\\" + live + " is read; the older C:\\SBBS\\" + ignored +
+    warnings += "zantor: warning: " + shown(live) + " is read; the older " + shown(ignored) +
                 " beside it is ignored, as Synchronet ignores it\n";
   }
   EXPECT_EQ(run.warnings, warnings);

@@ -242,8 +242,9 @@ class IniLoader {
       if (tooLong && reading_.warnings &&
           std::find(toldLong_.begin(), toldLong_.end(), open_.back()) == toldLong_.end()) {
         toldLong_.push_back(open_.back());
-        warn(host_, dosPath + ": a line longer than " + std::to_string(maxLineLength) +
-                        " characters keeps only its first " + std::to_string(maxLineLength));
+        warn(host_, host_.files.shownPath(dosPath) + ": a line longer than " +
+                        std::to_string(maxLineLength) + " characters keeps only its first " +
+                        std::to_string(maxLineLength));
       }
       open_.pop_back();
     } catch (const std::bad_alloc&) {
@@ -259,19 +260,22 @@ class IniLoader {
     std::string path = host::dosPathBeside(includingPath, name);
     if (path.size() > maxIncludePathLength) {
       if (std::exchange(warnedLength_, true) || !reading_.warnings) return;
-      warn(host_, includingPath + ": an !include of a path longer than " +
+      warn(host_, host_.files.shownPath(includingPath) +
+                      ": an !include of a path longer than " +
                       std::to_string(maxIncludePathLength) + " characters is left out");
       return;
     }
     if (open_.size() > maxIncludeDepth) {
       if (std::exchange(warnedDepth_, true) || !reading_.warnings) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: includes nest " +
                       std::to_string(maxIncludeDepth) + " files deep at most");
       return;
     }
     if (included_ >= maxIncludedFiles) {
       if (std::exchange(warnedCount_, true) || !reading_.warnings) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: a file includes " +
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: a file includes " +
                       std::to_string(maxIncludedFiles) + " files at most, with those they include");
       return;
     }

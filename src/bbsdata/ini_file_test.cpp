@@ -228,16 +228,19 @@ TEST_F(LoadIniTest, IncludeDepthAndCountAreBounded) {
   std::string expected;
   for (int i = 0; i <= 16; ++i) expected += "[" + std::to_string(i) + "]";
   EXPECT_EQ(load("chain0.ini"), expected);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: chain16.ini: the !include of chain17.ini is left out: includes "
-            "nest 16 files deep at most\n");
+  // Each file named as it is on the disk.
+  auto shown = [&](const char* name) { return (dir_ / name).make_preferred().string(); };
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("chain16.ini") + ": the !include of " +
+                                shown("chain17.ini") +
+                                " is left out: includes nest 16 files deep at most\n");
   console_.str("");
   std::optional<IniDocument> fan = loadDocument(host_, "fan0.ini");
   ASSERT_TRUE(fan);
   EXPECT_EQ(fan->sections.size(), 257u);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: fan10.ini: the !include of fan11.ini is left out: a file includes "
-            "256 files at most, with those they include\n");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("fan10.ini") + ": the !include of " +
+                                shown("fan11.ini") +
+                                " is left out: a file includes 256 files at most, with those "
+                                "they include\n");
   // Each file included is told as it is reached; a second reading tells no limit again.
   console_.str("");
   IniReading quiet{false, {}};
@@ -258,9 +261,9 @@ TEST_F(LoadIniTest, AnIncludePathLongerThanAnySystemTakesIsLeftOut) {
   writeFile(dir_ / "top.ini", "!include " + far + "c.ini\n!include " + far + "c.ini\n!include " +
                                   far.substr(0, 200) + "c.ini\n");
   EXPECT_EQ(load("top.ini"), "[c]");
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: top.ini: an !include of a path longer than 32767 characters is "
-            "left out\n");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + (dir_ / "top.ini").make_preferred().string() +
+                                ": an !include of a path longer than 32767 characters is left "
+                                "out\n");
 }
 
 // Memory that runs out while a file is read: the message names the file being read, the
@@ -283,12 +286,13 @@ TEST_F(LoadIniTest, MemoryRunningOutNamesTheFileBeingRead) {
 TEST_F(LoadIniTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
   const std::string value(1024 * 1024 + 10, 'v');
   writeFile(dir_ / "long.ini", "[s]\nk=" + value + "\nj=2\n");
-  // Included three times, it is told once.
+  // Included three times, it is told once, as it is on the disk.
+  const std::string warning = "zantor: warning: " + (dir_ / "long.ini").make_preferred().string() +
+                              ": a line longer than 1048576 characters keeps only its first "
+                              "1048576\n";
   writeFile(dir_ / "thrice.ini", "!include long.ini\n!include long.ini\n!include LONG.INI\n");
   ASSERT_TRUE(loadDocument(host_, "thrice.ini"));
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: long.ini: a line longer than 1048576 characters keeps only its "
-            "first 1048576\n");
+  EXPECT_EQ(console_.str(), warning);
   console_.str("");
   std::optional<IniDocument> file = loadDocument(host_, "long.ini");
   ASSERT_TRUE(file);
@@ -296,9 +300,7 @@ TEST_F(LoadIniTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
   ASSERT_EQ(file->sections[0].keys.size(), 2u);
   EXPECT_EQ(file->sections[0].keys[0].value, value.substr(0, 1024 * 1024 - 2));
   EXPECT_EQ(file->sections[0].keys[1].value, "2");
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: long.ini: a line longer than 1048576 characters keeps only its "
-            "first 1048576\n");
+  EXPECT_EQ(console_.str(), warning);
 }
 
 TEST_F(LoadIniTest, MissingFileIsToldUnreadableOneEndsTheRun) {

@@ -13,7 +13,7 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
 
 void warnListCut(Host& host, std::string_view path, std::string_view what) {
   const std::string limit = std::to_string(maxListSize);
-  warn(host, std::string(path) + " holds more than " + limit + " " + std::string(what) +
+  warn(host, host.files.shownPath(path) + " holds more than " + limit + " " + std::string(what) +
                  ": only the first " + limit + " are used");
 }
 
@@ -46,9 +46,9 @@ IniPass iniFilePass(Host& host, std::string path, bool warnIncludes) {
     // Synchronet 3.20 and 3.21 follow an !include in its configuration files; 3.22 and later
     // read the configuration without them.
     reading.included = [&host](std::string_view includingPath, std::string_view includedPath) {
-      std::string text(includingPath);
+      std::string text = host.files.shownPath(includingPath);
       text += " includes ";
-      text += includedPath;
+      text += host.files.shownPath(includedPath);
       text +=
           " with !include, which Synchronet 3.22 and later ignore in its configuration files: "
           "what it holds is read here, but the BBS will not see it. Put its lines in place of "
@@ -66,9 +66,9 @@ IniPass iniFilePass(Host& host, std::string path, bool warnIncludes) {
 
 void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath) {
   if (!host.files.findExisting(olderPath)) return;
-  std::string text(readPath);
+  std::string text = host.files.shownPath(readPath);
   text += " is read; the older ";
-  text += olderPath;
+  text += host.files.shownPath(olderPath);
   text += " beside it is ignored, as Synchronet ignores it";
   warn(host, text);
 }

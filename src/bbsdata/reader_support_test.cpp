@@ -333,8 +333,8 @@ TEST(IniReaders, TheIniFormWinsWhereBothExist) {
     EXPECT_FALSE(result.stopStatus);
     EXPECT_EQ(bbs.lists.groupCount(), 2);
     EXPECT_EQ(bbs.lists.itemCount(), 2);
-    EXPECT_EQ(result.warnings, "zantor: warning: C:\\SBBS\\" + upperDos(reader.iniFile) +
-                                   " is read; the older C:\\SBBS\\" + upperDos(reader.cnfFile) +
+    EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown(reader.iniFile) +
+                                   " is read; the older " + bbs.shown(reader.cnfFile) +
                                    " beside it is ignored, as Synchronet ignores it\n");
     // A .cnf that cannot be opened no longer matters.
     SbbsFixture broken;
@@ -409,10 +409,10 @@ TEST(IniReaders, IncludesAreFollowedWithAWarning) {
       " with !include, which Synchronet 3.22 and later ignore in its configuration files: what "
       "it holds is read here, but the BBS will not see it. Put its lines in place of the "
       "!include line.\n";
-  EXPECT_EQ(result.warnings,
-            "zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI includes C:\\SBBS\\CTRL\\more.ini" + rest +
-                "zantor: warning: C:\\SBBS\\CTRL\\more.ini includes C:\\SBBS\\CTRL\\most.ini" +
-                rest);
+  EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown("ctrl/msgs.ini") + " includes " +
+                                 bbs.shown("ctrl/more.ini") + rest + "zantor: warning: " +
+                                 bbs.shown("ctrl/more.ini") + " includes " +
+                                 bbs.shown("ctrl/most.ini") + rest);
 
   SbbsFixture text;
   text.diagnosticsApart = true;

@@ -18,6 +18,7 @@
 #include "host/disk.h"
 #include "host/dos_path.h"
 #include "host/native_file.h"
+#include "host/text.h"
 
 namespace zantor::host {
 
@@ -255,8 +256,9 @@ class FileSystem {
   std::string directoryPrefix(std::string_view setting);
 
   /// The file a DOS path leads to in this machine's own form, as far as it exists with the
-  /// names found there, the rest as written: what a message names as the file tried.
-  std::string shownPath(std::string_view dosPath);
+  /// names found there, the rest as written, and a file name not there as `newName` would
+  /// create it: what a message names as the file tried.
+  std::string shownPath(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   InputFile openForReading(std::string_view dosPath);
   /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
@@ -346,6 +348,11 @@ class FileSystem {
       std::string_view dosPath, DiskError* error = nullptr);
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
+  /// The name a file not there takes when `newName` creates it.
+  std::string createdName(const std::string& name, NewName newName) const {
+    return newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name)
+                                                                        : name;
+  }
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath, NewName newName, DiskError* error = nullptr);
   Found lookUpHeld(std::string_view dosPath);

@@ -91,8 +91,9 @@ void reportError(Host& host, std::string_view terminalText, std::string_view det
   out.flush();
 }
 
-std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason) {
-  std::string line = host.files.shownPath(dosPath);
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason,
+                      host::NewName newName) {
+  std::string line = host.files.shownPath(dosPath, newName);
   line += ": ";
   line += reason;
   line += '\n';
@@ -219,9 +220,10 @@ std::string writeFailureAdvice(std::string_view reason) {
 
 }  // namespace
 
-void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason), writeFailureAdvice(reason));
+              fileTried(host, path, reason, newName), writeFailureAdvice(reason));
 }
 
 void reportShortFile(Host& host, std::string_view path) {

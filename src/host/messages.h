@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system.h"
+
 namespace zantor {
 
 struct Host;
@@ -25,8 +27,10 @@ void say(Host& host, std::string_view terminalText);
 void reportError(Host& host, std::string_view terminalText, std::string_view details = {},
                  std::string_view advice = {});
 
-/// A line of details: "<the file in this machine's form>: <reason>\n".
-std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason);
+/// A line of details: "<the file in this machine's form>: <reason>\n"; a file that is not there
+/// named as `newName` would create it.
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason,
+                      host::NewName newName = host::NewName::asGiven);
 
 /// An error line in the program's own words, "zantor: <text>", on standard error in every
 /// mode (a usage error, a setting that cannot be used). `text` has no line end.
@@ -104,8 +108,9 @@ void reportNoMemoryToRead(Host& host, std::string_view path);
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
 /// A menu file could not be created or written; the advice fits the reason (a user who may
-/// not write there, a full disk).
-void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// not write there, a full disk); `newName`, how it would have been named.
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName = host::NewName::asGiven);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
