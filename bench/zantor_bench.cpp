@@ -234,6 +234,7 @@ struct SizeResult {
   std::vector<double> fresh, floor, ratio, unchanged, unchangedRatio, overFloor, renamed,
       renamedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
+  std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
 };
 
@@ -276,7 +277,7 @@ long filesNewerThan(const fs::path& directory, fs::file_time_type since) {
 
 SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
                      bool keep, bool heads) {
-  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   fs::path root = work / size.name;
   fs::remove_all(root);
   fs::path sbbs = root / "sbbs";
@@ -295,6 +296,21 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::create_directories(menus);
     writeText(cwd / "ZANTOR.CFG", configText(sbbs, menus));
     if (heads) writeHeads(cwd);
+
+    // The preview of the same tree, beside an empty menu directory of its own, as the fresh
+    // run finds its own.
+    fs::path previewCwd = at / "preview-run";
+    fs::create_directories(previewCwd / "menu");
+    writeText(previewCwd / "ZANTOR.CFG", configText(sbbs, previewCwd / "menu"));
+    if (heads) writeHeads(previewCwd);
+    std::vector<std::string> previewCommand = command;
+    previewCommand.push_back("--preview");
+    previewCommand.push_back((previewCwd / "pages").string());
+    settle(root);
+    Child preview = runChild(previewCommand, previewCwd, at / "preview.out");
+    if (preview.status != 0) fail(size.name + ": the preview ended with status " +
+                                  std::to_string(preview.status) + ", see " +
+                                  (at / "preview.out").string());
 
     settle(root);
     Child fresh = runChild(command, cwd, at / "fresh.out");
@@ -342,6 +358,8 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.overFloor.push_back(over.seconds);
     result.renamed.push_back(renamed.seconds);
     result.renamedRatio.push_back(renamed.seconds / over.seconds);
+    result.preview.push_back(preview.seconds);
+    result.previewRatio.push_back(preview.seconds / fresh.seconds);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
     result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
@@ -426,8 +444,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
       << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
          "fresh s | cp -r s | ratio | unchanged re-run s | ratio | cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
-         "lists + 8 MiB |\n"
-         "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "lists + 8 MiB | preview s | × fresh |\n"
+         "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+         "---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -439,14 +458,16 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << " | " << fixed(median(r.renamed), 3) << " | " << fixed(median(r.renamedRatio), 2)
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
               << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
-              << fixed(lists + 8, 1) << " |\n";
+              << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
+              << fixed(median(r.previewRatio), 2) << " |\n";
   }
   std::cout << "\nMedians of " << runs
             << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
                "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
                "re-run); zantor again over its own tree, nothing changed; cp -r of the tree over "
                "the copy; zantor over the copy after one message group was renamed (its ratio: "
-               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run.\n";
+               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
+               "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {

@@ -22,6 +22,8 @@ struct RunOptions {
   int verbosity = 0;   ///< 1: list the menu files written and kept; 2: and those up to date
   ColorMode color = ColorMode::automatic;
   PerCallerMode perCaller = PerCallerMode::automatic;
+  /// Where --preview writes its pages; empty for a run without one.
+  std::string previewDirectory;
 };
 
 enum class CommandAction {

@@ -361,6 +361,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     file.directory_ = std::move(place->first);
     file.targetName_ = std::move(place->second);
     file.checkOnly_ = checkOnly_;
+    file.keepsBytes_ = static_cast<bool>(finishedFileSink_);
     file.buffer_ = takeBuffer();
     olderFile = mayHoldOlderFile(file.directory_);
   }

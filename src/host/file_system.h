@@ -30,6 +30,16 @@ using FaultHook = std::function<bool(IoOp)>;
 
 class FileSystem;
 
+/// A file's bytes as a successful commit left them (see FileSystem::setFinishedFileSink).
+struct FinishedFile {
+  std::string name;       ///< its name in its directory, as found there or created
+  std::string bytes;      ///< every byte written, line ends as written
+  bool upToDate = false;  ///< the file there held these bytes already
+};
+
+/// Told of each replacement file once it is committed, on the thread that commits it.
+using FinishedFileSink = std::function<void(FinishedFile&)>;
+
 /// A file opened for reading in binary, buffered. A read error ends the data early and is
 /// kept in error().
 class InputFile : public ByteSource {
@@ -150,6 +160,7 @@ class ReplacementFile {
 
  private:
   friend class FileSystem;
+  bool commitFile();
   static constexpr std::size_t bufferSize = 64 * 1024;
   static constexpr std::size_t shortText = 64;
 
@@ -201,6 +212,8 @@ class ReplacementFile {
   bool checkOnly_ = false;
   bool upToDate_ = false;
   bool readFailed_ = false;
+  bool keepsBytes_ = false;  // for the file system's finished-file sink
+  std::string kept_;
 };
 
 /// Whether `name` is one of the temporary names that files are written under before they
@@ -280,6 +293,19 @@ class FileSystem {
                                   std::string_view ownMark = {});
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
+  /// A view of the same disk from the same places, with its own listings, that writes files
+  /// even where this one only checks: for files that are no part of a run's menus.
+  FileSystem alongside() const { return FileSystem(driveRoot_, workDirectory_, disk_); }
+  /// Makes the directory at `dosPath` and those leading to it that are missing; nothing when
+  /// it exists, or when only checking. The reason when it cannot be made or a file stands in
+  /// its place.
+  DiskError makeDirectory(std::string_view dosPath);
+  /// Removes the regular file at `dosPath`, if there is one.
+  void removeFile(std::string_view dosPath);
+  /// Hands each replacement file created from now on, once committed, with all its bytes to
+  /// `sink` (none: nobody): for a run that shows its menus as well as checking them.
+  void setFinishedFileSink(FinishedFileSink sink) { finishedFileSink_ = std::move(sink); }
 
   /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
   /// run to call when it stops writing for a while, so that what it does next can use them.
@@ -374,6 +400,7 @@ class FileSystem {
   // The text of a DOS path before its name, to the directory it leads to.
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
+  FinishedFileSink finishedFileSink_;
   std::atomic<unsigned> temporaryCounter_ = 0;
   bool checkOnly_ = false;
   std::vector<std::unique_ptr<char[]>> spareBuffers_;

@@ -28,6 +28,8 @@ struct Host {
   host::ConsoleMode consoleMode = {};   ///< how the console shows the run; a terminal's by default
   host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
   bool warningOnScreen = false;  ///< a warning was shown at the terminal: it is not cleared away
+  /// Told of each warning's text as it is printed; none: nobody is told.
+  std::function<void(std::string_view)> warningSeen = {};
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }

@@ -207,6 +207,12 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   host.console << "\n";
 }
 
+void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
+  if (!host.consoleMode.quiet && host.consoleMode.terminal) host.console << "\x1b[0m\n\n";
+  host.console << "zantor: preview of " << withThousands(menus) << (menus == 1 ? " menu" : " menus")
+               << " in " << indexPath << "\n";
+}
+
 std::string noMemoryForLaterTextFile(std::string_view path) {
   std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
   message += "It is VERY possible that ";

@@ -85,8 +85,9 @@ struct MenuTally {
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
 /// where files were kept. Before it, each file of `files` on a line of its own: `wrote:
 /// <path>`, `up to date: <path>`, `kept: <path> as <name>`. After a check (`checked`), in place
-/// of the closing lines (at a terminal, "All Menus have been checked..."), `would change: <path>`, `up to date: <path>`, `would keep: <path> as
-/// <name>`, then `4 menus would change, 6,204 up to date` (`, 1 would be kept`). A quiet run
+/// of the closing lines (at a terminal, "All Menus have been checked..."), `would change:
+/// <path>`, `up to date: <path>`, `would keep: <path> as <name>`, then `4 menus would change,
+/// 6,204 up to date` (`, 1 would be kept`). A quiet run
 /// shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files);
@@ -97,6 +98,9 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
+/// After a preview, in place of the closing lines and in a quiet run too:
+/// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
+void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);
 /// The number with a comma between each three digits: 1,204.
 std::string withThousands(std::size_t number);
 

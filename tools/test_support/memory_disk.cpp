@@ -268,6 +268,14 @@ void MemoryDisk::remove(const fs::path& path) {
   if (found != entries_.end() && found->second.kind != EntryKind::directory) entries_.erase(found);
 }
 
+DiskError MemoryDisk::createDirectory(const fs::path& path) {
+  std::string key = keyOf(path);
+  if (DiskError error = placeFor(key)) return error;
+  if (entries_.count(key)) return DiskError::fromErrno(EEXIST);
+  entries_[key] = Entry{EntryKind::directory, nullptr, false, nullptr};
+  return {};
+}
+
 std::optional<fs::path> MemoryDisk::canonical(const fs::path& path) {
   std::string key = keyOf(path);
   if (!entries_.count(key)) return std::nullopt;
