@@ -144,6 +144,27 @@ TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
   }
 }
 
+// Whichever way the disk syncs, a run names only files whose bytes are synced, and syncs the
+// directories it named them in before it ends: the menus, the colour files, the default
+// settings.
+TEST(DurableRuns, NameSyncedFilesAndSyncTheirDirectoriesBeforeTheEnd) {
+  for (bool whole : {false, true}) {
+    MemoryBoard board(false);
+    board.disk.syncWholeFileSystem(whole);
+    ASSERT_EQ(board.run().exitStatus, 0);
+    // One menu replaced, under a temporary name that the move puts over it.
+    board.disk.addFile("/work/sbbs/text/menu/GRPS.ASC", "an old menu in upper case\r\n");
+    ASSERT_EQ(board.run().exitStatus, 0);
+    board.disk.remove("/work/ZANTOR.CFG");
+    EXPECT_EQ(board.run().exitStatus, 1);
+    EXPECT_TRUE(board.disk.files("/work").count("ZANTOR.CFG"));
+    EXPECT_TRUE(board.disk.namedBeforeSync().empty()) << board.disk.namedBeforeSync().front();
+    EXPECT_TRUE(board.disk.directoriesNotSynced().empty())
+        << *board.disk.directoriesNotSynced().begin();
+    EXPECT_GT(board.disk.syncCounts().files + board.disk.syncCounts().fileSystems, 0u);
+  }
+}
+
 TEST(KilledRuns, TheirTemporaryFilesGoAndLookAlikesStay) {
   MemoryBoard board(false);
   for (const char* name : {".GRPS.ASC.zt1", ".SUBS2.RIP.zt15"}) {

@@ -6,6 +6,7 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "host/failures.h"
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
@@ -67,6 +68,8 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  // The names are on the disk before the run says it is done.
+  syncNamedDirectoriesOrStop(host);
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);

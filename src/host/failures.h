@@ -15,6 +15,10 @@ namespace zantor {
 /// A file could not be created or written: a missing directory, a full disk, no access.
 [[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason);
 
+/// Puts on the disk the names that the files committed so far were given (see
+/// FileSystem::syncNamedDirectories); a directory where that fails ends the run.
+void syncNamedDirectoriesOrStop(Host& host);
+
 /// A binary configuration file ends before the records that its counts announce.
 [[noreturn]] void stopOnShortFile(Host& host, std::string_view path);
 

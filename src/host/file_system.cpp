@@ -176,6 +176,7 @@ bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   std::unique_lock<std::shared_mutex> hold(state_);
+  noteNamedIn(directory);
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;

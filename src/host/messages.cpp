@@ -183,6 +183,12 @@ void reportWriteFailure(Host& host, std::string_view path, std::string_view reas
               "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
 }
 
+void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(directory) + " to the disk.\n",
+              std::string(directory) + ": " + std::string(reason) + "\n",
+              "\x1b[0;32mExiting...Check the disk: the files named there may not be on it.\n");
+}
+
 void reportShortFile(Host& host, std::string_view path) {
   reportError(host,
               "\n\x1b[0;1;5;31m" + std::string(path) +

@@ -89,6 +89,8 @@ inline constexpr std::string_view noMemoryAtAll =
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
 /// A menu file could not be created or written.
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// The names given in `directory` (this machine's path) could not be put on the disk.
+void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini

@@ -108,6 +108,10 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     checkOnly_ = other.checkOnly_;
     upToDate_ = other.upToDate_;
     readFailed_ = other.readFailed_;
+    synced_ = other.synced_;
+    syncState_ = other.syncState_;
+    wholeSync_ = other.wholeSync_;
+    finishedAt_ = other.finishedAt_;
   }
   return *this;
 }
@@ -249,6 +253,8 @@ bool ReplacementFile::startNewFile() {
     error_ = failure ? failure.reason : errorText(EEXIST);
     return false;
   }
+  syncState_ = fileSystem_->syncStateOf(directory_);
+  wholeSync_ = fileSystem_->syncsWholeFileSystem(syncState_);
   if (old_) {
     file_->takeOwnerAndMode(oldFacts_);
     if (matched_ > 0 && !copyMatchedBytes()) return false;
@@ -319,6 +325,19 @@ bool ReplacementFile::commitUnnamed() {
   return true;
 }
 
+bool ReplacementFile::syncData() {
+  if (synced_) return error_.empty();
+  synced_ = true;
+  if (!error_.empty()) return false;
+  if (fileSystem_->injectFault(IoOp::sync)) {
+    error_ = errorText(EIO);
+    return false;
+  }
+  DiskError failure = wholeSync_ ? fileSystem_->syncFinished(*this) : file_->sync();
+  if (failure) error_ = failure.reason;
+  return !failure;
+}
+
 void ReplacementFile::finishWriting() {
   if (!open_ || finished_) return;
   finished_ = true;
@@ -326,7 +345,18 @@ void ReplacementFile::finishWriting() {
   fileSystem_->giveBack(buffer_);
   fileSystem_->giveBack(oldBuffer_);
   // Nothing was made: the old file has been read to its end, or only a check was asked for.
-  if (!file_) old_.reset();
+  if (!file_) {
+    old_.reset();
+    return;
+  }
+  // A file of its own is synced here, on the thread that wrote it; one that a sync of the file
+  // system takes is counted, for the commit to sync it with the others finished by then.
+  if (!error_.empty()) return;
+  if (wholeSync_) {
+    finishedAt_ = fileSystem_->noteFinished(syncState_);
+  } else {
+    syncData();
+  }
 }
 
 bool ReplacementFile::commit() {
@@ -344,6 +374,8 @@ bool ReplacementFile::commit() {
   }
   open_ = false;
   old_.reset();
+  // The bytes are on the disk before the name points to them.
+  syncData();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   DiskError closed = file_->close();
