@@ -6,6 +6,7 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "host/directory_lock.h"
 #include "host/failures.h"
 #include "host/messages.h"
 #include "host/run_stop.h"
@@ -45,6 +46,33 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
   }
   // Only an .ini configuration tells that the BBS is recent enough to read the codes.
   return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
+}
+
+// One run at a time writes a menu directory, for its whole length; a check, which only reads,
+// shares the lock with other checks. A directory that cannot be locked is written as before.
+host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check) {
+  host::LockOutcome outcome = host::lockDirectory(
+      host.files, config.menuDirectory.str(), !check, host.lockWait,
+      [&](const host::LockOutcome& held) { showWaitingForLock(host, held.holder, held.directory); });
+  switch (outcome.state) {
+    case host::LockOutcome::State::taken:
+      return std::move(outcome.lock);
+    case host::LockOutcome::State::timedOut:
+      reportLockTimedOut(
+          host, outcome.holder, outcome.directory,
+          static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
+      stopRun(1);
+    case host::LockOutcome::State::notLockable:
+      // A check in a directory that may only be read has nothing to keep out.
+      if (!(check && outcome.mayNotWrite)) {
+        warn(host, "cannot lock " + outcome.directory + ": " + outcome.problem +
+                       "; another zantor run there is not kept out");
+      }
+      break;
+    case host::LockOutcome::State::noDirectory:
+      break;  // the first menu says so
+  }
+  return {};
 }
 
 }  // namespace
@@ -92,6 +120,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     run.options = options;
     run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
+    host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
     return options.check && run.counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {

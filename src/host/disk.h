@@ -71,16 +71,14 @@ enum class LockAttempt {
 };
 
 /// An advisory lock file, held by one run at a time (exclusive) or by several that only read
-/// (shared), released when dropped. The number of the process that took it last is kept in it,
-/// for another run to name.
+/// (shared), released when dropped. Nothing is written into it.
 class DiskLock {
  public:
   virtual ~DiskLock() = default;
   /// Takes the lock without waiting.
   virtual LockAttempt tryLock(bool exclusive) = 0;
-  /// Keeps this process's number in the file, where it may be written.
-  virtual void writeHolder(long processId) = 0;
-  /// The number kept in the file; none when it holds none.
+  /// The number of a process, not this one, that holds the lock, as far as the system tells;
+  /// none where it does not.
   virtual std::optional<long> holder() = 0;
 };
 
@@ -124,12 +122,10 @@ class Disk {
   virtual bool syncsWholeFileSystem(const std::filesystem::path& directory) = 0;
   /// Puts on the disk everything written before it on the file system that holds `directory`.
   virtual DiskError syncFileSystem(const std::filesystem::path& directory) = 0;
-  /// Opens the lock file at `path`, created empty where it is missing (see DiskLock); null,
-  /// with the reason, where it can be neither opened nor created.
-  virtual std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path,
+  /// Opens the lock file at `path` (see DiskLock), created empty where it is missing and
+  /// `create` is set; null, with the reason, where that fails.
+  virtual std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
                                              DiskError& error) = 0;
-  /// The number of this process, as another run would show it.
-  virtual long processId() = 0;
   /// Removes a file; nothing when it is not there.
   virtual void remove(const std::filesystem::path& path) = 0;
   /// The path with links followed and "." and ".." gone; empty when that cannot be found.

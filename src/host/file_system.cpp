@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/directory_lock.h"
 #include "host/text.h"
 
 namespace zantor::host {
@@ -34,14 +35,6 @@ std::optional<WayKey> wayKeyOf(std::string_view dosPath) {
 
 }  // namespace
 
-bool isLeftoverName(std::string_view name) {
-  if (name.size() < 5 || name.front() != '.') return false;
-  std::size_t mark = name.rfind(".zt");
-  if (mark == std::string_view::npos || mark < 2 || mark + 3 == name.size()) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 3, name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // ---- FileSystem -------------------------------------------------------------------------------
 
 FileSystem::FileSystem(fs::path driveRoot, fs::path workDirectory, Disk& disk)
@@ -69,7 +62,8 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   listing.error = disk_.list(directory, entries);
   listing.exists = !listing.error;
   if (!listing.exists) entries.clear();
-  listing.wasEmpty = entries.empty();
+  // The lock file of a run (see directory_lock.h) is made before the directory is listed.
+  listing.wasEmpty = entries.empty() || (entries.size() == 1 && entries[0] == lockFileName);
   // Sorted by the lower-case form made once for each name, not at every comparison.
   std::vector<std::pair<std::string, std::string>> sorted;
   sorted.reserve(entries.size());
@@ -288,22 +282,24 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(std::st
     if (error) *error = entries.error;
     return std::nullopt;
   }
-  // A check writes nothing, and removes nothing either.
+  // A check writes nothing, and removes nothing either; a run that does not hold the lock of
+  // the directory may meet another's files in flight there.
   if (!entries.leftoversRemoved && !checkOnly_) {
     entries.leftoversRemoved = true;
-    removeLeftovers(directory, entries.names);
+    if (isLocked(directory)) removeLeftovers(directory, entries.names);
   }
   last = placementName(directory, last, newName);
   return parent;
 }
 
 // A run that was killed between creating a temporary file and moving it over its target
-// leaves it behind; nothing else makes such names, and no later run would reuse them.
+// leaves it behind; no later run would reuse such a name. Only this user's files go: in a
+// directory that others may write in, theirs may look the same.
 void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::string>& names) {
   auto kept = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
     if (!isLeftoverName(name)) return false;
     fs::path path = directory / nativeName(name);
-    if (disk_.kindOf(path) != EntryKind::regularFile) return false;
+    if (!disk_.isOwnRegularFile(path)) return false;
     disk_.remove(path);
     return !disk_.entryExists(path);
   });

@@ -192,8 +192,9 @@ class ReplacementFile {
   std::uint64_t finishedAt_ = 0;   // its number among the files finished in its directory
 };
 
-/// Whether `name` is one of the temporary names that files are written under before they
-/// replace their targets: "." followed by the target's name, ".zt" and a decimal number.
+/// Whether `name` is one of the temporary names that menus are written under before they
+/// replace their targets: "." followed by the menu's name (a stem, ".ASC" or ".RIP" in either
+/// case), ".zt" and a decimal number.
 bool isLeftoverName(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
@@ -277,6 +278,15 @@ class FileSystem {
   /// order. What a run looks up, lists and creates is then kept under a lock.
   bool sharesAcrossThreads() const { return &disk_ == &Disk::machine() && !faultHook_; }
 
+  /// The directory that names put after a DOS directory prefix (the menu directory setting)
+  /// go into; empty when it is not there.
+  std::optional<std::filesystem::path> directoryFor(std::string_view dosPrefix);
+  /// The disk the files are kept on.
+  Disk& disk() { return disk_; }
+  /// Whether this run holds the lock of `directory` (see directory_lock.h): only then does it
+  /// remove what killed runs left there, which no other run can be writing then.
+  void setLocked(const std::filesystem::path& directory, bool locked);
+
   /// Puts on the disk the names given by the files committed since the last call, directory by
   /// directory: for a run to call before it reports success. The first failure stops it, with
   /// the directory in `failed`.
@@ -344,6 +354,7 @@ class FileSystem {
   // Removes what an earlier run that was killed left of its temporary files (see
   // isLeftoverName) from the names of a directory that files are about to be created in.
   void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
+  bool isLocked(const std::filesystem::path& directory) const;  // state_ is held
   // Keeps `directory` for syncNamedDirectories; state_ is held.
   void noteNamedIn(const std::filesystem::path& directory);
   // The place in syncStates_ of `directory`, made when first asked for.
@@ -372,6 +383,7 @@ class FileSystem {
   // Held while the listings and the ways to directories are used (see sharesAcrossThreads):
   // shared where they are only read.
   mutable std::shared_mutex state_;
+  std::vector<std::filesystem::path> lockedDirectories_;  // see setLocked
   // The directories where committed files were given names since they were last synced.
   std::vector<std::filesystem::path> namedDirectories_;
   // For each directory that files were made in: whether its file system is synced whole, and

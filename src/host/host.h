@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string_view>
@@ -27,6 +28,9 @@ struct Host {
   std::ostream* diagnostics = nullptr;  ///< warnings and errors (standard error); none: the console
   host::ConsoleMode consoleMode = {};   ///< how the console shows the run; a terminal's by default
   host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
+  /// How long a run waits for another that holds the lock of its menu directory
+  /// (host/directory_lock.h); tests make it short.
+  std::chrono::milliseconds lockWait = std::chrono::seconds(60);
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }

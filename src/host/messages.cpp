@@ -1,6 +1,8 @@
 #include "host/messages.h"
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "host/host.h"
 
@@ -187,6 +189,24 @@ void reportDirectoryNotSynced(Host& host, std::string_view directory, std::strin
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(directory) + " to the disk.\n",
               std::string(directory) + ": " + std::string(reason) + "\n",
               "\x1b[0;32mExiting...Check the disk: the files named there may not be on it.\n");
+}
+
+namespace {
+
+std::string anotherRun(std::optional<long> holder) {
+  return holder ? "another zantor run (pid " + std::to_string(*holder) + ")" : "another zantor run";
+}
+
+}  // namespace
+
+void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view directory) {
+  complain(host, "waiting for " + anotherRun(holder) + " writing " + std::string(directory));
+}
+
+void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
+                        long seconds) {
+  complain(host, anotherRun(holder) + " still writing " + std::string(directory) + " after " +
+                     std::to_string(seconds) + " seconds: nothing written");
 }
 
 void reportShortFile(Host& host, std::string_view path) {

@@ -410,11 +410,10 @@ class NativeDisk final : public Disk {
     return syncFileSystemOf(directory);
   }
 
-  std::unique_ptr<DiskLock> openLock(const fs::path& path, DiskError& error) override {
-    return openLockFile(path, error);
+  std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create,
+                                     DiskError& error) override {
+    return openLockFile(path, create, error);
   }
-
-  long processId() override { return currentProcessId(); }
 
   void remove(const fs::path& path) override {
     std::error_code ignored;

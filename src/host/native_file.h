@@ -31,9 +31,9 @@ DiskError syncFileData(std::FILE* file);
 DiskError syncDirectoryEntries(const std::filesystem::path& directory);
 bool onLocalDiskFileSystem(const std::filesystem::path& directory);
 DiskError syncFileSystemOf(const std::filesystem::path& directory);
-/// See Disk::openLock and Disk::processId.
-std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, DiskError& error);
-long currentProcessId();
+/// See Disk::openLock.
+std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
+                                       DiskError& error);
 
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);

@@ -3,7 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "host/disk.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -24,29 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The holder's number as it is kept: always the same length, so that runs that share the lock
-// and write at once leave one whole number.
-constexpr std::size_t holderSize = 20;
-
-std::string holderText(long processId) {
-  char text[holderSize + 1];
-  std::snprintf(text, sizeof text, "%-19ld\n", processId);
-  return std::string(text, holderSize);
-}
-
-std::optional<long> holderOf(const char* text, std::size_t size) {
-  std::string kept(text, size);
-  char* end = nullptr;
-  long number = std::strtol(kept.c_str(), &end, 10);
-  if (end == kept.c_str() || number <= 0) return std::nullopt;
-  return number;
-}
-
 #if defined(_WIN32)
-
-// A lock on one byte far beyond the file's end: Windows locks are kept by the system for every
-// reader, and the holder's number at the start must stay readable.
-constexpr DWORD lockedOffsetHigh = 0x40000000;
 
 class NativeLock final : public DiskLock {
  public:
@@ -54,7 +34,6 @@ class NativeLock final : public DiskLock {
   ~NativeLock() override {
     if (locked_) {
       OVERLAPPED at{};
-      at.OffsetHigh = lockedOffsetHigh;
       UnlockFileEx(handle_, 0, 1, 0, &at);
     }
     CloseHandle(handle_);
@@ -64,7 +43,6 @@ class NativeLock final : public DiskLock {
 
   LockAttempt tryLock(bool exclusive) override {
     OVERLAPPED at{};
-    at.OffsetHigh = lockedOffsetHigh;
     DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(handle_, flags, 0, 1, 0, &at)) {
       locked_ = true;
@@ -77,20 +55,8 @@ class NativeLock final : public DiskLock {
     return LockAttempt::unsupported;
   }
 
-  void writeHolder(long processId) override {
-    const std::string text = holderText(processId);
-    OVERLAPPED at{};
-    DWORD written = 0;
-    WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, &at);
-  }
-
-  std::optional<long> holder() override {
-    char text[holderSize];
-    OVERLAPPED at{};
-    DWORD got = 0;
-    if (!ReadFile(handle_, text, holderSize, &got, &at)) return std::nullopt;
-    return holderOf(text, got);
-  }
+  // Windows tells no holder of a byte range.
+  std::optional<long> holder() override { return std::nullopt; }
 
  private:
   HANDLE handle_;
@@ -99,23 +65,26 @@ class NativeLock final : public DiskLock {
 
 }  // namespace
 
-std::unique_ptr<DiskLock> openLockFile(const fs::path& path, DiskError& error) {
+std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskError& error) {
   constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A folder that may only be read: a check still takes its lock on a file that is there.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (create) {
+    handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  // A check, or a folder that may only be read: the lock on a file that is there.
   if (handle == INVALID_HANDLE_VALUE) {
     handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    error = DiskError{windowsErrorText(GetLastError())};
+    DWORD code = GetLastError();
+    error = DiskError{windowsErrorText(code),
+                      code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND};
     return nullptr;
   }
   return std::make_unique<NativeLock>(handle);
 }
-
-long currentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
 #else
 
@@ -134,16 +103,26 @@ class NativeLock final : public DiskLock {
     }
   }
 
-  void writeHolder(long processId) override {
-    const std::string text = holderText(processId);
-    [[maybe_unused]] ssize_t ignored = ::pwrite(fd_, text.data(), text.size(), 0);
-  }
-
+  // Linux lists every lock with its holder and its file in /proc/locks:
+  // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF".
   std::optional<long> holder() override {
-    char text[holderSize];
-    ssize_t got = ::pread(fd_, text, holderSize, 0);
-    if (got <= 0) return std::nullopt;
-    return holderOf(text, static_cast<std::size_t>(got));
+    struct stat status;
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%llu", ::major(status.st_dev),
+                  ::minor(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string id, kind, advisory, mode, pid, at;
+      fields >> id >> kind;
+      if (kind == "->") continue;  // a process waiting for the lock
+      fields >> advisory >> mode >> pid >> at;
+      if (kind != "FLOCK" || at != file) continue;
+      long number = std::strtol(pid.c_str(), nullptr, 10);
+      if (number > 0 && number != static_cast<long>(::getpid())) return number;
+    }
+    return std::nullopt;
   }
 
  private:
@@ -153,11 +132,11 @@ class NativeLock final : public DiskLock {
 }  // namespace
 
 // Neither a link followed nor a FIFO waited for: the lock file is a regular file of its own.
-std::unique_ptr<DiskLock> openLockFile(const fs::path& path, DiskError& error) {
+std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskError& error) {
   constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
-  // A directory that may only be read: a check still takes its lock on a file that is there.
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+  int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644) : -1;
+  // A check, or a directory that may only be read: the lock on a file that is there.
+  if (fd < 0 && (!create || errno == EACCES || errno == EROFS || errno == EPERM)) {
     fd = ::open(path.c_str(), O_RDONLY | flags);
   }
   if (fd < 0) {
@@ -172,8 +151,6 @@ std::unique_ptr<DiskLock> openLockFile(const fs::path& path, DiskError& error) {
   }
   return std::make_unique<NativeLock>(fd);
 }
-
-long currentProcessId() { return static_cast<long>(::getpid()); }
 
 #endif
 

@@ -322,20 +322,16 @@ class MemoryLock final : public DiskLock {
       return LockAttempt::heldByAnother;
     }
     holders.exclusive = exclusive;
+    holders.processId = disk_.processId_;
     ++holders.count;
     held_ = true;
     return LockAttempt::taken;
   }
 
-  void writeHolder(long processId) override {
-    auto found = disk_.entries_.find(key_);
-    if (found != disk_.entries_.end()) *found->second.bytes = std::to_string(processId) + "\n";
-  }
-
   std::optional<long> holder() override {
-    auto found = disk_.entries_.find(key_);
-    if (found == disk_.entries_.end() || found->second.bytes->empty()) return std::nullopt;
-    return std::stol(*found->second.bytes);
+    const MemoryDisk::LockHolders& holders = disk_.locks_[key_];
+    if (holders.count == 0 || held_) return std::nullopt;
+    return holders.processId;
   }
 
  private:
@@ -344,10 +340,15 @@ class MemoryLock final : public DiskLock {
   bool held_ = false;
 };
 
-std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, DiskError& error) {
+std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create,
+                                               DiskError& error) {
   std::string key = keyOf(path);
   if ((error = placeFor(key))) return nullptr;
   auto found = entries_.find(key);
+  if (found == entries_.end() && !create) {
+    error = DiskError::fromErrno(ENOENT);
+    return nullptr;
+  }
   if (found == entries_.end()) {
     entries_[key] = newFile();
   } else if (found->second.kind != EntryKind::regularFile) {

@@ -45,7 +45,7 @@ class MemoryDisk final : public Disk {
   /// one syncFileSystem, not by its own sync.
   void syncWholeFileSystem(bool whole) { wholeFileSystemSync_ = whole; }
   /// The user whose regular files isOwnRegularFile tells, by number (-1, a new file's, unless
-  /// set), and the number of this process (4242).
+  /// set), and the number of the process that a lock taken from now on tells as its holder.
   void setUser(long owner) { user_ = owner; }
   void setProcessId(long processId) { processId_ = processId; }
 
@@ -75,9 +75,8 @@ class MemoryDisk final : public Disk {
   DiskError syncDirectory(const std::filesystem::path& directory) override;
   bool syncsWholeFileSystem(const std::filesystem::path& directory) override;
   DiskError syncFileSystem(const std::filesystem::path& directory) override;
-  std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path,
+  std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
                                      DiskError& error) override;
-  long processId() override { return processId_; }
   std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                       bool& taken) override;
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
@@ -116,6 +115,7 @@ class MemoryDisk final : public Disk {
   struct LockHolders {
     bool exclusive = false;
     std::size_t count = 0;
+    long processId = 0;  // of the last to take it
   };
 
   std::map<std::string, Entry> entries_;
