@@ -430,9 +430,12 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
   // was empty when listed holds only the run's own files, each written once: a fresh menu
   // directory is not asked for each.
+  // A symbolic link there is neither opened nor given its target's owner and mode: the new file
+  // replaces the link itself.
   if (olderFile) {
     DiskError ignored;
-    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
+    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_, Links::notFollowed);
+    if (!file.old_) file.replacedLink_ = disk_.linkTarget(file.targetPath());
   }
   if (!file.old_) {
     file.differs_ = true;

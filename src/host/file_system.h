@@ -99,6 +99,9 @@ class ReplacementFile {
   /// After a successful commit: the target already held exactly these bytes and was left
   /// alone (false: it was replaced or created, or would have been when only checking).
   bool upToDate() const { return upToDate_; }
+  /// What the symbolic link at the target points to, where there is one: the link, never
+  /// followed, is what the new file replaces.
+  const std::optional<std::string>& replacedLink() const { return replacedLink_; }
   /// The target as this machine names it.
   std::filesystem::path targetPath() const;
   /// The same as text for the console, in the bytes of the machine's names.
@@ -186,6 +189,7 @@ class ReplacementFile {
   bool checkOnly_ = false;
   bool upToDate_ = false;
   bool readFailed_ = false;
+  std::optional<std::string> replacedLink_;
   bool synced_ = false;            // the new file's bytes are on the disk, or that failed
   std::size_t syncState_ = 0;      // see FileSystem::syncStateOf
   bool wholeSync_ = false;         // synced by a sync of the file system (see syncFinished)

@@ -209,6 +209,16 @@ void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view
                      std::to_string(seconds) + " seconds: nothing written");
 }
 
+void warnLinkReplaced(Host& host, std::string_view path, std::string_view target) {
+  warn(host, std::string(path) + " was a symbolic link to " + std::string(target) +
+                 "; the new file replaces the link, not what it points to");
+}
+
+void warnEmptyColorFile(Host& host, std::string_view path) {
+  warn(host, std::string(path) +
+                 " is empty: it sets no colour (delete it to have it made anew with the defaults)");
+}
+
 void reportShortFile(Host& host, std::string_view path) {
   reportError(host,
               "\n\x1b[0;1;5;31m" + std::string(path) +

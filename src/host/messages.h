@@ -98,6 +98,10 @@ void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view
 /// It held the lock for the whole wait: the run writes nothing and stops.
 void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
                         long seconds);
+/// The file at `path` (this machine's path) that was replaced was a symbolic link to `target`.
+void warnLinkReplaced(Host& host, std::string_view path, std::string_view target);
+/// The colour file at `path` (this machine's path) is empty.
+void warnEmptyColorFile(Host& host, std::string_view path);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini

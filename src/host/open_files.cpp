@@ -108,6 +108,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     checkOnly_ = other.checkOnly_;
     upToDate_ = other.upToDate_;
     readFailed_ = other.readFailed_;
+    replacedLink_ = std::move(other.replacedLink_);
     synced_ = other.synced_;
     syncState_ = other.syncState_;
     wholeSync_ = other.wholeSync_;

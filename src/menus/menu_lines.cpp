@@ -56,6 +56,9 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
                 Host& host) {
   std::string target = host.files.checkOnly() ? file.targetText() : std::string();
   if (!file.commit()) stopOnMenuFailure(file, path, host);
+  if (file.replacedLink() && !host.files.checkOnly()) {
+    warnLinkReplaced(host, file.targetText(), *file.replacedLink());
+  }
   if (file.upToDate()) {
     ++counts.upToDate;
     return;
