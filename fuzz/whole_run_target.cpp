@@ -16,10 +16,11 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
-#include "test_support/memory_disk.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
+#include "test_support/memory_disk.h"
+#include "zantor_version.h"
 
 namespace zantor::fuzz {
 
@@ -67,8 +68,10 @@ constexpr std::array<AreaMenus, 4> areaMenus = {{
 
 // The endings of complete menus: the ASC credit, the RIP credit, and the scene end that
 // closes a top menu's RIP file.
-constexpr std::string_view ascCredit = "\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n";
-constexpr std::string_view ripCredit = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+constexpr std::string_view ascCredit =
+    "\r\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \r\n";
+constexpr std::string_view ripCredit =
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \r\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\r\n";
 
 // The temporary name of a file being replaced: ".<name>.zt<n>".

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.20)
 # Installs the build into a scratch prefix and checks what lands there, and that the manual
-# page renders: cmake -DBUILD_DIR=... -DPREFIX=... [-DCONFIG=...] -P install_check.cmake
+# page renders: cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... [-DCONFIG=...] -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 set(config_args)
 if(CONFIG)
@@ -17,7 +17,8 @@ file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
 string(REPLACE ";" "\n" listing "${installed}")
 message(STATUS "Installed under the prefix:\n${listing}")
-foreach(expected bin/zantor share/doc/zantor/README.md share/man/man1/zantor.1)
+foreach(expected bin/zantor share/doc/zantor/README.md share/doc/zantor/LICENSE
+                 share/man/man1/zantor.1)
   if(NOT expected IN_LIST installed)
     message(FATAL_ERROR "${expected} was not installed")
   endif()
@@ -25,7 +26,7 @@ endforeach()
 
 execute_process(COMMAND "${PREFIX}/bin/zantor" --version OUTPUT_VARIABLE version
                 RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT version STREQUAL "zantor 1.0\n")
+if(NOT status EQUAL 0 OR NOT version STREQUAL "zantor ${VERSION}\n")
   message(FATAL_ERROR "the installed zantor --version gave ${status}: ${version}")
 endif()
 

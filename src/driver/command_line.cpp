@@ -39,7 +39,7 @@ std::string setColor(CommandLine& line, std::string_view value) {
   return "invalid value '" + std::string(value) + "' for --color (auto, always or never)";
 }
 
-constexpr std::array<OptionRow, 7> optionRows = {{
+constexpr auto optionRows = std::to_array<OptionRow>({
     {"help", 'h', nullptr, "  -h, --help     show this text and exit",
      [](CommandLine& line, std::string_view) { return setAction(line, CommandAction::help); }},
     {"version", 0, nullptr, "      --version  show the version and exit",
@@ -78,7 +78,7 @@ constexpr std::array<OptionRow, 7> optionRows = {{
        line.options.perCaller = PerCallerMode::off;
        return std::string();
      }},
-}};
+});
 
 // The error for one argument, empty when it was understood.
 std::string applyArgument(CommandLine& line, std::string_view argument, bool& colorGiven) {
@@ -135,6 +135,12 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, con
   }
   if (!colorGiven && noColor && *noColor) line.options.color = ColorMode::never;
   return line;
+}
+
+std::vector<OptionName> optionNames() {
+  std::vector<OptionName> names;
+  for (const OptionRow& row : optionRows) names.push_back({row.name, row.shortName});
+  return names;
 }
 
 std::string usageText() {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zantor_version.h"
+
 namespace zantor {
 
 /// When the console uses colour and cursor sequences: `automatic` at a terminal only.
@@ -41,10 +43,19 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string_view>& arguments,
                              const char* noColor = nullptr);
 
+/// An option as it is typed: `--name`, and `-c` where it has a short form (0 where not).
+struct OptionName {
+  std::string_view name;
+  char shortName;
+};
+
+/// Every option the command line knows, in the order of `--help`.
+std::vector<OptionName> optionNames();
+
 /// The text of `--help`.
 std::string usageText();
 
 /// The line of `--version`.
-inline constexpr std::string_view versionLine = "zantor 1.0\n";
+inline constexpr std::string_view versionLine = "zantor " ZANTOR_VERSION "\n";
 
 }  // namespace zantor

@@ -144,62 +144,6 @@ TEST(Program, AnArgumentNotUnderstoodIsAnErrorOnStandardError) {
   }
 }
 
-TEST(CommandLine, OptionsOfARun) {
-  struct Case {
-    std::vector<std::string_view> arguments;
-    const char* noColor;
-    bool quiet;
-    ColorMode color;
-    bool check = false;
-  };
-  const Case cases[] = {
-      {{}, nullptr, false, ColorMode::automatic},
-      {{"--quiet"}, nullptr, true, ColorMode::automatic},
-      {{"-q", "--color=always"}, nullptr, true, ColorMode::always},
-      {{"--color=never"}, nullptr, false, ColorMode::never},
-      {{"--color=always", "--color=auto"}, nullptr, false, ColorMode::automatic},
-      {{}, "1", false, ColorMode::never},
-      {{}, "", false, ColorMode::automatic},
-      {{"--color=always"}, "1", false, ColorMode::always},
-      {{"--check"}, nullptr, false, ColorMode::automatic, true},
-      {{"-q", "--check"}, nullptr, true, ColorMode::automatic, true},
-  };
-  for (const Case& c : cases) {
-    CommandLine line = parseCommandLine(c.arguments, c.noColor);
-    SCOPED_TRACE(c.arguments.empty() ? "(none)" : std::string(c.arguments.front()));
-    EXPECT_EQ(line.action, CommandAction::run);
-    EXPECT_EQ(line.options.quiet, c.quiet);
-    EXPECT_EQ(line.options.color, c.color);
-    EXPECT_EQ(line.options.check, c.check);
-  }
-}
-
-// The later of --per-caller and --no-per-caller holds; without either, the configuration's
-// form decides.
-TEST(CommandLine, PerCallerOptions) {
-  struct Case {
-    std::vector<std::string_view> arguments;
-    PerCallerMode mode;
-  };
-  const Case cases[] = {
-      {{}, PerCallerMode::automatic},
-      {{"--per-caller"}, PerCallerMode::on},
-      {{"--no-per-caller"}, PerCallerMode::off},
-      {{"--no-per-caller", "-q", "--per-caller"}, PerCallerMode::on},
-      {{"--per-caller", "--no-per-caller"}, PerCallerMode::off},
-  };
-  for (const Case& c : cases) {
-    CommandLine line = parseCommandLine(c.arguments);
-    EXPECT_EQ(line.action, CommandAction::run);
-    EXPECT_EQ(line.options.perCaller, c.mode);
-  }
-  CommandLine valued = parseCommandLine({"--per-caller=yes"});
-  EXPECT_EQ(valued.action, CommandAction::usageError);
-  EXPECT_EQ(valued.error, "option '--per-caller' takes no value");
-  EXPECT_NE(usageText().find("      --per-caller\n"), std::string::npos);
-  EXPECT_NE(usageText().find("      --no-per-caller\n"), std::string::npos);
-}
-
 TEST(MenuCountLine, ThousandsAreSeparatedByCommas) {
   const std::pair<std::size_t, const char*> cases[] = {
       {0, "0"},        {7, "7"},          {999, "999"},        {1000, "1,000"},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "zantor_version.h"
 
 namespace zantor {
 
@@ -278,7 +279,8 @@ void showNotice(Host& host) {
       "Zantor!  Now uses the file ZANTOR.CFG instead of \n\a\a"
       "command line parameters. \n\n"
       "\n\n"
-      "Zantor! 1.0 writes ASC and RIP menus for Synchronet bulletin board systems.\n"
+      "Zantor! " ZANTOR_VERSION
+      " writes ASC and RIP menus for Synchronet bulletin board systems.\n"
       "Copyright (c) 2026 the Zantor! authors.\n"
       "Free software: use it, share it, and send your fixes back.\n";
   if (host.consoleMode.terminal) {

@@ -15,7 +15,6 @@
 namespace zantor {
 namespace {
 
-
 // The condition inside a code written by showCode().
 std::string insideCode(const std::string& condition) {
   const auto code = showCode(condition);

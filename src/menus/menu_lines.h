@@ -12,6 +12,7 @@
 #include "menus/menu_writer.h"
 #include "menus/rip_layout.h"
 #include "settings/color_set.h"
+#include "zantor_version.h"
 
 namespace zantor::menu_lines {
 
@@ -49,8 +50,9 @@ class MenuText {
   host::ReplacementFile& file_;
 };
 
-constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! 1.0  \n";
-constexpr std::string_view ripCredit = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \n";
+constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \n";
+constexpr std::string_view ripCredit =
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripTitleStyle = "!|1B00000000LC0300000F080700000007000000\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\n";
 

@@ -8,7 +8,8 @@ namespace zantor {
 namespace {
 
 // Advance widths of characters 32 to 254 before the size scale, as the stroke fonts measure
-// them. Character 255 draws nothing and advances like a blank; below 32 nothing is drawn.
+// them. Character 255 draws nothing and advances like a blank; the stroke fonts draw nothing
+// below 32.
 using WidthTable = std::array<std::uint8_t, 223>;
 
 constexpr WidthTable triplexWidths = {
@@ -68,9 +69,11 @@ const char* fontStyleCommand(RipFontStyle style) {
 
 namespace {
 
+// The bitmap font draws the IBM PC glyphs of the control characters too (a tab as a ring,
+// Ctrl-A as a face); only a line feed is dropped, and a carriage return ends the text command.
 constexpr int measuredWidth(RipFontStyle style, unsigned char c) {
+  if (style == RipFontStyle::bitmap) return c == 0 || c == '\n' || c == '\r' ? 0 : 8;
   if (c < 32) return 0;
-  if (style == RipFontStyle::bitmap) return 8;
   if (c == 255) c = ' ';
   const WidthTable& table = style == RipFontStyle::title ? triplexWidths : smallWidths;
   return table[c - 32];

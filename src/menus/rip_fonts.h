@@ -23,8 +23,9 @@ struct RipFontWidths {
 };
 const RipFontWidths& fontWidths(RipFontStyle style);
 
-/// A character's width before its style's size scale; 8 for every drawn bitmap character.
-/// Characters below 32 are not drawn and take no width.
+/// A character's width before its style's size scale. The bitmap font gives 8 to every
+/// character but NUL, LF and CR, its control characters drawn as IBM PC glyphs; the stroke
+/// fonts draw nothing below 32 and give it no width.
 int unscaledWidth(RipFontStyle style, unsigned char c);
 
 /// How far one character moves the pen: its unscaled width scaled and truncated.

@@ -72,11 +72,15 @@ TEST(RipFonts, KnownWidths) {
     unsigned char c;
     int pitch;
   } cases[] = {
-      {RipFontStyle::title, ' ', 9},  {RipFontStyle::title, '0', 11}, {RipFontStyle::title, 'i', 7},
-      {RipFontStyle::title, 'W', 14}, {RipFontStyle::title, 'm', 21}, {RipFontStyle::entry, '!', 3},
-      {RipFontStyle::entry, '%', 7},  {RipFontStyle::entry, 'a', 6},  {RipFontStyle::label, '1', 4},
-      {RipFontStyle::bitmap, 200, 8}, {RipFontStyle::bitmap, 31, 0},  {RipFontStyle::title, 255, 9},
-      {RipFontStyle::entry, 10, 0},
+      {RipFontStyle::title, ' ', 9},  {RipFontStyle::title, '0', 11},
+      {RipFontStyle::title, 'i', 7},  {RipFontStyle::title, 'W', 14},
+      {RipFontStyle::title, 'm', 21}, {RipFontStyle::entry, '!', 3},
+      {RipFontStyle::entry, '%', 7},  {RipFontStyle::entry, 'a', 6},
+      {RipFontStyle::label, '1', 4},  {RipFontStyle::bitmap, 200, 8},
+      {RipFontStyle::bitmap, 31, 8},  {RipFontStyle::title, 255, 9},
+      {RipFontStyle::entry, 10, 0},   {RipFontStyle::bitmap, '\t', 8},
+      {RipFontStyle::bitmap, 10, 0},  {RipFontStyle::bitmap, 13, 0},
+      {RipFontStyle::entry, '\t', 0},
   };
   for (const Case& c : cases) EXPECT_EQ(glyphPitch(c.style, c.c), c.pitch) << int(c.c);
   // A |T continues where the scaled sum ends, past the sum of truncated pitches.
