@@ -45,7 +45,7 @@ TEST(DirectoryLock, OneRunAtATimeAndChecksBesideEachOther) {
     // Told once, however often it tried, with the holder and the directory.
     EXPECT_EQ(told, c.secondTakes ? std::vector<std::optional<long>>{}
                                   : std::vector<std::optional<long>>{4242});
-    EXPECT_EQ(outcome.directory, "/bbs/menu");
+    EXPECT_EQ(outcome.directory, (fs::path("/") / "bbs" / "menu").string());
     // Released, it is free.
     held.lock = DirectoryLock();
     if (!c.secondTakes) {
