@@ -12,6 +12,7 @@
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/ini_file.h"
 #include "driver/run.h"
+#include "host/directory_lock.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +44,7 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   output.console = console.str();
   output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
+    if (entry.path().filename() == host::lockFileName) continue;  // no menu
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
   return output;
