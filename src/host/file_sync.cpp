@@ -34,14 +34,17 @@ std::uint64_t FileSystem::noteFinished(std::size_t state) {
 // disk file systems that costs far less than a sync of each file, which waits for the
 // journal once per file. A file finished alone is synced by itself, which writes only it.
 DiskError FileSystem::syncFinished(const ReplacementFile& file) {
-  std::lock_guard<std::mutex> hold(syncLock_);
-  SyncState& state = syncStates_[file.syncState_];
+  std::unique_lock<std::mutex> hold(syncLock_);
+  const SyncState& state = syncStates_[file.syncState_];
   if (file.finishedAt_ <= state.synced) return {};
   const std::uint64_t finished = state.finished;
-  DiskError failure = finished == file.finishedAt_ && file.finishedAt_ == state.synced + 1
-                          ? file.file_->sync()
-                          : disk_.syncFileSystem(file.directory_);
-  if (!failure) state.synced = finished;
+  const bool alone = finished == file.finishedAt_ && file.finishedAt_ == state.synced + 1;
+  // The workers go on finishing files meanwhile.
+  hold.unlock();
+  DiskError failure = alone ? file.file_->sync() : disk_.syncFileSystem(file.directory_);
+  hold.lock();
+  SyncState& after = syncStates_[file.syncState_];
+  if (!failure) after.synced = std::max(after.synced, finished);
   return failure;
 }
 
