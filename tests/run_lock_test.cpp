@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/run.h"
 #include "host/directory_lock.h"
@@ -80,6 +82,16 @@ TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
 
 #if !defined(_WIN32)
 
+// The menus by name, the lock file left out.
+std::map<std::string, std::string> menuFiles(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.path().filename() == host::lockFileName) continue;
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
 // Another process holds the lock for a moment: the real binary says once that it waits, with
 // the holder's number and the directory, then writes every menu.
 TEST(RunLock, ASecondRunWaitsForTheFirstAndThenProceeds) {
@@ -117,6 +129,58 @@ TEST(RunLock, ASecondRunWaitsForTheFirstAndThenProceeds) {
   EXPECT_EQ(count(result.errors, "waiting"), 1u) << result.errors;
   EXPECT_GE(took, std::chrono::milliseconds(500));
   EXPECT_TRUE(readFile(menus / "grps.asc").ends_with("1.0  \r\n"));
+}
+
+// Runs with different settings started at once, over one menu directory, a few rounds: each
+// ends with status 0, and the menus are those of one of them, never a mix.
+TEST(RunLock, RunsStartedAtOnceLeaveTheMenusOfOne) {
+  TempDir dir;
+  bbs_builder::BbsDescription bbs =
+      bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt"));
+  for (int g = 0; g < 200; ++g) {
+    bbs.messages.groups.push_back("Group " + std::to_string(g));
+    bbs.messages.items.push_back(
+        {static_cast<std::int16_t>(bbs.messages.groups.size() - 1), "Sub " + std::to_string(g)});
+  }
+  bbs_builder::writeBbsTree(bbs, dir / "sbbs");
+  const fs::path menus = dir / "sbbs/text/menu";
+  const std::string settings = readFile(sourceDir / "example/ZANTOR.CFG");
+  std::vector<fs::path> places;
+  std::vector<std::map<std::string, std::string>> references;
+  for (const char* title : {"First", "Second", "Third"}) {
+    // Each run in a directory of its own, with its own titles, over the one menu directory.
+    const fs::path place = dir / title;
+    fs::create_directories(place);
+    std::string own = settings;
+    own.replace(0, own.find("\r\n1\r\n"), "../sbbs\\\r\n../sbbs\\text\\menu\\");
+    for (std::size_t at; (at = own.find("Sub-Boards of")) != std::string::npos;) {
+      own.replace(at, 13, std::string(title) + " of");
+    }
+    testing::writeFile(place / "ZANTOR.CFG", own);
+    EXPECT_EQ(testing::runProgram(place, "-q").exitStatus, 0);
+    references.push_back(menuFiles(menus));
+    places.push_back(place);
+  }
+  ASSERT_NE(references[0], references[1]);
+  for (std::size_t round = 0; round < 4; ++round) {
+    std::vector<pid_t> runs;
+    for (std::size_t k = 0; k < 2 + round % 2; ++k) {
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::_exit(testing::runProgram(places[k], "-q").exitStatus);
+      }
+      runs.push_back(child);
+    }
+    for (pid_t child : runs) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    const std::map<std::string, std::string> now = menuFiles(menus);
+    EXPECT_TRUE(now == references[0] || now == references[1] || now == references[2])
+        << "round " << round << ": the menus of no single run";
+  }
 }
 
 #endif
