@@ -331,8 +331,10 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
 
 #if defined(__linux__)
 // The bytes a run writes to a terminal of `columns` columns (standard output and standard
-// error both), as the terminal receives them: no CR is added before LF.
-std::string runAtTerminal(const fs::path& dir, unsigned short columns, int& exitStatus) {
+// error both), as the terminal receives them: no CR is added before LF. `term` is the
+// terminal's TERM (none: unset), `option` an argument (none: no argument).
+std::string runAtTerminal(const fs::path& dir, unsigned short columns, int& exitStatus,
+                          const char* term = "xterm", const char* option = nullptr) {
   winsize size{};
   size.ws_row = 24;
   size.ws_col = columns;
@@ -343,8 +345,13 @@ std::string runAtTerminal(const fs::path& dir, unsigned short columns, int& exit
   if (child == -1) return "forkpty failed";
   if (child == 0) {
     unsetenv("NO_COLOR");
+    if (term) {
+      setenv("TERM", term, 1);
+    } else {
+      unsetenv("TERM");
+    }
     if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    execl(ZANTOR_BINARY, "zantor", option, static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string bytes;
@@ -415,8 +422,9 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   std::string bytes = runAtTerminal(dir.path(), 58, status);
   EXPECT_EQ(status, 0);
   EXPECT_LT(widestProgressColumn(bytes), 58u) << bytes;
-  // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the count.
-  EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K3\x1b[u\x1b[K4"),
+  // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the
+  // count, a blank apart from the heading: the room left is too short for ": 3".
+  EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K 3\x1b[u\x1b[K 4"),
             std::string::npos)
       << bytes;
   EXPECT_TRUE(
@@ -425,6 +433,28 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
+}
+
+// A terminal that cannot show colours or move the cursor (TERM dumb, empty or unset) gets the
+// plain lines of a pipe; --color=always still gives the sequences.
+TEST(SampleRunAtATerminal, ADumbTerminalGetsPlainLines) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  int status = -1;
+  const std::string plain = runAtTerminal(dir.path(), 80, status, "xterm", "--color=never");
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+  // Later runs find every menu up to date: the same bytes but for the last line.
+  auto upToDate = [](const std::string& bytes) {
+    return bytes.substr(0, bytes.rfind("30 menus written")) + "0 menus written, 30 up to date\n";
+  };
+  for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(term ? term : "unset");
+    EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term), upToDate(plain));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term, "--color=always"),
+              upToDate(readFile(sampleData / "expected/console.txt")));
+  }
 }
 
 // An error at a terminal: its documented first line and colours, then the file and reason.

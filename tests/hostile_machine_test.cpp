@@ -15,6 +15,7 @@
 #include "driver/run.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/user_name.h"
 #include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
@@ -122,6 +123,42 @@ TEST(UnreadableFolders, StopTheRunWithTheReason) {
       EXPECT_TRUE(bytes == old->second || bytes.ends_with("\r\n")) << name;
     }
   }
+}
+
+// A working folder that takes no new file: the missing colour files cannot be created, which
+// each warning says once, naming it; the menus take the default colours and the run goes on.
+TEST(UnwritableFolders, AColourFileThatCannotBeCreatedIsAWarning) {
+  MemoryBoard written(false);
+  ASSERT_EQ(written.run().exitStatus, 0);
+  MemoryBoard board(false);
+  board.disk.denyWrites("/work");
+  MemoryBoard::Result result = board.run();
+  EXPECT_EQ(result.exitStatus, 0) << result.diagnostics;
+  EXPECT_EQ(board.menus(), written.menus()) << "the default colours";
+  std::string warnings;
+  for (const char* stem : {"MSGGRP", "SUBLIST", "LIBLIST", "DIRLIST", "XTRNSECS", "XTRNLIST",
+                           "TEXTSECS", "TEXTLIST"}) {
+    warnings += "zantor: warning: " + fs::path("/work/" + std::string(stem) + ".CLR")
+                                          .make_preferred()
+                                          .string() +
+                " could not be created (Permission denied): its menus take the default colours\n";
+  }
+  EXPECT_EQ(result.diagnostics, warnings);
+}
+
+// A menu folder that takes no new file stops the run, and the advice names the user who may
+// not write there, not a setting to check.
+TEST(UnwritableFolders, AMenuFolderThatTakesNoFileNamesTheUser) {
+  MemoryBoard board(false);
+  board.disk.denyWrites("/work/sbbs/text/menu");
+  MemoryBoard::Result result = board.run();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.diagnostics.find(": Permission denied\n\x1b[0;32mExiting...zantor runs as user " +
+                                    host::runningUserName() + ", who may not write this file"),
+            std::string::npos)
+      << result.diagnostics;
+  EXPECT_EQ(result.diagnostics.find("line 2"), std::string::npos) << result.diagnostics;
+  EXPECT_TRUE(board.menus().empty());
 }
 
 // An !include in a folder that may not be read stops the run; one whose folder does not exist

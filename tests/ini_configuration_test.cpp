@@ -39,6 +39,9 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   std::ostringstream console;
   std::ostringstream warnings;
   Host host{files, console, {}, &warnings};
+  // Standard error apart from the screen: the console holds the rows of the run alone, which
+  // a warning on the same screen would interrupt.
+  host.consoleMode.errorsInColor = false;
   RunOutput output;
   output.exitStatus = runZantor(options, host);
   output.console = console.str();

@@ -152,13 +152,17 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(upToDate.exitStatus, 0);
   EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 30 up to date\n");
   EXPECT_EQ(upToDate.console.find("would change:"), std::string::npos);
-  // At a terminal the colours are put back where the closing lines would do it.
+  // At a terminal it says that it checks, not that it creates, and puts the colours back
+  // where the closing lines would do it.
   testing::ProgramResult colored = runProgram(dir.path(), "--check --color=always");
   EXPECT_EQ(colored.exitStatus, 0);
   EXPECT_TRUE(colored.console.ends_with(
-      "Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K.....\x1b[u\x1b[K.....\x1b[0m\n\n"
+      "\x1b[0;32mChecking Menus for Text Sections and Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
+      ".....\x1b[u\x1b[K.....\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m"
       "0 menus would change, 30 up to date\n"))
       << colored.console;
+  EXPECT_EQ(colored.console.find("Creating Menus"), std::string::npos);
+  EXPECT_EQ(colored.console.find("have been created"), std::string::npos);
   testing::ProgramResult quiet = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(quiet.exitStatus, 0);
   EXPECT_EQ(quiet.console, "");

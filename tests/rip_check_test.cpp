@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 #include "bbsdata/area_lists.h"
 #include "menus/menu_area.h"
 #include "menus/menu_writer.h"
-#include "settings/config.h"
 #include "menus/requirement_eval.h"
+#include "settings/config.h"
 #include "support/temp_dir.h"
 
 namespace zantor::testing {
@@ -27,6 +28,9 @@ const std::string quit =
     "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
     "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+
+// The entry buttons' style: recessed, bevel 1.
+const std::string recessed = "!|1B00000213BQ01010F0F080704000107000000\r\n";
 
 std::string entry(const std::string& button, const std::string& text) {
   return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|@" + text + "\r\n";
@@ -92,6 +96,15 @@ TEST(RipCheck, FindsEachFault) {
            "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
        {},
        "runs into button 2"},
+      {"text a pixel before the next column's recess",
+       title + recessed + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" +
+           std::string(46, 'x') + "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
+       {},
+       "ends 1 px before button 2"},
+      {"recess of the 24th row on the text window",
+       title + recessed + entry("428D4D8K0000<>1<>1", "4V8DGeneral") + quit,
+       {},
+       "button 1 outside the list area (y 298 to 310)"},
       {"narrow button for three digits",
        title + entry("421C4D1J0000<>100<>100", "4V1CGeneral") + quit,
        {},
@@ -113,6 +126,14 @@ TEST(RipCheck, FindsEachFault) {
        title + goodEntries + quit,
        {true, {"General", "Chat", "Third"}},
        "1 entries without a button"},
+      {"carriage return in an entry",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral\rChat") + quit,
+       {},
+       "line 3: a carriage return ends"},
+      {"line feed in an entry, written as a line end",
+       title + entry("421C4D1J0000<>1<>1", "4V1CGeneral\r\nChat") + quit,
+       {},
+       "line 4: a carriage return ends"},
       {"title past the bar",
        "!|c0B|Y07000100|@0K0F" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
        {false, {}},
@@ -220,8 +241,8 @@ TEST(RipCheck, StockMenusPerCallerAreSound) {
   }
 }
 
-// Until the writer tells cut entries apart: four columns cut the 3.19c set's sub-boards
-// "Synchronet Programming (...)" and programs "... Configuration (...)" to alike texts.
+// Four columns cut the 3.19c set's sub-boards "Synchronet Programming (...)" and programs
+// "... Configuration (...)" to alike starts: their ends tell them apart.
 TEST(RipCheck, StockMenusInFourColumnsAreSound) {
   if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
   EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
@@ -277,6 +298,68 @@ TEST_F(GeneratedMenus, MenusThatFitAreSoundAlready) {
     for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
       EXPECT_EQ(write(count, false, minimumColumns, plain), "") << count << ", " << minimumColumns;
       EXPECT_EQ(write(count, true, minimumColumns, plain), "") << count << ", " << minimumColumns;
+    }
+  }
+}
+
+// Names holding line ends, control characters and the terminal's own variables, in the
+// entries and in the group's title.
+TEST_F(GeneratedMenus, LineEndsAndVariablesInNamesAreSound) {
+  const std::vector<std::string> names = {"Chat\rRoom",
+                                          "Line\nfeed",
+                                          "Ends\r",
+                                          "$X$",
+                                          "$Y$ and $DATE$",
+                                          "$$IBM$",
+                                          "Tab\tand \x01"
+                                          "A"};
+  auto named = [&](int i) {
+    return i < 0 ? std::string("$X$ $DATE$ $$IBM$\r") : names[static_cast<std::size_t>(i)];
+  };
+  const int count = static_cast<int>(names.size());
+  for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+    EXPECT_EQ(write(count, false, minimumColumns, named), "") << minimumColumns;
+    EXPECT_EQ(write(count, true, minimumColumns, named), "") << minimumColumns;
+  }
+}
+
+// Alike names of the kinds that once showed the same text, at every column count: a
+// differing part with no blank before it, differing digits, a differing middle with a long
+// shared end, and short random names of few characters, some not drawn.
+TEST_F(GeneratedMenus, AlikeNamesAreToldApart) {
+  auto digits = [](int n, int width) {
+    std::string text = std::to_string(n + 1);
+    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
+  };
+  const char* const words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight"};
+  std::mt19937 generator(29);
+  const std::string alphabet = "TTTTT T$\\|!1..\x02\x7f\xb0\xff";
+  std::vector<std::string> randomNames(95);
+  for (std::string& name : randomNames) {
+    for (std::size_t k = 0, length = 18 + generator() % 8; k < length; ++k) {
+      name += alphabet[generator() % alphabet.size()];
+    }
+  }
+  struct Kind {
+    const char* what;
+    int count;
+    std::function<std::string(int)> nameOf;
+  } kinds[] = {
+      {"parts", 12, [&](int i) { return "alt.binaries.multimedia.part" + digits(i, 2); }},
+      {"digits", 50, [&](int i) { return "SoftwareCollection" + digits(i, 4); }},
+      {"middles", 8,
+       [&](int i) {
+         return "The Guide to Synchronet, part " + std::string(words[(i + 8) % 8]) +
+                ": the complete reference";
+       }},
+      {"random", 95, [&](int i) { return randomNames[static_cast<std::size_t>(i < 0 ? 0 : i)]; }},
+  };
+  for (const Kind& kind : kinds) {
+    for (int minimumColumns = 1; minimumColumns <= 4; ++minimumColumns) {
+      EXPECT_EQ(write(kind.count, false, minimumColumns, kind.nameOf), "")
+          << kind.what << ", " << minimumColumns;
+      EXPECT_EQ(write(kind.count, true, minimumColumns, kind.nameOf), "")
+          << kind.what << ", " << minimumColumns;
     }
   }
 }

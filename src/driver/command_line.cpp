@@ -60,7 +60,8 @@ constexpr auto optionRows = std::to_array<OptionRow>({
     {"color", 0, "WHEN",
      "      --color=WHEN\n"
      "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
-     "                 set), always or never; without them, plain lines",
+     "                 set or TERM is dumb or unset), always or never; without them,\n"
+     "                 plain lines",
      setColor},
     {"per-caller", 0, nullptr,
      "      --per-caller\n"

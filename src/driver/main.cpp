@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
   zantor::host::FileSystem files = zantor::host::FileSystem::forThisMachine();
   zantor::Host host{files, console};
   host.diagnostics = &std::cerr;
-  host.consoleMode.terminal = zantor::host::isTerminal(1);
-  host.consoleMode.errorsInColor = zantor::host::isTerminal(2);
+  // A terminal that shows no sequences gets the plain lines of a pipe, as with NO_COLOR.
+  const bool sequences = zantor::host::termShowsSequences(std::getenv("TERM"));
+  host.consoleMode.terminal = sequences && zantor::host::isTerminal(1);
+  host.consoleMode.errorsInColor = sequences && zantor::host::isTerminal(2);
   host.consoleMode.width = zantor::host::terminalWidth();
   int status = 1;
   try {

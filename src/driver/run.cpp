@@ -21,18 +21,20 @@ namespace {
 struct AreaStep {
   AreaKind kind;
   const char* title;       // "Reading in ..." and "Creating Menus for ..."
-  const char* groupsName;  // "Number of ... ="
-  const char* itemsName;
+  CountedNoun groupsName;  // "Number of ... ="
+  CountedNoun itemsName;
   void (*read)(AreaLists&, const Config&, Host&);
 };
 
 constexpr AreaStep areaSteps[] = {
-    {AreaKind::messages, "Message Groups and Sub-Boards", "Message Groups", "Sub-Boards",
-     readMessageAreas},
-    {AreaKind::files, "File Libraries and Directories", "Libraries", "Directories", readFileAreas},
-    {AreaKind::externalPrograms, "External Program Groups and Programs", "External Groups",
-     "Programs", readExternalPrograms},
-    {AreaKind::text, "Text Sections and Text Files", "Text Sections", "Text Files", readTextFiles},
+    {AreaKind::messages, "Message Groups and Sub-Boards", {"Message Groups", "Message Group"},
+     {"Sub-Boards", "Sub-Board"}, readMessageAreas},
+    {AreaKind::files, "File Libraries and Directories", {"Libraries", "Library"},
+     {"Directories", "Directory"}, readFileAreas},
+    {AreaKind::externalPrograms, "External Program Groups and Programs",
+     {"External Groups", "External Group"}, {"Programs", "Program"}, readExternalPrograms},
+    {AreaKind::text, "Text Sections and Text Files", {"Text Sections", "Text Section"},
+     {"Text Files", "Text File"}, readTextFiles},
 };
 
 PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
@@ -63,8 +65,9 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
           static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
       stopRun(1);
     case host::LockOutcome::State::notLockable:
-      // A check in a directory that may only be read has nothing to keep out.
-      if (!(check && outcome.mayNotWrite)) {
+      // Where this user may not write, this run writes nothing that another could meet half
+      // done (the first menu that differs says why it cannot be written).
+      if (!outcome.mayNotWrite) {
         warn(host, "cannot lock " + outcome.directory + ": " + outcome.problem +
                        "; another zantor run there is not kept out");
       }
@@ -91,7 +94,7 @@ void runAreas(Run& run, Host& host) {
     if (run.listsSeen) run.listsSeen(step.kind, run.lists);
     showAreaCounts(host, step.title, step.groupsName, run.lists.groupCount(), step.itemsName,
                    run.lists.itemCount());
-    showAreaCreating(host, step.title);
+    showAreaCreating(host, step.title, run.options.check);
     selectMenuArea(run.area, step.kind, run.config);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));

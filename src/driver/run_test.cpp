@@ -54,15 +54,16 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   };
   const std::string terminal =
       "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-      "ZANTOR.CFG.\n\a\a\x1b[0;36m" +
+      "ZANTOR.CFG.\n\a\a\x1b[0;36mWrote a default ZANTOR.CFG to edit before running zantor "
+      "again: " +
       tried +
-      ": No such file or directory\n"
+      "\n"
       "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n\x1b[0m";
   const std::string plain =
       "zantor: Failed to open ZANTOR.CFG creating default ZANTOR.CFG.\n"
-      "zantor: " +
+      "zantor: Wrote a default ZANTOR.CFG to edit before running zantor again: " +
       tried +
-      ": No such file or directory\n"
+      "\n"
       "zantor: Please look in the ZANTOR.CFG file and customize it for your use.\n";
   // Quiet, the first run says the same: its messages are its error.
   const Case cases[] = {

@@ -1,5 +1,7 @@
 #include "host/console_mode.h"
 
+#include <string_view>
+
 #if defined(_WIN32)
 #include <io.h>
 
@@ -18,6 +20,8 @@ constexpr std::size_t unknownWidth = 80;
 }  // namespace
 
 #if defined(_WIN32)
+
+bool termShowsSequences(const char* term) { return !term || std::string_view(term) != "dumb"; }
 
 bool isTerminal(int descriptor) {
   if (!_isatty(descriptor)) return false;
@@ -39,6 +43,10 @@ std::size_t terminalWidth() {
 }
 
 #else
+
+bool termShowsSequences(const char* term) {
+  return term && *term && std::string_view(term) != "dumb";
+}
 
 bool isTerminal(int descriptor) { return isatty(descriptor) == 1; }
 

@@ -28,6 +28,7 @@ struct Host {
   std::ostream* diagnostics = nullptr;  ///< warnings and errors (standard error); none: the console
   host::ConsoleMode consoleMode = {};   ///< how the console shows the run; a terminal's by default
   host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
+  bool warningOnScreen = false;  ///< a warning was shown at the terminal: it is not cleared away
   /// How long a run waits for another that holds the lock of its menu directory
   /// (host/directory_lock.h); tests make it short.
   std::chrono::milliseconds lockWait = std::chrono::seconds(60);

@@ -1,10 +1,13 @@
 #include "host/messages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "host/host.h"
+#include "host/user_name.h"
 #include "zantor_version.h"
 
 namespace zantor {
@@ -66,6 +69,7 @@ void complain(Host& host, std::string_view text) {
 void say(Host& host, std::string_view terminalText) {
   if (host.consoleMode.quiet) return;
   if (host.consoleMode.terminal) {
+    closeProgressRow(host);
     host.console << terminalText;
   } else {
     host.console << plainLines(terminalText, "");
@@ -74,6 +78,7 @@ void say(Host& host, std::string_view terminalText) {
 
 void reportError(Host& host, std::string_view terminalText, std::string_view details,
                  std::string_view advice) {
+  closeProgressRow(host);
   host.console.flush();
   std::ostream& out = errorStream(host);
   if (host.consoleMode.errorsInColor) {
@@ -98,27 +103,31 @@ std::string fileTried(Host& host, std::string_view dosPath, std::string_view rea
 
 void showAreaReading(Host& host, std::string_view title, bool first) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
-  host.console << (first ? "\n\n\x1b[2J" : "\n\n") << "\x1b[0;32mReading in " << title
-               << "\x1b[s\x1b[0;1;36m";
-  startProgressRow(host, std::string("Reading in ") + std::string(title));
+  closeProgressRow(host);
+  // A warning of the settings, shown before the first area, stays on the screen.
+  host.console << (first && !host.warningOnScreen ? "\n\n\x1b[2J" : "\n\n");
+  startProgressRow(host, "Reading in " + std::string(title));
 }
 
-void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
-                    std::string_view itemsName, int items) {
+void showAreaCounts(Host& host, std::string_view title, CountedNoun groupsName, int groups,
+                    CountedNoun itemsName, int items) {
   if (host.consoleMode.quiet) return;
   if (host.consoleMode.terminal) {
-    host.console << "\n\x1b[0;32mNumber of " << groupsName << " = \x1b[0;1;33m" << groups
-                 << "\n\x1b[0;32mNumber of " << itemsName << " = \x1b[0;1;33m" << items << "\n";
+    closeProgressRow(host);
+    host.console << "\n\x1b[0;32mNumber of " << groupsName.plural << " = \x1b[0;1;33m" << groups
+                 << "\n\x1b[0;32mNumber of " << itemsName.plural << " = \x1b[0;1;33m" << items
+                 << "\n";
   } else {
-    host.console << title << ": " << groups << ' ' << groupsName << ", " << items << ' '
-                 << itemsName << '\n';
+    host.console << title << ": " << groups << ' ' << groupsName.agreeingWith(groups) << ", "
+                 << items << ' ' << itemsName.agreeingWith(items) << '\n';
   }
 }
 
-void showAreaCreating(Host& host, std::string_view title) {
+void showAreaCreating(Host& host, std::string_view title, bool checking) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
-  host.console << "\x1b[0;32mCreating Menus for " << title << "\x1b[s\x1b[0;1;36m";
-  startProgressRow(host, std::string("Creating Menus for ") + std::string(title));
+  // A check writes nothing: it says what it does.
+  startProgressRow(host, (checking ? "Checking Menus for " : "Creating Menus for ") +
+                             std::string(title));
 }
 
 void showClosingLines(Host& host) {
@@ -152,9 +161,12 @@ void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool 
                     std::span<const std::string> changed) {
   // Not through say: a quiet run tells what it changed.
   if (host.consoleMode.quiet && written == 0) return;
-  // A check has no closing lines: the colours back to normal, and a blank line, as they end.
-  if (checked && !host.consoleMode.quiet && host.consoleMode.terminal)
-    host.console << "\x1b[0m\n\n";
+  // A check created nothing: at a terminal its closing line says what it did, and the
+  // colours go back to normal, as after the closing lines of a run.
+  if (checked && !host.consoleMode.quiet && host.consoleMode.terminal) {
+    closeProgressRow(host);
+    host.console << "\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m";
+  }
   if (checked) {
     for (const std::string& path : changed) host.console << "would change: " << path << "\n";
   }
@@ -180,10 +192,27 @@ void reportReadFailure(Host& host, std::string_view path, std::string_view reaso
               fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
 }
 
+namespace {
+
+// What to do about a file that could not be written, as its reason (the C library's text of
+// the error number) tells it.
+std::string writeFailureAdvice(std::string_view reason) {
+  if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) {
+    return "\x1b[0;32mExiting...zantor runs as user " + host::runningUserName() +
+           ", who may not write this file or the directory it is in.\n"
+           "Let that user write there, or run zantor as a user who may.\n";
+  }
+  if (reason == std::strerror(ENOSPC)) {
+    return "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n";
+  }
+  return "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n";
+}
+
+}  // namespace
+
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason),
-              "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n");
+              fileTried(host, path, reason), writeFailureAdvice(reason));
 }
 
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
@@ -248,8 +277,11 @@ constexpr std::string_view defaultConfigHeadline =
 
 }  // namespace
 
-void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason) {
-  reportError(host, defaultConfigHeadline, fileTried(host, path, missingReason),
+void reportDefaultConfigWritten(Host& host, std::string_view path) {
+  // The headline tells that there was none; this line, that there is one now, and where.
+  reportError(host, defaultConfigHeadline,
+              "Wrote a default ZANTOR.CFG to edit before running zantor again: " +
+                  host.files.shownPath(path) + "\n",
               "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
 }
 

@@ -44,11 +44,20 @@ namespace zantor {
 // progress row, the two counts, "Creating Menus for <title>" and its row. In plain mode one
 // line, "<title>: <groups> <groupsName>, <items> <itemsName>", once the area is read.
 
+/// What an area counts, named as its count line says it ("Number of Libraries = 1") and as a
+/// number agrees with it in a plain line ("1 Library", "3 Libraries").
+struct CountedNoun {
+  std::string_view plural;
+  std::string_view singular;
+  std::string_view agreeingWith(int count) const { return count == 1 ? singular : plural; }
+};
+
 /// `first`: the first area of the run, which clears the screen.
 void showAreaReading(Host& host, std::string_view title, bool first);
-void showAreaCounts(Host& host, std::string_view title, std::string_view groupsName, int groups,
-                    std::string_view itemsName, int items);
-void showAreaCreating(Host& host, std::string_view title);
+void showAreaCounts(Host& host, std::string_view title, CountedNoun groupsName, int groups,
+                    CountedNoun itemsName, int items);
+/// `checking`: a check, which writes nothing: "Checking Menus for <title>".
+void showAreaCreating(Host& host, std::string_view title, bool checking);
 /// "All Menus have been created..." and the thanks.
 void showClosingLines(Host& host);
 /// "<menu>: <count> caller patterns", for a menu whose list was written once per pattern of
@@ -56,7 +65,8 @@ void showClosingLines(Host& host);
 /// row.
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`. After a check
-/// (`checked`), in place of the closing lines, each menu that would change on a line of its
+/// (`checked`), in place of the closing lines (at a terminal, "All Menus have been
+/// checked..."), each menu that would change on a line of its
 /// own, `would change: <path>`, then `4 menus would change, 6,204 up to date`. A quiet run
 /// shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
@@ -88,7 +98,8 @@ inline constexpr std::string_view noMemoryAtAll =
 
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
-/// A menu file could not be created or written.
+/// A menu file could not be created or written; the advice fits the reason (a user who may
+/// not write there, a full disk).
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
 /// The names given in `directory` (this machine's path) could not be put on the disk.
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
@@ -109,8 +120,8 @@ void reportShortFile(Host& host, std::string_view path);
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
                                      std::string_view iniPath);
 
-/// ZANTOR.CFG was missing (`missingReason`) and the default one is written in its place.
-void reportDefaultConfigWritten(Host& host, std::string_view path, std::string_view missingReason);
+/// ZANTOR.CFG was missing and the default one is written in its place, at `path`.
+void reportDefaultConfigWritten(Host& host, std::string_view path);
 /// ZANTOR.CFG was missing and the default one could not be written (`error`).
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
                                std::string_view error);

@@ -9,6 +9,7 @@
 #include "host/failures.h"
 #include "host/host.h"
 #include "host/run_stop.h"
+#include "host/user_name.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -81,14 +82,63 @@ TEST(Messages, EachModeShowsTheSameWords) {
     console.host.consoleMode.quiet = c.quiet;
     showAreaReading(console.host, "Libraries", true);
     progressDot(console.host);
-    showAreaCounts(console.host, "Libraries", "Groups", 2, "Items", 5);
-    showAreaCreating(console.host, "Libraries");
+    showAreaCounts(console.host, "Libraries", {"Groups", "Group"}, 2, {"Items", "Item"}, 5);
+    showAreaCreating(console.host, "Libraries", false);
     restartProgressRow(console.host);
     showCallerPatterns(console.host, "DIRS1", 4);
     showClosingLines(console.host);
     EXPECT_EQ(console.out.str(), c.out);
     EXPECT_EQ(console.errors.str(), "");
   }
+}
+
+// A warning of the settings shown at the terminal is not cleared away by the first area's
+// screen clear; one that goes elsewhere (standard error apart from the screen) changes nothing.
+TEST(Messages, AWarningBeforeTheFirstAreaStaysOnTheScreen) {
+  const std::string heading = "\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m";
+  struct Case {
+    bool warned;
+    bool errorsOnScreen;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {false, true, "\n\n\x1b[2J" + heading},
+      {true, true, "\n\n" + heading},
+      {true, false, "\n\n\x1b[2J" + heading},
+  };
+  for (const Case& c : cases) {
+    Console console(true);
+    console.host.consoleMode.errorsInColor = c.errorsOnScreen;
+    if (c.warned) warn(console.host, "ZANTOR.CFG line 3: not a number");
+    showAreaReading(console.host, "Libraries", true);
+    EXPECT_EQ(console.out.str(), c.shown);
+  }
+}
+
+// A plain line's numbers agree with their nouns; a terminal's count lines keep their names.
+TEST(Messages, PlainCountsAgreeWithTheirNouns) {
+  struct Case {
+    int groups;
+    int items;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {1, 1, "Libraries: 1 Library, 1 Directory\n"},
+      {0, 2, "Libraries: 0 Libraries, 2 Directories\n"},
+      {3, 0, "Libraries: 3 Libraries, 0 Directories\n"},
+  };
+  for (const Case& c : cases) {
+    Console plain(false);
+    showAreaCounts(plain.host, "Libraries", {"Libraries", "Library"}, c.groups,
+                   {"Directories", "Directory"}, c.items);
+    EXPECT_EQ(plain.out.str(), c.plain);
+  }
+  Console terminal(true);
+  showAreaCounts(terminal.host, "Libraries", {"Libraries", "Library"}, 1,
+                 {"Directories", "Directory"}, 1);
+  EXPECT_EQ(terminal.out.str(),
+            "\n\x1b[0;32mNumber of Libraries = \x1b[0;1;33m1\n\x1b[0;32mNumber of Directories = "
+            "\x1b[0;1;33m1\n");
 }
 
 TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
@@ -112,6 +162,33 @@ TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
     EXPECT_EQ(plain.errors.str(),
               "zantor: Failed to open X file.\nzantor: /x: Gone\nzantor: Exiting...Check it.\n"
               "zantor: ZANTOR.CFG line 4: too long\nzantor: warning: a warning\n");
+  }
+}
+
+// The advice after a menu that could not be written fits the reason.
+TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
+  const std::string user = host::runningUserName();
+  struct Case {
+    const char* reason;
+    std::string advice;
+  };
+  const std::string refused = "zantor: Exiting...zantor runs as user " + user +
+                              ", who may not write this file or the directory it is in.\n"
+                              "zantor: Let that user write there, or run zantor as a user who "
+                              "may.\n";
+  const Case cases[] = {
+      {"Permission denied", refused},
+      {"Operation not permitted", refused},
+      {"No space left on device",
+       "zantor: Exiting...The disk is full: make room on it, then run zantor again.\n"},
+      {"Is a directory",
+       "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"},
+  };
+  for (const Case& c : cases) {
+    Console console(false);
+    reportWriteFailure(console.host, "C:\\MENU\\GRPS.ASC", c.reason);
+    const std::string said = console.errors.str();
+    EXPECT_TRUE(said.ends_with(c.reason + std::string("\n") + c.advice)) << said;
   }
 }
 
@@ -176,8 +253,8 @@ TEST(Messages, ErrorFormsNameTheFileAndTheReason) {
     const std::string expected =
         c.write ? "zantor: Failed to write C:\\CTRL\\MSGS.CNF file.\nzantor: " + tried + ": " +
                       c.reason +
-                      "\nzantor: Exiting...Check the menu directory in your ZANTOR.CFG file "
-                      "(line 2).\n"
+                      "\nzantor: Exiting...The disk is full: make room on it, then run zantor "
+                      "again.\n"
                 : "zantor: Failed to read C:\\CTRL\\MSGS.CNF file.\nzantor: " + tried + ": " +
                       c.reason + "\nzantor: Exiting...Check the file and the disk.\n";
     EXPECT_EQ(console.errors.str(), expected);

@@ -69,7 +69,15 @@ void ColorLoads::load(std::string_view headBase) {
   }
   ColorFileValues values = readColorFile(headBase, host_);
   applyColorFile(colors_, values);
-  if (values.stored) kept_.emplace_back(std::string(headBase), values);
+  if (values.stored) {
+    kept_.emplace_back(std::string(headBase), values);
+    return;
+  }
+  // Told once: each later load tries again, and meets the same.
+  if (std::find(unwritable_.begin(), unwritable_.end(), headBase) != unwritable_.end()) return;
+  unwritable_.emplace_back(headBase);
+  warn(host_, host_.files.shownPath(std::string(headBase) + ".CLR") + " could not be created (" +
+                  values.error + "): its menus take the default colours");
 }
 
 bool ColorLoads::isKept(std::string_view headBase) const {

@@ -38,6 +38,7 @@ class ColorLoads {
   ColorSet& colors_;
   Host& host_;
   std::vector<std::pair<std::string, ColorFileValues>> kept_;
+  std::vector<std::string> unwritable_;  ///< colour files missing that could not be created
 };
 
 // What every menu of one area is written from, and the colour loads they share.

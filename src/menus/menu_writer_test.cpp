@@ -115,13 +115,13 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                    "!|1B00000000LC0300000F080700000007000000\r\n"
                                    "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
                                    "!|1B00000213BQ010F0F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
-                                   "!|Y00000100|c0E|@4V1CGeneral\r\n"
-                                   "!|Y02000300|1U421N4D1U0000<>2<>2\r\n"
-                                   "!|Y00000100|c0E|@4V1NChat\r\n"
+                                   "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
+                                   "!|Y00000100|c0E|@4V1AGeneral\r\n"
+                                   "!|Y02000300|1U421L4D1S0000<>2<>2\r\n"
+                                   "!|Y00000100|c0E|@4V1LChat\r\n"
                                    "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-                                   "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
-                                   "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
+                                   "!|Y02000300|1U421W4D232900<>Q<>Q\r\n"
+                                   "!|Y00000100|c0C|@4V1WQuit Menu\r\n"
                                    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
 
   // The top menu, with MSGGRP.CLR created with the defaults.
@@ -136,11 +136,11 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c01|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
-                                  "!|Y00000100|c01|@4V1CMain\r\n"
+                                  "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
+                                  "!|Y00000100|c01|@4V1AMain\r\n"
                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421N4D1U2900<>Q<>Q\r\n"
-                                  "!|Y00000100|c04|@4V1NQuit Menu\r\n"
+                                  "!|Y02000300|1U421L4D1S2900<>Q<>Q\r\n"
+                                  "!|Y00000100|c04|@4V1LQuit Menu\r\n"
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K....");
@@ -169,16 +169,16 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
                                   "!|c02|Y07000100|@0K0FMessage Groups\r\n"
                                   "!|1B00000213BQ01030F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421C4D1J0000<>1<>1\r\n"
-                                  "!|Y00000100|c05|@4V1CMain\r\n"
-                                  "!|Y02000300|1U421N4D1U0000<>2<>2\r\n"
-                                  "!|Y00000100|c05|@4V1NLocal\r\n"
+                                  "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
+                                  "!|Y00000100|c05|@4V1AMain\r\n"
+                                  "!|Y02000300|1U421L4D1S0000<>2<>2\r\n"
+                                  "!|Y00000100|c05|@4V1LLocal\r\n"
                                   "!|1B00000213BQ01060F0F080704000107000000\r\n"
-                                  "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
-                                  "!|Y00000100|c06|@4V1YQuit Menu\r\n"
+                                  "!|Y02000300|1U421W4D232900<>Q<>Q\r\n"
+                                  "!|Y00000100|c06|@4V1WQuit Menu\r\n"
                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
-  EXPECT_NE(menu("subs2.rip").find("!|Y00000100|c0E|@4V1CChat\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs2.rip").find("!|Y00000100|c0E|@4V1AChat\r\n"), std::string::npos);
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K..\x1b[u\x1b[K...");
 }
 
@@ -201,8 +201,8 @@ TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
             "   \1n\1b\1h[\1n\1h\1w 3\1n\1b\1h] Far\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c0E|@4V1NLocal\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1AMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c0E|@4V1LLocal\r\n"), std::string::npos);
   EXPECT_NE(menu("grps.rip").find("!|1B00000213BQ010C0F0F080704000107000000\r\n"),
             std::string::npos);
   EXPECT_TRUE(menu("subs3.asc").starts_with("\1l\1n\1h\1cSub-Boards of \1n\1h\1yFar\r\n"));
@@ -218,21 +218,21 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
     std::string entries;
   } cases[] = {
       {2,
-       "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19One\r\n"
-       "!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n!|Y02000400|c0E|@A419Two\r\n"
-       "!|Y02000300|1U0O1N0Z1U0000<>3<>3\r\n!|Y02000400|c0E|@1I1KThree\r\n"
-       "!|Y02000300|1U9A1N9L1U0000<>4<>4\r\n!|Y02000400|c0E|@A41KFour\r\n"
-       "!|Y02000300|1U0O1Y0Z250000<>5<>5\r\n!|Y02000400|c0E|@1I1VFive\r\n"
+       "!|Y02000300|1U0O1A0Z1H0000<>1<>1\r\n!|Y02000400|c0E|@1I17One\r\n"
+       "!|Y02000300|1U9A1A9L1H0000<>2<>2\r\n!|Y02000400|c0E|@A417Two\r\n"
+       "!|Y02000300|1U0O1L0Z1S0000<>3<>3\r\n!|Y02000400|c0E|@1I1IThree\r\n"
+       "!|Y02000300|1U9A1L9L1S0000<>4<>4\r\n!|Y02000400|c0E|@A41IFour\r\n"
+       "!|Y02000300|1U0O1W0Z230000<>5<>5\r\n!|Y02000400|c0E|@1I1TFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U9A1Y9L252900<>Q<>Q\r\n!|Y02000400|c0C|@A41VQuit Menu\r\n"},
+       "!|Y02000300|1U9A1W9L232900<>Q<>Q\r\n!|Y02000400|c0C|@A41TQuit Menu\r\n"},
       {4,
-       "!|Y02000300|1U0J1C0U1J0000<>1<>1\r\n!|Y02000400|c0E|@1319One\r\n"
-       "!|Y02000300|1U4S1C531J0000<>2<>2\r\n!|Y02000400|c0E|@5C19Two\r\n"
-       "!|Y02000300|1U911C9C1J0000<>3<>3\r\n!|Y02000400|c0E|@9L19Three\r\n"
-       "!|Y02000300|1UDA1CDL1J0000<>4<>4\r\n!|Y02000400|c0E|@DU19Four\r\n"
-       "!|Y02000300|1U0J1N0U1U0000<>5<>5\r\n!|Y02000400|c0E|@131KFive\r\n"
+       "!|Y02000300|1U0J1A0U1H0000<>1<>1\r\n!|Y02000400|c0E|@1317One\r\n"
+       "!|Y02000300|1U4S1A531H0000<>2<>2\r\n!|Y02000400|c0E|@5C17Two\r\n"
+       "!|Y02000300|1U911A9C1H0000<>3<>3\r\n!|Y02000400|c0E|@9L17Three\r\n"
+       "!|Y02000300|1UDA1ADL1H0000<>4<>4\r\n!|Y02000400|c0E|@DU17Four\r\n"
+       "!|Y02000300|1U0J1L0U1S0000<>5<>5\r\n!|Y02000400|c0E|@131IFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U4S1N531U2900<>Q<>Q\r\n!|Y02000400|c0C|@5C1KQuit Menu\r\n"},
+       "!|Y02000300|1U4S1L531S2900<>Q<>Q\r\n!|Y02000400|c0C|@5C1IQuit Menu\r\n"},
   };
   for (const Case& c : cases) {
     config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
@@ -263,8 +263,8 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
     const char* groupStyle;
     std::size_t groupLength;
   } cases[] = {{1, "|Y00000100", 56, "|Y00000100", 56},
-               {2, "|Y02000400", 46, "|Y02000400", 47},
-               {3, "|Y02000400", 30, "|Y02000400", 30},
+               {2, "|Y02000400", 45, "|Y02000400", 47},
+               {3, "|Y02000400", 29, "|Y02000400", 30},
                {4, "|Y02000400", 21, "|Y02000400", 21}};
   for (const std::string& groupName : {forty, sixty}) {
     lists = AreaLists{};
@@ -303,12 +303,12 @@ TEST_F(MenuWriter, BbsNamesAreEscapedInRipTextOnly) {
   write(AreaKind::messages);
 
   std::string top = menu("grps.rip");
-  EXPECT_NE(top.find("|@1319Sales\\|Wanted\\!\r\n"), std::string::npos);
+  EXPECT_NE(top.find("|@1317Sales\\|Wanted\\!\r\n"), std::string::npos);
   std::string sub = menu("subs1.rip");
   EXPECT_NE(sub.find("|@0K0FBoards |c0Eof |c09|TSales\\|Wanted\\!\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@1319C:\\\\DOS\\\\\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@5C1912345678901234567890\\|\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@9L1912345678901234567890\\!\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@1317C:\\\\DOS\\\\\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@5C1712345678901234567890\\|\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|@9L1712345678901234567890\\!\r\n"), std::string::npos);
   EXPECT_NE(menu("grps.asc").find("] Sales|Wanted!\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find(" \1n\1c\1hSales|Wanted!\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find("] C:\\DOS\\\r\n"), std::string::npos);
@@ -354,8 +354,8 @@ TEST_F(MenuWriter, AreaWithoutGroups) {
                                       "!|c01|Y07000100|@0K0FProgram Sections\r\n"
                                       "!|1B00000213BQ01010F0F080704000107000000\r\n"
                                       "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                                      "!|Y02000300|1U421C4D1J2900<>Q<>Q\r\n"
-                                      "!|Y00000100|c04|@4V1CQuit Menu\r\n"
+                                      "!|Y02000300|1U421A4D1H2900<>Q<>Q\r\n"
+                                      "!|Y00000100|c04|@4V1AQuit Menu\r\n"
                                       "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
                                       "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), ".");
@@ -460,7 +460,7 @@ TEST_F(MenuWriter, EmptyColoursAndBrackets) {
             "\1l\1nMessage Groups\r\n\r\n   \1n\1n 1\1n Main\r\n\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   EXPECT_NE(menu("grps.rip").find("!|c|Y07000100|@0K0FMessage Groups\r\n"), std::string::npos);
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1CMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1AMain\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find("   \1n\1h\1n\1h 1\1n\1h General\r\n"), std::string::npos);
 }
 
@@ -471,23 +471,23 @@ TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
   for (int i = 0; i < 24; ++i) item(1, "Doc");
   write(AreaKind::text);
   // The top menu stays centred; a one-column group menu starts at the left edge.
-  EXPECT_NE(menu("text_sec.rip").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
+  EXPECT_NE(menu("text_sec.rip").find("!|Y02000300|1U421A4D1H0000<>1<>1\r\n"), std::string::npos);
   EXPECT_NE(menu("text1.rip")
-                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n"
-                      "!|Y00000100|c01|@1I1CReadme\r\n"),
+                .find("!|Y02000300|1U0O1A0Z1H0000<>1<>1\r\n"
+                      "!|Y00000100|c01|@1I1AReadme\r\n"),
             std::string::npos);
   EXPECT_NE(menu("text1.rip")
-                .find("!|Y02000300|1U0O1N0Z1U2900<>Q<>Q\r\n"
-                      "!|Y00000100|c04|@1I1NQuit Menu\r\n"),
+                .find("!|Y02000300|1U0O1L0Z1S2900<>Q<>Q\r\n"
+                      "!|Y00000100|c04|@1I1LQuit Menu\r\n"),
             std::string::npos);
   // 24 entries take two columns like any other menu.
   EXPECT_NE(menu("text2.rip")
-                .find("!|Y02000300|1U0O1C0Z1J0000<>1<>1^M\r\n"
-                      "!|Y02000400|c01|@1I19Doc\r\n"),
+                .find("!|Y02000300|1U0O1A0Z1H0000<>1<>1^M\r\n"
+                      "!|Y02000400|c01|@1I17Doc\r\n"),
             std::string::npos);
 
   write(AreaKind::files);
-  EXPECT_NE(menu("dirs1.rip").find("!|Y02000300|1U421C4D1J0000<>1<>1\r\n"), std::string::npos);
+  EXPECT_NE(menu("dirs1.rip").find("!|Y02000300|1U421A4D1H0000<>1<>1\r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, CustomHeadsLeadEveryMenu) {
@@ -581,7 +581,7 @@ TEST_F(FailedRun, WriteFaultHalfway) {
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
       (menuDirectory() / "subs2.asc").make_preferred().string() +
       ": No space left on device\n"
-      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
       << console.str();
   expectNew({"subs1.asc", "subs1.rip"});
   expectOld(
@@ -600,7 +600,7 @@ TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
       "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
       (menuDirectory() / "subs1.rip").make_preferred().string() +
       ": No space left on device\n"
-      "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n\x1b[0m"))
+      "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
       << console.str();
   expectOld({"grps.asc", "grps.rip", "subs1.asc", "subs1.rip", "subs2.asc"});
   expectNoTemporaryFiles();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "menus/rip_entry_texts.h"
 #include "menus/rip_text.h"
 
 namespace zantor {
@@ -35,6 +36,10 @@ int columnStep(int columns) {
   }
 }
 
+// The last x of a text that ends left of a button at `x0`: a text closer to the button's
+// outermost line than a few pixels of background reads as one with its label.
+int lastXBefore(int x0) { return x0 - entryButtonInk.left - textClearance - 1; }
+
 }  // namespace
 
 MegaNum encodeMegaNum(int value) {
@@ -54,17 +59,17 @@ int columnCount(int entryCount, int minimumColumns) {
 void startLayout(ButtonLayout& layout, int entryCount, int minimumColumns, bool leftAligned) {
   layout.columns = static_cast<std::int16_t>(columnCount(entryCount, minimumColumns));
   layout.column = 1;
-  layout.y0 = 48;
-  layout.y1 = 55;
+  layout.y0 = firstRowY0;
+  layout.y1 = firstRowY0 + 7;
   if (layout.columns == 1) {
     layout.x0 = leftAligned ? 24 : 146;
     layout.textX = leftAligned ? 54 : 175;
-    layout.textY = 48;
+    layout.textY = firstRowY0;
   } else {
     RowStart start = rowStart(layout.columns);
     layout.x0 = start.x0;
     layout.textX = start.textX;
-    layout.textY = 45;
+    layout.textY = firstRowY0 - 3;
   }
   layout.x1 = static_cast<std::int16_t>(layout.x0 + 11);
 }
@@ -141,7 +146,7 @@ TextPlace placeMoreText(ButtonLayout& layout) {
   layout.x1 = static_cast<std::int16_t>(layout.x1 + shift);
   layout.textX = static_cast<std::int16_t>(layout.textX + shift);
   layout.column = layout.columns;
-  if (layout.columns > 1) place.lastX = lastColumnX0 - 2;
+  if (layout.columns > 1) place.lastX = lastXBefore(lastColumnX0);
   return place;
 }
 
@@ -151,7 +156,7 @@ RipFontStyle entryFontStyle(int columns) {
 
 int entryTextLastX(const ButtonLayout& layout) {
   if (layout.columns == 1 || layout.column >= layout.columns) return listArea.right;
-  return layout.x0 + columnStep(layout.columns) - 2;
+  return lastXBefore(layout.x0 + columnStep(layout.columns));
 }
 
 int labelButtonWidth(int number) {

@@ -78,7 +78,24 @@ inline constexpr int titleLastX = 619;
 /// The caller's terminal answers at most this many buttons that send a host command.
 inline constexpr int maxHostCommandButtons = 128;
 
-/// Button rows that fit in the list area (button tops 48 to 301).
+/// How far the entry buttons' recessed style draws outside a button's corners: past the bevel
+/// a black frame, then a light line right and below and a shaded one left and above.
+struct ButtonInk {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+inline constexpr ButtonInk entryButtonInk{3, 3, 2, 2};
+
+/// Pixels of background kept between a text's last ink and the next button's outermost line.
+inline constexpr int textClearance = 3;
+
+/// The first row's button top. Row r's ink spans y 43 + 11r to 55 + 11r, so the 24th row
+/// keeps a line of background above the text window at y 310.
+inline constexpr int firstRowY0 = 46;
+
+/// Button rows that fit in the list area (button tops 46 to 299).
 inline constexpr int rowsInListArea = 24;
 
 /// Which entries of a menu get a button, and whether a line tells of the others.
@@ -114,8 +131,8 @@ TextPlace placeMoreText(ButtonLayout& layout);
 /// The style of an entry's text, and of the quit text, for `columns`.
 RipFontStyle entryFontStyle(int columns);
 
-/// The last x that the text of the layout's next entry may reach: left of the next column's
-/// button and its bevel, or the list area's right edge in the last column.
+/// The last x that the text of the layout's next entry may reach: `textClearance` left of the
+/// next column's button and its recess, or the list area's right edge in the last column.
 int entryTextLastX(const ButtonLayout& layout);
 
 /// The width a button needs for the label `number` in the label style (12 for up to two

@@ -62,48 +62,48 @@ std::string places(int entries, int minimumColumns, bool leftAligned) {
 
 TEST(ButtonLayout, FiveEntriesInTwoColumns) {
   EXPECT_EQ(places(5, 2, false),
-            "0O 1C 0Z 1J 1I 19\n"
-            "9A 1C 9L 1J A4 19\n"
-            "0O 1N 0Z 1U 1I 1K\n"
-            "9A 1N 9L 1U A4 1K\n"
-            "0O 1Y 0Z 25 1I 1V\n"
-            "9A 1Y 9L 25 A4 1V\n");
+            "0O 1A 0Z 1H 1I 17\n"
+            "9A 1A 9L 1H A4 17\n"
+            "0O 1L 0Z 1S 1I 1I\n"
+            "9A 1L 9L 1S A4 1I\n"
+            "0O 1W 0Z 23 1I 1T\n"
+            "9A 1W 9L 23 A4 1T\n");
 }
 
 TEST(ButtonLayout, FiveEntriesInOneColumn) {
-  // x0 146, x1 157, text x 175; y0 48, 59, 70, 81, 92, quit at 103; text y = y0.
+  // x0 146, x1 157, text x 175; y0 46, 57, 68, 79, 90, quit at 101; text y = y0.
   EXPECT_EQ(places(5, 1, false),
-            "42 1C 4D 1J 4V 1C\n"
-            "42 1N 4D 1U 4V 1N\n"
-            "42 1Y 4D 25 4V 1Y\n"
-            "42 29 4D 2G 4V 29\n"
-            "42 2K 4D 2R 4V 2K\n"
-            "42 2V 4D 32 4V 2V\n");
+            "42 1A 4D 1H 4V 1A\n"
+            "42 1L 4D 1S 4V 1L\n"
+            "42 1W 4D 23 4V 1W\n"
+            "42 27 4D 2E 4V 27\n"
+            "42 2I 4D 2P 4V 2I\n"
+            "42 2T 4D 30 4V 2T\n");
   // Left-aligned: x0 24, x1 35, text x 54.
   EXPECT_EQ(places(2, 1, true),
-            "0O 1C 0Z 1J 1I 1C\n"
-            "0O 1N 0Z 1U 1I 1N\n"
-            "0O 1Y 0Z 25 1I 1Y\n");
+            "0O 1A 0Z 1H 1I 1A\n"
+            "0O 1L 0Z 1S 1I 1L\n"
+            "0O 1W 0Z 23 1I 1W\n");
 }
 
 TEST(ButtonLayout, FiveEntriesInFourColumns) {
-  // x0 19, 172, 325, 478 (text x 39, 192, 345, 498), then a second row at y0 59.
+  // x0 19, 172, 325, 478 (text x 39, 192, 345, 498), then a second row at y0 57.
   EXPECT_EQ(places(5, 4, false),
-            "0J 1C 0U 1J 13 19\n"
-            "4S 1C 53 1J 5C 19\n"
-            "91 1C 9C 1J 9L 19\n"
-            "DA 1C DL 1J DU 19\n"
-            "0J 1N 0U 1U 13 1K\n"
-            "4S 1N 53 1U 5C 1K\n");
+            "0J 1A 0U 1H 13 17\n"
+            "4S 1A 53 1H 5C 17\n"
+            "91 1A 9C 1H 9L 17\n"
+            "DA 1A DL 1H DU 17\n"
+            "0J 1L 0U 1S 13 1I\n"
+            "4S 1L 53 1S 5C 1I\n");
 }
 
 TEST(ButtonLayout, ThreeColumnsWrapToTheFirstRowsStart) {
   // x0 19, 223, 427; text x 39, 243, 447.
   EXPECT_EQ(places(3, 3, false),
-            "0J 1C 0U 1J 13 19\n"
-            "67 1C 6I 1J 6R 19\n"
-            "BV 1C C6 1J CF 19\n"
-            "0J 1N 0U 1U 13 1K\n");
+            "0J 1A 0U 1H 13 17\n"
+            "67 1A 6I 1H 6R 17\n"
+            "BV 1A C6 1H CF 17\n"
+            "0J 1L 0U 1S 13 1I\n");
 }
 
 TEST(ButtonLayout, LeftAlignmentOnlyForOneColumn) {
@@ -112,25 +112,25 @@ TEST(ButtonLayout, LeftAlignmentOnlyForOneColumn) {
   EXPECT_EQ(layout.columns, 1);
   EXPECT_EQ(layout.x0, 24);
   EXPECT_EQ(layout.textX, 54);
-  EXPECT_EQ(layout.textY, 48);
+  EXPECT_EQ(layout.textY, 46);
   startLayout(layout, 24, 1, true);
   EXPECT_EQ(layout.columns, 2);
   EXPECT_EQ(layout.x0, 24);
-  EXPECT_EQ(layout.textY, 45);
+  EXPECT_EQ(layout.textY, 43);
   startLayout(layout, 3, 2, true);
-  EXPECT_EQ(layout.textY, 45);
+  EXPECT_EQ(layout.textY, 43);
 }
 
 TEST(ButtonLayout, FullRowSendsQuitToANewRow) {
-  EXPECT_EQ(places(4, 2, false).substr(4 * 18), "0O 1Y 0Z 25 1I 1V\n");
-  EXPECT_EQ(places(0, 1, false), "42 1C 4D 1J 4V 1C\n");
+  EXPECT_EQ(places(4, 2, false).substr(4 * 18), "0O 1W 0Z 23 1I 1T\n");
+  EXPECT_EQ(places(0, 1, false), "42 1A 4D 1H 4V 1A\n");
 }
 
 TEST(ButtonLayout, RowsPastTheScreenKeepTheirSizeAndNeverWrap) {
   ButtonLayout layout;
   startLayout(layout, 500, 1, false);
   for (int i = 0; i < 4 * 95; ++i) advanceLayout(layout);
-  EXPECT_EQ(layout.y0, 48 + 11 * 95);
+  EXPECT_EQ(layout.y0, 46 + 11 * 95);
   EXPECT_EQ(layout.y1, layout.y0 + 7);
   for (int i = 0; i < 4 * 20000; ++i) advanceLayout(layout);
   EXPECT_GT(layout.y0, 0);
@@ -166,7 +166,10 @@ TEST(MenuPlan, EverythingStaysInsideTheListArea) {
       EXPECT_EQ(plan.columns, layout.columns);
       EXPECT_LE(plan.shownEntries + 1, maxHostCommandButtons);
       for (int k = 1; k <= plan.shownEntries + 1; ++k) {
-        EXPECT_TRUE(inside(layout.x0 - 1, layout.y0 - 1, layout.x1 + 1, layout.y1 + 1)) << k;
+        // The button with its bevel and recess lines.
+        EXPECT_TRUE(inside(layout.x0 - entryButtonInk.left, layout.y0 - entryButtonInk.top,
+                           layout.x1 + entryButtonInk.right, layout.y1 + entryButtonInk.bottom))
+            << k;
         // Entry text ink: bitmap cells from the text y, small font from 2 to 11 below it.
         int inkTop = layout.columns == 1 ? layout.textY : layout.textY + 2;
         int inkBottom = layout.columns == 1 ? layout.textY + 7 : layout.textY + 11;
@@ -178,7 +181,7 @@ TEST(MenuPlan, EverythingStaysInsideTheListArea) {
           int width = textWidth(entryFontStyle(plan.columns), moreEntriesText(plan));
           EXPECT_TRUE(inside(more.x, more.y + 2, more.x + width - 1, more.y + 11));
           EXPECT_LE(more.x + width - 1, more.lastX);
-          EXPECT_LT(more.lastX, layout.x0 - 1);
+          EXPECT_LT(more.lastX, layout.x0 - entryButtonInk.left - textClearance);
           EXPECT_EQ(more.y, layout.textY);
         }
       }
@@ -213,24 +216,25 @@ TEST(MenuPlan, MoreTextOpensTheLastRowAndQuitEndsIt) {
   for (int k = 1; k <= plan.shownEntries; ++k) advanceLayout(layout);
   TextPlace more = placeMoreText(layout);
   EXPECT_EQ(more.x, 19);
-  EXPECT_EQ(more.y, 45 + 11 * 23);
-  EXPECT_EQ(more.lastX, 476);
+  EXPECT_EQ(more.y, 43 + 11 * 23);
+  EXPECT_EQ(more.lastX, 471);
   EXPECT_EQ(layout.x0, 478);
   EXPECT_EQ(layout.x1, 489);
-  EXPECT_EQ(layout.y0, 301);
+  EXPECT_EQ(layout.y0, 299);
   EXPECT_EQ(layout.textX, 498);
 }
 
-TEST(EntryText, LastXBeforeTheNextColumnsBevel) {
+TEST(EntryText, LastXClearOfTheNextColumnsButton) {
   struct Case {
     int count;
     int minimumColumns;
     std::vector<int> lastX;  // by column
   } cases[] = {
       {5, 1, {627}},
-      {5, 2, {332, 627}},
-      {5, 3, {221, 425, 627}},
-      {5, 4, {170, 323, 476, 627}},
+      // 3 pixels of background before the next button's recess, 3 left of its x0.
+      {5, 2, {327, 627}},
+      {5, 3, {216, 420, 627}},
+      {5, 4, {165, 318, 471, 627}},
   };
   for (const Case& c : cases) {
     ButtonLayout layout;
@@ -274,8 +278,8 @@ TEST(EntryText, TextsOfAMenuAreCutOnlyWhereTheyWouldNotFit) {
       {{wide}, 1, false, false, {wide.substr(0, 56)}},
       {{wide}, 1, false, true, {wide.substr(0, 56)}},
       {{wide}, 1, true, true, {wide.substr(0, 71)}},
-      // Two columns: 46 small-font W's left of the second column, 44 in it.
-      {{wide, wide + "!"}, 2, false, true, {wide.substr(0, 46), wide.substr(0, 44)}},
+      // Two columns: 45 small-font W's left of the second column, 44 in it.
+      {{wide, wide + "!"}, 2, false, true, {wide.substr(0, 45), wide.substr(0, 44)}},
       {{"Ticker $IBM$"}, 4, false, true, {"Ticker $|TIBM$"}},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menus/rip_entry_texts.h"  // the entries' texts: EntryPlace, shownEntryTexts
 #include "menus/rip_fonts.h"
 
 namespace zantor {
@@ -29,8 +30,9 @@ int continuedX(RipFontStyle style, int x, std::string_view text);
 std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_view text,
                               std::size_t maxLength, bool breaksVariables);
 
-/// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, and |T after each '$'
-/// that opens a variable, so the caller's terminal draws it as it stands.
+/// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, |T after each '$' that
+/// opens a variable, so the caller's terminal draws it as it stands, and CR and LF, which no
+/// font draws and which would end the text command, left out.
 std::string ripDataText(std::string_view shown);
 /// Whether ripDataText would give `shown` as it stands: it holds nothing to escape or break.
 bool isRipDataTextAlready(std::string_view shown);
@@ -47,24 +49,6 @@ struct FittedRipText {
 /// to the first command other than |c and |T (a font change, say); from there it is kept
 /// whole, since its widths cannot be known.
 FittedRipText fitRipText(RipFontStyle style, int x, int lastX, std::string_view ripText);
-
-/// One entry of a menu as it is to be shown: its name, where its text starts and the last x
-/// it may reach, and the most characters it may show.
-struct EntryPlace {
-  std::string_view name;
-  RipFontStyle style = RipFontStyle::entry;
-  int x = 0;
-  int lastX = 0;
-  std::size_t maxLength = 0;
-};
-
-/// The mark between the start and the end of a name that is shown with its end kept.
-inline constexpr std::string_view keptEndMark = "..";
-
-/// The text each entry shows: its name cut to fit its place, and where two entries whose names
-/// differ would show the same text, each of them the start and the end of its name, from
-/// where the names differ, joined by `keptEndMark`.
-std::vector<std::string> shownEntryTexts(const std::vector<EntryPlace>& entries);
 
 /// A group menu's title in RIP form: the sysop's prefix, cut to the title bar, and after it
 /// (past one blank, in the names' colour, at the |T position) the group's name cut to what

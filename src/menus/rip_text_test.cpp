@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace zantor {
@@ -64,6 +63,10 @@ TEST(RipText, DataTextIsEscapedAndItsVariablesBroken) {
       {"$ USER $", "$ USER $"},
       {"Fun! a|b c\\", "Fun\\! a\\|b c\\\\"},
       {"$|$", "$|T\\|$"},
+      {"$X$ on $DATE$", "$|TX$ on $|TDATE$"},
+      {"$$IBM$", "$|T$|TIBM$"},
+      {"Two\r\nlines\r", "Twolines"},
+      {"Tab\there", "Tab\there"},
   };
   for (const Case& c : cases) EXPECT_EQ(ripDataText(c.shown), c.written) << c.shown;
 }
@@ -81,6 +84,12 @@ TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {
       {"mm\\!mm", 20 + 21 * 2 + 6 - 1, "mm\\!", 20 + (2 * 35 + 10) * 3 / 5},
       {"mm|c0Emm", 20 + 21 * 3 - 1, "mm|c0Em", 20 + 3 * 35 * 3 / 5},
       {"m|Tmm", 20 + 21 + 42 - 2, "m|Tm", 20 + 21 + 21},
+      // A backslash draws nothing and keeps what follows it, a digit or a backslash too.
+      {"m\\9m", 20 + 21 + 11 + 21 - 1, "m\\9m", 20 + (35 + 19 + 35) * 3 / 5},
+      {"m\\9m", 20 + 21 + 11 + 21 - 2, "m\\9", 20 + (35 + 19) * 3 / 5},
+      {"m\\\\m", 20 + 21 + 17 + 21 - 1, "m\\\\m", 20 + (35 + 29 + 35) * 3 / 5},
+      // One at the end of the line draws nothing.
+      {"mm\\", 20 + 42 - 1, "mm\\", 20 + 2 * 35 * 3 / 5},
       // Past a font change the widths are unknown: kept whole.
       {"mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 80,
        "mm|Y02000400mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", 62},
@@ -89,47 +98,6 @@ TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {
     FittedRipText fitted = fitRipText(RipFontStyle::title, 20, c.lastX, c.text);
     EXPECT_EQ(fitted.text, c.kept) << c.text;
     EXPECT_EQ(fitted.endX, c.endX) << c.text;
-  }
-}
-
-std::vector<EntryPlace> fourColumnPlaces(const std::vector<std::string>& names) {
-  std::vector<EntryPlace> places;
-  for (const std::string& name : names) places.push_back({name, RipFontStyle::entry, 39, 170, 21});
-  return places;
-}
-
-TEST(RipText, AlikeCutEntriesKeepWhatTellsThemApart) {
-  const std::vector<std::string> names = {
-      "Synchronet Programming (Baja)",
-      "Synchronet Programming (JavaScript)",
-      "Synchronet Programming (C/C++ and CVS)",
-      "General",
-      "General",
-      "Synchronet Configuration (ANSI)",
-      "Synchronet Configuration (dumb)",
-      "Synchronet Announcements",
-      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1",
-      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA2",
-  };
-  std::vector<EntryPlace> places = fourColumnPlaces(names);
-  std::vector<std::string> shown = shownEntryTexts(places);
-  ASSERT_EQ(shown.size(), names.size());
-  EXPECT_EQ(shown[3], "General");
-  EXPECT_EQ(shown[4], "General");
-  EXPECT_EQ(shown[7], "Synchronet Announceme");  // cut, but like no other
-  for (std::size_t i : {0u, 1u, 2u, 5u, 6u}) {
-    EXPECT_NE(shown[i].find(keptEndMark), std::string::npos) << shown[i];
-    EXPECT_TRUE(shown[i].starts_with("Sync")) << shown[i];
-  }
-  EXPECT_TRUE(shown[0].ends_with("(Baja)")) << shown[0];
-  EXPECT_TRUE(shown[5].ends_with("(ANSI)")) << shown[5];
-  std::set<std::string> distinct;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_LE(shown[i].size(), 21u);
-    EXPECT_LE(lastPixel(RipFontStyle::entry, 39, shown[i], true), 170) << shown[i];
-    if (i != 4) {
-      EXPECT_TRUE(distinct.insert(shown[i]).second) << shown[i];
-    }
   }
 }
 
@@ -144,6 +112,7 @@ TEST(RipText, TitlesEndInsideTheTitleBar) {
       // From x 175 a W of 14 pixels fits 31 times.
       {"Sub-Boards of", std::string(40, 'W'), "Sub-Boards of", std::string(31, 'W')},
       {"Sub-Boards of", "Ticker $IBM$ | Co!", "Sub-Boards of", "Ticker $|TIBM$ \\| Co\\!"},
+      {"Sub-Boards of", "$X$ on $DATE$ $$IBM$\r", "Sub-Boards of", "$|TX$ on $|TDATE$ $|T$|TIBM$"},
       {"|c0EMessage Groups on", "DOVE-Net", "|c0EMessage Groups on", "DOVE-Net"},
       {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm", "Main", "mmmmmmmmmmmmmmmmmmmmmmmmmmmm", ""},
   };
@@ -155,6 +124,9 @@ TEST(RipText, TitlesEndInsideTheTitleBar) {
   EXPECT_EQ(topTitleText("Message Groups"), "Message Groups");
   EXPECT_EQ(topTitleText("Today $DATE$"), "Today $DATE$");
   EXPECT_EQ(topTitleText(std::string(29, 'm')), std::string(28, 'm'));
+  // A last backslash would join the menu's next line to the title; an escaped one is drawn.
+  EXPECT_EQ(topTitleText("Files on C:\\"), "Files on C:");
+  EXPECT_EQ(topTitleText("Files on C:\\\\"), "Files on C:\\\\");
 }
 
 }  // namespace

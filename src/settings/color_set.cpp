@@ -134,6 +134,7 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
     host::ReplacementFile created = host.files.createReplacing(name);
     created.writeText(colorFileText(defaults.values));
     defaults.stored = created.commit();
+    if (!defaults.stored) defaults.error = created.error();
     if (defaults.stored && created.replacedLink()) {
       warnLinkReplaced(host, created.targetText(), *created.replacedLink());
     }

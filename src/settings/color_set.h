@@ -37,6 +37,7 @@ struct ColorFileValues {
   ColorSet values;
   /// False when the file was missing and could not be created: a later load tries again.
   bool stored = true;
+  std::string error{};  ///< why it could not be created, where it was not stored
 };
 
 // A load of a colour file is readColorFile, then applyColorFile.

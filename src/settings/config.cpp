@@ -310,7 +310,7 @@ std::string defaultConfigText() {
     stopRun(1);
   }
   syncNamedDirectoriesOrStop(host);
-  reportDefaultConfigWritten(host, configFileName, missingReason);
+  reportDefaultConfigWritten(host, configFileName);
   stopRun(1);
 }
 

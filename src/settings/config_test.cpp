@@ -248,9 +248,10 @@ TEST_F(LoadConfigTest, MissingFileIsCreatedAndTheRunEnds) {
   EXPECT_EQ(console_.str(), "");
   EXPECT_EQ(diagnostics_.str(),
             "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-            "ZANTOR.CFG.\n\a\a\x1b[0;36m" +
+            "ZANTOR.CFG.\n\a\a\x1b[0;36mWrote a default ZANTOR.CFG to edit before running "
+            "zantor again: " +
                 (dir_ / "ZANTOR.CFG").make_preferred().string() +
-                ": No such file or directory\n"
+                "\n"
                 "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
                 "\x1b[0m");
   EXPECT_EQ(readFile(dir_ / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));

@@ -31,8 +31,9 @@ struct Command {
 };
 
 // The commands of the RIP lines of a file; a line that ends with an escape-free '\' goes on
-// on the next line.
-std::vector<Command> parseCommands(std::string_view file) {
+// on the next line. A carriage return inside a line ends the command it is in, and a line
+// that is not RIP goes to the caller's text window: both are kept in `strays`.
+std::vector<Command> parseCommands(std::string_view file, std::vector<int>& strays) {
   std::vector<std::string> lines;
   std::vector<int> lineNumbers;
   std::string joined;
@@ -65,8 +66,10 @@ std::vector<Command> parseCommands(std::string_view file) {
     if (line.starts_with("!")) {
       i = 1;
     } else if (!line.starts_with("|")) {
-      continue;  // not RIP
+      if (!line.empty()) strays.push_back(lineNumbers[l]);
+      continue;
     }
+    if (line.find('\r') != std::string::npos) strays.push_back(lineNumbers[l]);
     Command* current = nullptr;
     for (; i < line.size(); ++i) {
       char c = line[i];
@@ -126,7 +129,31 @@ struct Button {
   std::string hotkey, label, host;
   int line;
   bool head = false;  // drawn before the title: the head's own
+  Box ink{};          // the outermost lines drawn: bevel and, when recessed, the recess
 };
+
+// The |1B style in force: its bevel, and whether the recessed effect (flag 16) draws outside
+// it a black frame one pixel away, then a light line right and below and a shaded one left and
+// above (with bevel 1: 3 pixels out left and above, 2 right and below).
+struct ButtonStyle {
+  int bevel = 0;
+  bool recessed = false;
+};
+
+ButtonStyle buttonStyleOf(std::string_view params) {
+  ButtonStyle style;
+  if (params.size() < 12) return style;
+  int flags = megaNum(params.substr(6, 2)) * 36 * 36 + megaNum(params.substr(8, 2));
+  style.recessed = flags >= 0 && (flags & 16) != 0;
+  style.bevel = std::max(megaNum(params.substr(10, 2)), 0);
+  return style;
+}
+
+Box inkOf(const ButtonStyle& style, int x0, int y0, int x1, int y1) {
+  int out = style.bevel + (style.recessed ? 2 : 0);
+  int in = style.bevel + (style.recessed ? 1 : 0);
+  return {x0 - out, y0 - out, x1 + in, y1 + in};
+}
 
 // One text as drawn: from a |@ through the |T runs that follow it.
 struct Text {
@@ -147,6 +174,22 @@ bool hasVariable(std::string_view run) {
   return false;
 }
 
+// A text as the terminal shows it: the stroke fonts draw nothing below 32, the bitmap font
+// drops a line feed, 255 draws as a blank, and blanks at the end show nothing.
+std::string asDrawn(RipFontStyle style, std::string_view text) {
+  std::string drawn;
+  for (char c : text) {
+    auto code = static_cast<unsigned char>(c);
+    if (code == 255) {
+      drawn += ' ';
+    } else if (code >= 32 || (style == RipFontStyle::bitmap && code != 0 && c != '\n')) {
+      drawn += c;
+    }
+  }
+  drawn.erase(drawn.find_last_not_of(' ') + 1);
+  return drawn;
+}
+
 int digits(int n) {
   int d = 1;
   for (; n >= 10; n /= 10) ++d;
@@ -163,15 +206,21 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
   std::vector<Button> buttons;
   std::vector<Text> texts;
   std::optional<RipFontStyle> style;
+  ButtonStyle buttonStyle;
   int lastHostButton = -1;
   int titleLine = -1;
   std::size_t titleDataRun = 0;  // in a group menu, the runs from this one on are the name's
   Text* current = nullptr;
   int currentLine = -1;
-  for (const Command& command : parseCommands(file)) {
+  std::vector<int> strays;
+  const std::vector<Command> commands = parseCommands(file, strays);
+  for (int line : strays) fault(line, "a carriage return ends a RIP command or text early");
+  for (const Command& command : commands) {
     if (current && command.line != currentLine) current = nullptr;
     if (command.name == "Y") {
       style = styleOf(command.params);
+    } else if (command.name == "1B") {
+      buttonStyle = buttonStyleOf(command.params);
     } else if (command.name == "1U") {
       Button b{megaNum(command.params),
                megaNum(command.params.substr(2)),
@@ -190,6 +239,7 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
         b.host = rest.substr(second + 2);
       }
       b.head = titleLine < 0;
+      b.ink = inkOf(buttonStyle, b.x0, b.y0, b.x1, b.y1);
       buttons.push_back(b);
       if (!b.host.empty()) lastHostButton = static_cast<int>(buttons.size()) - 1;
       current = nullptr;
@@ -227,8 +277,10 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
     if (b.host.empty()) continue;
     ++hostButtons;
     if (b.head) continue;
-    Box bevel{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
-    if (!bevel.inside(listArea)) fault(b.line, "button " + b.label + " outside the list area");
+    if (!b.ink.inside(listArea)) {
+      fault(b.line, "button " + b.label + " outside the list area (y " + std::to_string(b.ink.top) +
+                        " to " + std::to_string(b.ink.bottom) + ")");
+    }
     if (textWidth(RipFontStyle::label, b.label) + 1 > b.x1 - b.x0 + 1) {
       fault(b.line, "button too narrow for its label " + b.label);
     }
@@ -283,8 +335,14 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
     }
     for (const Button& b : buttons) {
       if (b.host.empty() || b.head) continue;
-      if (ink.overlaps(Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1})) {
+      if (ink.overlaps(b.ink)) {
         fault(t.line, "text \"" + t.shown + "\" runs into button " + b.label);
+      } else if (ink.top <= b.ink.bottom && b.ink.top <= ink.bottom && b.ink.left > t.x &&
+                 ink.right > b.ink.left - 4) {
+        // A text that ends closer to the next button than that reads as one with its label.
+        fault(t.line, "text \"" + t.shown + "\" ends " +
+                          std::to_string(b.ink.left - ink.right - 1) + " px before button " +
+                          b.label);
       }
     }
     bool entry = t.afterButton >= 0 && buttons[t.afterButton].host != "Q";
@@ -320,7 +378,7 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
 
   std::map<std::string, std::size_t> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto [it, fresh] = seen.emplace(entries[i]->shown, i);
+    auto [it, fresh] = seen.emplace(asDrawn(*entries[i]->style, entries[i]->shown), i);
     if (fresh) continue;
     std::size_t j = it->second;
     bool namesAlike = i < facts.entryNames.size() && j < facts.entryNames.size() &&

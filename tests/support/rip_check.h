@@ -16,11 +16,13 @@ struct RipMenuFacts {
 };
 
 /// Checks a RIP menu written over the default heads, as the caller's terminal draws it:
-/// every button that sends a host command and every list text inside the list area, each text
-/// clear of every button, the titles inside the title bar, at most 128 buttons with host
-/// commands, the quit button present, last, on hotkey Q; no key that fires on any key; a
-/// return sent only after numbers shorter than the list's largest; no two entries showing the
-/// same text unless their names are alike; no text variable in text from the BBS's data.
+/// every button that sends a host command, with its bevel and recess lines, and every list
+/// text inside the list area, each text clear of every button and ending at least 3 pixels
+/// of background before the next one, the titles inside the title bar, no carriage return
+/// that ends a command or a text early, at most 128 buttons with host commands, the quit
+/// button present, last, on hotkey Q; no key that fires on any key; a return sent only after
+/// numbers shorter than the list's largest; no two entries drawn alike unless their names are
+/// alike; no text variable in text from the BBS's data.
 /// Gives one line per fault found ("line 12: ..."), none for a sound menu.
 std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts& facts = {});
 

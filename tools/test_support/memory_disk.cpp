@@ -166,8 +166,11 @@ void MemoryDisk::deny(const fs::path& path) {
   if (found != entries_.end()) found->second.denied = true;
 }
 
+void MemoryDisk::denyWrites(const fs::path& directory) { readOnly_.insert(keyOf(directory)); }
+
 void MemoryDisk::clear() {
   entries_.clear();
+  readOnly_.clear();
   entries_["/"] = Entry{EntryKind::directory, nullptr, false, nullptr};
 }
 
@@ -232,6 +235,10 @@ std::unique_ptr<DiskFile> MemoryDisk::createNew(const fs::path& path, DiskError&
                                                 bool& taken) {
   std::string key = keyOf(path);
   if ((error = placeFor(key))) return nullptr;
+  if (readOnly_.count(parentOf(key))) {
+    error = DiskError::fromErrno(EACCES);
+    return nullptr;
+  }
   taken = entries_.count(key) != 0;
   if (taken) {
     error = DiskError::fromErrno(EEXIST);
@@ -245,7 +252,7 @@ std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
   if (!unnamedFiles_) return nullptr;
   auto found = entries_.find(keyOf(directory));
   if (found == entries_.end() || found->second.kind != EntryKind::directory ||
-      found->second.denied) {
+      found->second.denied || readOnly_.count(found->first)) {
     return nullptr;
   }
   return std::make_unique<MemoryFile>(*this, newFile(), false);
@@ -257,6 +264,7 @@ DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
   auto found = entries_.find(source);
   if (found == entries_.end()) return DiskError::fromErrno(ENOENT);
   if (DiskError error = placeFor(target)) return error;
+  if (readOnly_.count(parentOf(target))) return DiskError::fromErrno(EACCES);
   auto old = entries_.find(target);
   if (old != entries_.end() && old->second.kind == EntryKind::directory) {
     return DiskError::fromErrno(EISDIR);
@@ -347,6 +355,10 @@ std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create
   auto found = entries_.find(key);
   if (found == entries_.end() && !create) {
     error = DiskError::fromErrno(ENOENT);
+    return nullptr;
+  }
+  if (found == entries_.end() && readOnly_.count(parentOf(key))) {
+    error = DiskError::fromErrno(EACCES);
     return nullptr;
   }
   if (found == entries_.end()) {

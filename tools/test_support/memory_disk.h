@@ -30,6 +30,9 @@ class MemoryDisk final : public Disk {
   void addSpecial(const std::filesystem::path& path);
   /// Makes an existing entry refuse listing or reading, as one without permission would.
   void deny(const std::filesystem::path& path);
+  /// Makes an existing directory refuse new entries (a file created or moved there) as one
+  /// without write permission would; it is still listed and its files read.
+  void denyWrites(const std::filesystem::path& directory);
   /// Gives an existing file these permission bits and owner and group numbers (a new file has
   /// 0644 and none).
   void setOwnerAndMode(const std::filesystem::path& path, unsigned mode, long owner, long group);
@@ -119,6 +122,7 @@ class MemoryDisk final : public Disk {
   };
 
   std::map<std::string, Entry> entries_;
+  std::set<std::string> readOnly_;  // the keys of directories that take no new entry
   bool unnamedFiles_ = true;
   bool wholeFileSystemSync_ = false;
   long user_ = -1;
