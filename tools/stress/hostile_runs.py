@@ -2,9 +2,9 @@
 """Long forms of the kill test and the concurrency test, run by hand (the suite keeps short
 forms in tests/hostile_machine_test.cpp and tests/run_lock_test.cpp):
 
-    tools/stress/hostile_runs.py ZANTOR BBS_DESCRIPTION_TOOL [--kills N] [--rounds N] [--work DIR]
+    tools/stress/hostile_runs.py ZANTOR MAKE_BBS [--kills N] [--rounds N] [--groups N] [--work DIR]
 
-A board of 400 message groups is written with make_bbs. Kills: runs with two sets of settings
+A board of 2,000 message groups (--groups) is written with make_bbs. Kills: runs with two sets of settings
 take turns, each killed (SIGKILL, SIGTERM or SIGINT) at a random moment of a run; after each
 kill every menu must be the one of either setting, whole. Rounds: two or three runs with
 different settings start at once; each must end with status 0 and the menus must be those of
@@ -22,10 +22,10 @@ import time
 TITLES = ["First Run", "Second Run", "Third Run"]
 
 
-def board_description(source):
+def board_description(source, groups):
     with open(os.path.join(source, "example", "sample_bbs.txt")) as f:
         text = f.read()
-    for g in range(400):
+    for g in range(groups):
         text += f"message-group Group {g}\n"
         for i in range(3):
             text += f"  sub-board Sub {g}.{i}\n"
@@ -73,12 +73,13 @@ def main():
     parser.add_argument("--kills", type=int, default=100)
     parser.add_argument("--rounds", type=int, default=60)
     parser.add_argument("--work", default="/tmp/zantor-hostile")
+    parser.add_argument("--groups", type=int, default=2000)
     args = parser.parse_args()
     source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     zantor = os.path.abspath(args.zantor)
     os.makedirs(args.work, exist_ok=True)
     with open(os.path.join(args.work, "board.txt"), "w") as f:
-        f.write(board_description(source))
+        f.write(board_description(source, args.groups))
 
     # The menus of each setting, from a run of its own.
     references = []
