@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,10 +53,23 @@ struct Call {
   std::size_t end = 0;
 };
 
+// "<text>) = <result> ...", the closing parenthesis perhaps padded with blanks: the text and
+// the result (-1 where it is no number, as exit_group's "?").
+bool splitResult(const std::string& line, std::string& text, long& result) {
+  const std::size_t equals = line.rfind("= ");
+  if (equals == std::string::npos) return false;
+  std::size_t close = line.find_last_not_of(' ', equals == 0 ? 0 : equals - 1);
+  if (close == std::string::npos || line[close] != ')') return false;
+  text = line.substr(0, close);
+  const std::string value = line.substr(equals + 2);
+  result = !value.empty() && (value[0] == '-' || std::isdigit(static_cast<unsigned char>(value[0])))
+               ? std::stol(value)
+               : -1;
+  return true;
+}
+
 std::vector<Call> parseTrace(const std::string& trace) {
-  static const std::regex full(R"(^(\d+) +(\w+)\((.*)\) += (-?\d+).*$)");
-  static const std::regex unfinished(R"(^(\d+) +(\w+)\((.*) <unfinished \.\.\.>$)");
-  static const std::regex resumed(R"(^(\d+) +<\.\.\. (\w+) resumed>(.*)\) += (-?\d+).*$)");
+  static const std::string unfinishedMark = " <unfinished ...>";
   std::vector<Call> calls;
   std::map<std::string, Call> open;  // by thread
   std::size_t line = 0;
@@ -64,21 +78,35 @@ std::vector<Call> parseTrace(const std::string& trace) {
     if (to == std::string::npos) to = trace.size();
     const std::string text = trace.substr(from, to - from);
     from = to + 1;
-    std::smatch m;
-    if (std::regex_match(text, m, full)) {
-      calls.push_back({m[2], m[3], std::stol(m[4]), line, line});
-    } else if (std::regex_match(text, m, unfinished)) {
-      open[m[1]] = Call{m[2], m[3], -1, line, line};
-    } else if (std::regex_match(text, m, resumed) && open.count(m[1])) {
-      Call call = open[m[1]];
-      open.erase(m[1]);
-      call.arguments += m[3];
-      call.result = std::stol(m[4]);
+    const std::size_t space = text.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string thread = text.substr(0, space);
+    const std::string rest = text.substr(text.find_first_not_of(' ', space));
+    std::string inside;
+    long result = -1;
+    if (rest.starts_with("<... ")) {
+      const std::size_t resumed = rest.find(" resumed>");
+      if (resumed == std::string::npos || !open.count(thread)) continue;
+      if (!splitResult(rest.substr(resumed + 9), inside, result)) continue;
+      Call call = open[thread];
+      open.erase(thread);
+      call.arguments += inside;
+      call.result = result;
       // A descriptor is free for another thread's open as soon as its close starts.
       if (call.name != "close") call.end = line;
       calls.push_back(call);
-    } else if (text.find("exit_group(") != std::string::npos) {
+      continue;
+    }
+    const std::size_t paren = rest.find('(');
+    if (paren == std::string::npos || rest.starts_with("+++")) continue;
+    const std::string name = rest.substr(0, paren);
+    if (rest.ends_with(unfinishedMark)) {
+      open[thread] = Call{name, rest.substr(paren + 1, rest.size() - unfinishedMark.size() - paren - 1),
+                          -1, line, line};
+    } else if (name == "exit_group") {
       calls.push_back({"exit_group", "", 0, line, line});
+    } else if (splitResult(rest.substr(paren + 1), inside, result)) {
+      calls.push_back({name, inside, result, line, line});
     }
   }
   std::sort(calls.begin(), calls.end(), [](const Call& a, const Call& b) { return a.end < b.end; });
@@ -88,10 +116,15 @@ std::vector<Call> parseTrace(const std::string& trace) {
 // The quoted strings among a call's arguments.
 std::vector<std::string> quoted(const std::string& arguments) {
   std::vector<std::string> out;
-  static const std::regex string(R"re("((?:[^"\\]|\\.)*)")re");
-  for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), string);
-       it != std::sregex_iterator(); ++it) {
-    out.push_back((*it)[1]);
+  for (std::size_t at = 0; (at = arguments.find('"', at)) != std::string::npos;) {
+    std::string text;
+    std::size_t i = at + 1;
+    for (; i < arguments.size() && arguments[i] != '"'; ++i) {
+      if (arguments[i] == '\\' && i + 1 < arguments.size()) ++i;
+      text += arguments[i];
+    }
+    out.push_back(text);
+    at = i + 1;
   }
   return out;
 }
@@ -218,7 +251,10 @@ TEST(DurableRun, EveryNameIsGivenToSyncedBytesAndTheDirectoryIsSyncedBeforeTheEn
   EXPECT_TRUE(fresh.calls.count("linkat"));
 
   std::string config = readFile(dir / "ZANTOR.CFG");
-  writeFile(dir / "ZANTOR.CFG", std::regex_replace(config, std::regex("Sub-Boards of"), "Now"));
+  for (std::size_t at; (at = config.find("Sub-Boards of")) != std::string::npos;) {
+    config.replace(at, 13, "Now");
+  }
+  writeFile(dir / "ZANTOR.CFG", config);
   TraceFindings renewed = tracedRun(dir.path(), 0);
   EXPECT_TRUE(renewed.faults.empty()) << renewed.faults.front();
   EXPECT_GT(renewed.named, 60u);
