@@ -230,8 +230,10 @@ bool straceWorks() {
 }
 
 TraceFindings tracedRun(const fs::path& dir, int expectedStatus) {
+  // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
   const std::string command = "cd \"" + dir.string() +
-                              "\" && strace -f -qq -o trace.txt -e trace=openat,write,writev,"
+                              "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                              "strace -f -qq -o trace.txt -e trace=openat,write,writev,"
                               "pwrite64,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2,"
                               "close,exit_group \"" ZANTOR_BINARY "\" >out.txt 2>&1";
   EXPECT_EQ(testing::runCommand(command), expectedStatus) << readFile(dir / "out.txt");
