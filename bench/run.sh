@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds zantor in release form and runs the benchmark: bench/run.sh [zantor_bench options]
-# (--runs N, --sizes stock,half,large,many-groups,huge-group,restricted, --work DIR, --keep, --heads).
+# (--runs N, --sizes stock,half,large,many-groups,many-groups-ini,huge-group,restricted,
+# --work DIR, --keep, --heads, --large-ini MIB).
 # The trees are written under build-bench/work unless --work says otherwise; the
 # many-groups size needs about 3 GB there while it runs.
 set -euo pipefail

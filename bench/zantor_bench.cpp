@@ -5,11 +5,13 @@
 // against `cp -r` of the tree over an existing copy of it.
 //
 //     zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,NAME...] [--keep]
-//                  [--heads]
+//                  [--heads] [--large-ini MIB]
 //
 // --keep leaves each size's tree and its last menu tree in the work directory; --heads gives
-// every kind of menu a header and a background file of the sysop's. Linux only: the child's
-// peak memory comes from wait4(2).
+// every kind of menu a header and a background file of the sysop's. Then one run on a board
+// whose MSGS.INI is MIB MiB long (1024 unless told; 0: none), written for it and removed
+// after, for the peak memory of a run on an input far larger than what it keeps. Linux only:
+// the child's peak memory comes from wait4(2).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,12 +56,14 @@ struct TreeSize {
   int sections;
   int entries;
   bool restricted = false;  ///< every fourth item for level 90, run with --per-caller
+  bool ini = false;         ///< the .ini form of Synchronet 3.20 and later
 };
 
 const std::vector<TreeSize> allSizes = {{"stock", 2, 26, 2, 13},
                                         {"half", 500, 15000, 50, 100},
                                         {"large", 1000, 30000, 100, 100},
                                         {"many-groups", 32767, 32767, 32767, 1},
+                                        {"many-groups-ini", 32767, 32767, 32767, 1, false, true},
                                         {"huge-group", 1, 30000, 1, 30000},
                                         {"restricted", 1000, 30000, 100, 100, true}};
 
@@ -230,6 +235,7 @@ struct SizeResult {
   std::vector<double> fresh, floor, ratio, unchanged, unchangedRatio, overFloor, renamed,
       renamedRatio, syncedFloor, syncedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
+  std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
 };
 
@@ -245,7 +251,11 @@ void buildTree(const TreeSize& size, const fs::path& sbbs, bool renamed) {
   if (pid < 0) fail("fork: " + std::string(std::strerror(errno)));
   if (pid == 0) {
     try {
-      zantor::bbs_builder::writeBbsTree(makeBbs(size, renamed), sbbs);
+      if (size.ini) {
+        zantor::bbs_builder::writeBbsIniTree(makeBbs(size, renamed), sbbs);
+      } else {
+        zantor::bbs_builder::writeBbsTree(makeBbs(size, renamed), sbbs);
+      }
     } catch (const std::exception& error) {
       std::cerr << "zantor_bench: " << error.what() << "\n";
       _exit(1);
@@ -288,6 +298,21 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::create_directories(menus);
     writeText(cwd / "ZANTOR.CFG", configText(sbbs, menus));
     if (heads) writeHeads(cwd);
+
+    // The preview of the same tree, beside an empty menu directory of its own, as the fresh
+    // run finds its own.
+    fs::path previewCwd = at / "preview-run";
+    fs::create_directories(previewCwd / "menu");
+    writeText(previewCwd / "ZANTOR.CFG", configText(sbbs, previewCwd / "menu"));
+    if (heads) writeHeads(previewCwd);
+    std::vector<std::string> previewCommand = command;
+    previewCommand.push_back("--preview");
+    previewCommand.push_back((previewCwd / "pages").string());
+    settle(root);
+    Child preview = runChild(previewCommand, previewCwd, at / "preview.out");
+    if (preview.status != 0) fail(size.name + ": the preview ended with status " +
+                                  std::to_string(preview.status) + ", see " +
+                                  (at / "preview.out").string());
 
     settle(root);
     Child fresh = runChild(command, cwd, at / "fresh.out");
@@ -340,6 +365,8 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.overFloor.push_back(over.seconds);
     result.renamed.push_back(renamed.seconds);
     result.renamedRatio.push_back(renamed.seconds / over.seconds);
+    result.preview.push_back(preview.seconds);
+    result.previewRatio.push_back(preview.seconds / fresh.seconds);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
     result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
@@ -352,6 +379,57 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
   }
   std::cerr << "\n";
   if (!keep) fs::remove_all(root);
+  return result;
+}
+
+struct LargeIniResult {
+  double mebibytes = 0;  // of MSGS.INI
+  double seconds = 0;
+  double rssMiB = 0;
+  long menus = 0;
+};
+
+// The stock-sized board in its .ini form, whose MSGS.INI then goes on with one more group of
+// `mebibytes` MiB of description lines: far more than a run keeps of it. Its tree is removed
+// when the run is done.
+LargeIniResult benchLargeIni(const fs::path& zantor, const fs::path& work, int mebibytes) {
+  const TreeSize size{"large-ini", 2, 26, 2, 13, false, true};
+  const fs::path root = work / size.name;
+  fs::remove_all(root);
+  std::cerr << "large-ini: writing " << mebibytes << " MiB of MSGS.INI..." << std::flush;
+  buildTree(size, root / "sbbs", false);
+  const fs::path msgs = root / "sbbs/ctrl/msgs.ini";
+  {
+    std::ofstream out(msgs, std::ios::binary | std::ios::app);
+    std::string block = "[grp:Filler]\r\n";
+    const std::string line = "\tdescription=One of many lines of the same key in one group\r\n";
+    while (block.size() + line.size() <= 1024 * 1024) block += line;
+    const auto target = static_cast<std::uintmax_t>(mebibytes) * 1024 * 1024;
+    for (std::uintmax_t written = fs::file_size(msgs); written < target && out;
+         written += block.size()) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    out.close();
+    if (!out) fail("cannot write " + msgs.string());
+  }
+  LargeIniResult result;
+  result.mebibytes = static_cast<double>(fs::file_size(msgs)) / (1024.0 * 1024.0);
+  const fs::path cwd = root / "run";
+  const fs::path menus = cwd / "menu";
+  fs::create_directories(menus);
+  writeText(cwd / "ZANTOR.CFG", configText(root / "sbbs", menus));
+  settle(root);
+  std::cerr << " run" << std::flush;
+  Child run = runChild({zantor.string(), "--quiet"}, cwd, root / "run.out");
+  if (run.status != 0) {
+    fail("large-ini: zantor ended with status " + std::to_string(run.status) + ", see " +
+         (root / "run.out").string());
+  }
+  result.seconds = run.seconds;
+  result.rssMiB = static_cast<double>(run.maxRssKiB) / 1024.0;
+  result.menus = countTree(menus).files;
+  std::cerr << "\n";
+  fs::remove_all(root);
   return result;
 }
 
@@ -374,9 +452,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "fresh s | cp -r s | ratio | cp -r + sync s | ratio | unchanged re-run s | ratio | "
          "cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
-         "lists + 8 MiB |\n"
+         "lists + 8 MiB | preview s | × fresh |\n"
          "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-         "---:|\n";
+         "---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -389,15 +467,17 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << " | " << fixed(median(r.renamed), 3) << " | " << fixed(median(r.renamedRatio), 2)
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
               << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
-              << fixed(lists + 8, 1) << " |\n";
+              << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
+              << fixed(median(r.previewRatio), 2) << " |\n";
   }
   std::cout << "\nMedians of " << runs
             << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
                "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
                "re-run), then sync (with the copy, the floor of a fresh run, whose files are on "
-               "the disk when it ends); zantor again over its own tree, nothing changed; cp -r of the tree over "
-               "the copy; zantor over the copy after one message group was renamed (its ratio: "
-               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run.\n";
+               "the disk when it ends); zantor again over its own tree, nothing changed; cp -r of "
+               "the tree over the copy; zantor over the copy after one message group was renamed (its ratio: "
+               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
+               "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {
@@ -419,6 +499,7 @@ int main(int argc, char** argv) {
   int runs = 5;
   bool keep = false;
   bool heads = false;
+  int largeIniMiB = 1024;
   std::vector<TreeSize> sizes = allSizes;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -436,6 +517,8 @@ int main(int argc, char** argv) {
       keep = true;
     } else if (arg == "--heads") {
       heads = true;
+    } else if (arg == "--large-ini") {
+      largeIniMiB = std::max(0, std::atoi(value().c_str()));
     } else if (arg == "--sizes") {
       std::stringstream names(value());
       sizes.clear();
@@ -448,11 +531,11 @@ int main(int argc, char** argv) {
     } else {
       fail(
           "usage: zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,...] "
-          "[--keep] [--heads]");
+          "[--keep] [--heads] [--large-ini MIB]");
     }
   }
   if (zantor.empty() || !fs::exists(zantor)) fail("--zantor must name the zantor binary");
-  if ((work / "many-groups" / "run" / "again" / "menu").string().size() > 100) {
+  if ((work / "many-groups-ini" / "run" / "again" / "menu").string().size() > 100) {
     fail("the work directory's path is too long for ZANTOR.CFG's 127-character paths");
   }
   fs::create_directories(work);
@@ -461,10 +544,19 @@ int main(int argc, char** argv) {
   std::vector<SizeResult> results;
   for (const TreeSize& size : sizes)
     results.push_back(benchSize(size, zantor, work, runs, keep, heads));
+  std::optional<LargeIniResult> largeIni;
+  if (largeIniMiB > 0) largeIni = benchLargeIni(zantor, work, largeIniMiB);
   std::cout << "\nzantor " << zantor.string() << ", trees in " << work.string()
             << (heads ? ", every menu kind with a header and a background file" : "") << "\n";
   std::cout << "Load average before: " << loadBefore << "; after: " << loadAverage() << "; "
             << sysconf(_SC_NPROCESSORS_ONLN) << " processors.\n\n";
   printTable(results, runs);
+  if (largeIni) {
+    std::cout << "\n| input | MSGS.INI MiB | run s | peak RSS MiB | menu files |\n"
+                 "|---|---:|---:|---:|---:|\n"
+              << "| stock board, MSGS.INI with one group of description lines | "
+              << fixed(largeIni->mebibytes, 0) << " | " << fixed(largeIni->seconds, 3) << " | "
+              << fixed(largeIni->rssMiB, 1) << " | " << largeIni->menus << " |\n";
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 // copied into menus, and Synchronet's .ini files.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "host/host.h"
 #include "test_support/memory_disk.h"
 #include "host/run_stop.h"
+#include "test_support/ini_document.h"
 #include "menus/menu_head.h"
 
 namespace zantor::fuzz {
@@ -142,22 +144,29 @@ void fuzzMenuHead(std::string_view input) {
 
 namespace {
 
+using testing::IniDocument;
+
 bool isTrimmed(std::string_view text) {
   return text.empty() || (!isWhiteSpace(text.front()) && !isWhiteSpace(text.back()));
 }
 
 bool hasZero(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-std::size_t sectionsOfKind(const IniFile& ini, std::string_view kind) {
-  return static_cast<std::size_t>(
-      std::count_if(ini.sections.begin(), ini.sections.end(), [&](const IniSection& section) {
-        return section.name.size() >= kind.size() &&
-               iniNamesEqual(std::string_view(section.name).substr(0, kind.size()), kind);
-      }));
+std::optional<std::string_view> afterKind(std::string_view name, std::string_view kind) {
+  if (name.size() < kind.size() || !iniNamesEqual(name.substr(0, kind.size()), kind)) {
+    return std::nullopt;
+  }
+  return name.substr(kind.size());
 }
 
-void checkKeys(const std::vector<IniKey>& keys, const char* where) {
-  for (const IniKey& key : keys) {
+std::size_t sectionsOfKind(const IniDocument& ini, std::string_view kind) {
+  return static_cast<std::size_t>(std::count_if(
+      ini.sections.begin(), ini.sections.end(),
+      [&](const IniDocument::Section& section) { return afterKind(section.name, kind); }));
+}
+
+void checkKeys(const std::vector<IniDocument::Key>& keys, const char* where) {
+  for (const IniDocument::Key& key : keys) {
     check(isTrimmed(key.name) && !hasZero(key.name) &&
               key.name.find_first_of("=:\n") == std::string::npos,
           "key name ", quoted(key.name), " in ", where);
@@ -165,59 +174,93 @@ void checkKeys(const std::vector<IniKey>& keys, const char* where) {
   }
 }
 
-void checkArea(const IniArea& area, const IniFile& ini, std::string_view groupKind,
-               std::string_view itemKind, const char* what) {
-  check(area.groups.size() == std::min(sectionsOfKind(ini, groupKind), maxIniEntries), what, ": ",
-        area.groups.size(), " groups from ", sectionsOfKind(ini, groupKind), " sections");
-  check(area.items.size() <= std::min(sectionsOfKind(ini, itemKind), maxIniEntries), what, ": ",
-        area.items.size(), " items from ", sectionsOfKind(ini, itemKind), " sections");
+std::string_view valueOr(const IniDocument::Section& section, std::string_view key,
+                         std::string_view fallback) {
+  const std::string* value = section.find(key);
+  return value && !value->empty() ? std::string_view(*value) : fallback;
+}
+
+// The area as the whole document gives it, the plain way: every group, then every item
+// against them all. The readers, which keep one section at a time, must give the same.
+std::string modelArea(const IniDocument& ini, std::string_view groupKind,
+                      std::string_view itemKind, std::string_view nameKey, bool atFirst) {
+  std::string out;
+  std::vector<std::string> groups;
+  for (const IniDocument::Section& section : ini.sections) {
+    std::optional<std::string_view> name = afterKind(section.name, groupKind);
+    if (!name || groups.size() >= maxIniEntries) continue;
+    groups.push_back(foldIniName(*name));
+    out += "group " + GroupName(valueOr(section, nameKey, *name)).str() + " " +
+           Requirement(valueOr(section, "ars", {})).str() + "\n";
+  }
+  std::size_t items = 0;
+  for (const IniDocument::Section& section : ini.sections) {
+    std::optional<std::string_view> rest = afterKind(section.name, itemKind);
+    if (!rest || items >= maxIniEntries) continue;
+    std::size_t colon = atFirst ? rest->find(':') : rest->rfind(':');
+    if (colon == std::string_view::npos) continue;
+    auto group = std::find(groups.begin(), groups.end(), foldIniName(rest->substr(0, colon)));
+    if (group == groups.end()) continue;
+    ++items;
+    out += "item " + std::to_string(group - groups.begin()) + " " +
+           ItemName(valueOr(section, nameKey, rest->substr(colon + 1))).str() + " " +
+           Requirement(valueOr(section, "ars", {})).str() + "\n";
+  }
+  return out;
+}
+
+std::string dumpArea(const IniArea& area) {
+  std::string out;
   for (const GroupNode& group : area.groups) {
-    check(group.name.size() <= GroupName::capacity, what, ": a group name past its capacity");
+    out += "group " + group.name.str() + " " + group.requirement.str() + "\n";
   }
   for (const ItemNode& item : area.items) {
-    check(item.groupIndex >= 0 && static_cast<std::size_t>(item.groupIndex) < area.groups.size(),
-          what, ": an item of group ", item.groupIndex, " of ", area.groups.size());
-    check(item.name.size() <= ItemName::capacity, what, ": an item name past its capacity");
+    out += "item " + std::to_string(item.groupIndex) + " " + item.name.str() + " " +
+           item.requirement.str() + "\n";
   }
+  return out;
+}
+
+void checkArea(const IniArea& area, const IniDocument& ini, std::string_view groupKind,
+               std::string_view itemKind, std::string_view nameKey, bool atFirst,
+               const char* what) {
+  check(area.groups.size() == std::min(sectionsOfKind(ini, groupKind), maxIniEntries), what, ": ",
+        area.groups.size(), " groups from ", sectionsOfKind(ini, groupKind), " sections");
+  const std::string model = modelArea(ini, groupKind, itemKind, nameKey, atFirst);
+  const std::string read = dumpArea(area);
+  check(read == model, what, ": read ", quoted(read), ", the whole file gives ", quoted(model));
 }
 
 }  // namespace
 
 void fuzzIni(std::string_view input) {
-  const IniFile ini = parseIni(input);
+  const IniDocument ini = testing::parseIniDocument(input);
+  const IniPass pass = iniTextPass(std::string(input));
 
   // Every key and section stands on a line of its own.
   const std::string text = decodeDosText(input);
   const std::size_t lines =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   std::size_t entries = ini.rootKeys.size() + ini.sections.size();
-  for (const IniSection& section : ini.sections) entries += section.keys.size();
+  for (const IniDocument::Section& section : ini.sections) entries += section.keys.size();
   check(entries <= lines, entries, " keys and sections from ", lines, " lines");
 
   checkKeys(ini.rootKeys, "the root");
-  for (const IniSection& section : ini.sections) {
+  for (const IniDocument::Section& section : ini.sections) {
     check(isTrimmed(section.name) && !hasZero(section.name) &&
               section.name.find('\n') == std::string::npos,
           "section name ", quoted(section.name));
     checkKeys(section.keys, "a section");
-    // Look-ups find the first key of a name; a few keys a section are enough to see that.
-    for (std::size_t i = 0; i < section.keys.size() && i < 64; ++i) {
-      const std::string& name = section.keys[i].name;
-      auto first = std::find_if(section.keys.begin(), section.keys.end(),
-                                [&](const IniKey& key) { return iniNamesEqual(key.name, name); });
-      check(section.find(name) == &first->value, "find(", quoted(name),
-            ") does not give the first key of that name");
-    }
   }
 
-  checkArea(messageAreasFromIni(ini), ini, "grp:", "sub:", "MSGS.INI");
-  checkArea(fileAreasFromIni(ini), ini, "lib:", "dir:", "FILE.INI");
-  checkArea(externalProgramsFromIni(ini), ini, "sec:", "prog:", "XTRN.INI");
+  checkArea(messageAreasFromIni(pass), ini, "grp:", "sub:", "description", false, "MSGS.INI");
+  const IniArea file = fileAreasFromIni(pass);
+  checkArea(file, ini, "lib:", "dir:", "description", false, "FILE.INI");
+  checkArea(externalProgramsFromIni(pass), ini, "sec:", "prog:", "name", true, "XTRN.INI");
 
-  std::vector<TextSectionNode> sections = textSectionsFromIni(ini);
-  check(sections.size() == std::min(sectionsOfKind(ini, "text:"), maxIniEntries), sections.size(),
-        " text sections");
-  for (const TextSectionNode& section : sections) {
+  check(file.textSections.size() == std::min(sectionsOfKind(ini, "text:"), maxIniEntries),
+        file.textSections.size(), " text sections");
+  for (const TextSectionNode& section : file.textSections) {
     check(
         section.name.size() <= GroupName::capacity && section.code.size() <= SectionCode::capacity,
         "a text section past its capacity");
@@ -225,9 +268,14 @@ void fuzzIni(std::string_view input) {
           quoted(section.code.view()), " could lead out of DATA/TEXT");
   }
 
-  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(ini);
+  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(pass);
   check(descriptions.size() == std::min(ini.sections.size(), maxIniEntries), descriptions.size(),
         " descriptions from ", ini.sections.size(), " sections");
+  for (std::size_t i = 0; i < descriptions.size(); ++i) {
+    const IniDocument::Section& section = ini.sections[i];
+    check(descriptions[i] == ItemName(valueOr(section, "desc", section.name)).view(),
+          "description ", i, " is ", quoted(descriptions[i].view()));
+  }
 }
 
 }  // namespace zantor::fuzz

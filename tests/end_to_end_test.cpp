@@ -182,7 +182,9 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   TempDir dir;
   prepareSampleRun(dir.path());
   fs::remove_all(dir / "sbbs/text/menu");
-  const std::string tried = (dir / "sbbs/text/menu/GRPS.ASC").make_preferred().string();
+  // The menu named as it would have been created.
+  const std::string tried =
+      (dir / "sbbs/text/menu" / testing::newMenuNames("grps.asc")).make_preferred().string();
   testing::ProgramResult result = runProgram(dir.path());
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.console, "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n");

@@ -86,26 +86,22 @@ bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& n
   host::FileSystem files(root, root);
   std::ostringstream console;
   Host host{files, console};
-  auto load = [&](std::string_view path) {
-    std::optional<IniFile> file = loadIniFile(host, path);
-    EXPECT_TRUE(file) << path;
-    return file.value_or(IniFile{});
+  auto load = [&](std::string path) -> IniPass {
+    return [&host, path](IniHandler& handler) { EXPECT_TRUE(loadIni(host, path, handler)) << path; };
   };
   bbs_builder::BbsDescription bbs;
   bbs.messages = names.area(messageAreasFromIni(load("C:\\SBBS\\CTRL\\MSGS.INI")));
-  IniFile file = load("C:\\SBBS\\CTRL\\FILE.INI");
-  bbs.files = names.area(fileAreasFromIni(file));
-  std::array<int, 7> tables = fileTableCountsFromIni(file);
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    bbs.fileTableCounts[t] = static_cast<std::int16_t>(tables[t]);
+  IniArea file = fileAreasFromIni(load("C:\\SBBS\\CTRL\\FILE.INI"));
+  bbs.files = names.area(file);
+  for (std::size_t t = 0; t < file.tableCounts.size(); ++t) {
+    bbs.fileTableCounts[t] = static_cast<std::int16_t>(file.tableCounts[t]);
   }
-  for (const TextSectionNode& section : textSectionsFromIni(file)) {
+  for (const TextSectionNode& section : file.textSections) {
     bbs_builder::TextSection text{
         section.code.str(), names.fit(section.name), {}, section.requirement.str()};
-    std::optional<IniFile> index =
-        loadIniFile(host, "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI");
-    if (index) {
-      for (const ItemName& description : textFileDescriptionsFromIni(*index)) {
+    const std::string index = "C:\\SBBS\\DATA\\TEXT\\" + section.code.str() + ".INI";
+    if (files.findExisting(index)) {
+      for (const ItemName& description : textFileDescriptionsFromIni(load(index))) {
         text.entries.push_back({"FILE.TXT", names.fit(description)});
       }
     }
@@ -168,6 +164,19 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
     ++codes;
   }
   EXPECT_EQ(codes, 4u);
+  // Blocks wherever some caller sees fewer entries than a list holds: Local's sub-board for
+  // user 1, DOVE-Net's for sysops, the sysops' directories at the end of the library, the
+  // programs for ANSI callers, the operators' sections at the end of both section lists.
+  const std::map<std::string, std::size_t> blocks = {
+      {"subs1", 2}, {"subs2", 4}, {"dirs1", 2},    {"xtrn1", 2},
+      {"xtrn3", 2}, {"xtrn_sec", 2}, {"text_sec", 2}};
+  for (const auto& [name, bytes] : ini.menus) {
+    const std::string stem = name.substr(0, name.find('.'));
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = bytes.find("@SHOW:", at)) != std::string::npos; ++at) ++count;
+    const auto expected = blocks.find(stem);
+    EXPECT_EQ(count, expected == blocks.end() ? 0 : expected->second) << name;
+  }
   RunOptions off;
   off.perCaller = PerCallerMode::off;
   RunOutput once = runOnTree(iniTree.path(), off);
@@ -230,13 +239,17 @@ TEST(IniConfiguration, AnUpgradedBoardGivesTheMenusOfItsIniFiles) {
   RunOutput expected = runOnTree(fresh.path());
   EXPECT_NE(run.menus["grps.asc"].find("] DOVE-Net\r\n"), std::string::npos);
   EXPECT_NE(run.menus["text1.asc"].find("] House Rules\r\n"), std::string::npos);
-  const std::string old[][2] = {{"CTRL\\MSGS.INI", "CTRL\\MSGS.CNF"},
-                                {"CTRL\\FILE.INI", "CTRL\\FILE.CNF"},
-                                {"CTRL\\XTRN.INI", "CTRL\\XTRN.CNF"},
-                                {"DATA\\TEXT\\INFO.INI", "DATA\\TEXT\\INFO.IXT"}};
+  // Each file named as it is on the disk.
+  const std::string old[][2] = {{"ctrl/msgs.ini", "ctrl/msgs.cnf"},
+                                {"ctrl/file.ini", "ctrl/file.cnf"},
+                                {"ctrl/xtrn.ini", "ctrl/xtrn.cnf"},
+                                {"data/text/info.ini", "data/text/info.ixt"}};
+  auto shown = [&](const std::string& file) {
+    return (upgraded / "sbbs" / file).make_preferred().string();
+  };
   std::string warnings;
   for (const auto& [live, ignored] : old) {
-    warnings += "zantor: warning: C:\\SBBS\\" + live + " is read; the older C:\\SBBS\\" + ignored +
+    warnings += "zantor: warning: " + shown(live) + " is read; the older " + shown(ignored) +
                 " beside it is ignored, as Synchronet ignores it\n";
   }
   EXPECT_EQ(run.warnings, warnings);

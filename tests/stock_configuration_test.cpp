@@ -223,12 +223,30 @@ std::string restrictedWarning(std::string_view menu, std::string_view entry,
          "Move it to the end of its list in SCFG.\n";
 }
 
+// Restricted entries that end their list: the sysops' directories, the operators' section.
+std::string endingWarning(std::string_view menu, std::string_view entry,
+                          std::string_view requirement) {
+  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) +
+         "\" (requires " + std::string(requirement) +
+         "), which not every caller may use: a caller who does not meet it has a shorter list, "
+         "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
+         "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n"
+         "No per-caller blocks were written: a .cnf configuration does not tell whether the BBS "
+         "(3.19 or later) reads them; --per-caller writes them.\n";
+}
+
 const StockRun stockRuns[] = {
     {"v2.30b-2000", v230bFiles, 0,
-     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q")},
+     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q") +
+         endingWarning("DIRS1", "Blind Uploads", "LEVEL 90") +
+         endingWarning("XTRN2", "Supernet Centipede", "ANSI")},
     {"v3.19c-2022", v319cFiles, 2,
      restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q") +
-         restrictedWarning("XTRN3", "Synchronet Configuration (ANSI)", "ANSI")},
+         endingWarning("DIRS1", "Blind Uploads", "LEVEL 90") +
+         endingWarning("XTRN_SEC", "Operator", "SYSOP") +
+         endingWarning("XTRN1", "Avatar Chooser", "ANSI AND !GUEST") +
+         restrictedWarning("XTRN3", "Synchronet Configuration (ANSI)", "ANSI") +
+         endingWarning("TEXT_SEC", "Operator", "SYSOP")},
 };
 
 // How many of the described items belong to group g.
@@ -318,7 +336,13 @@ TEST(StockInstallation, PerCallerBlocksForTheDoveNetSubBoards) {
   EXPECT_EQ(result.exitStatus, 0) << result.console;
   EXPECT_NE(result.console.find("\nSUBS2: 4 caller patterns\n"), std::string::npos)
       << result.console;
-  EXPECT_EQ(testing::readFile(work / "warnings.txt").find("SUBS2"), std::string::npos);
+  // Blocks wherever the data needs them, and so no warning at all.
+  EXPECT_EQ(testing::readFile(work / "warnings.txt"), "");
+  for (const char* menu : {"DIRS1: 2", "XTRN1: 2", "XTRN3: 2", "XTRN_SEC: 2", "TEXT_SEC: 2"}) {
+    EXPECT_NE(result.console.find("\n" + std::string(menu) + " caller patterns\n"),
+              std::string::npos)
+        << menu;
+  }
 
   const std::string asc = testing::readFile(work / "sbbs/text/menu/subs2.asc");
   const std::vector<std::string> conditions = {

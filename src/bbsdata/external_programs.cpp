@@ -52,7 +52,9 @@ void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
   lists.fromIni = readConfiguration(
       config, host, "XTRN",
-      [&](const IniFile& xtrn) { appendIniArea(lists, externalProgramsFromIni(xtrn), host); },
+      [&](const IniPass& xtrn, std::string_view path) {
+        appendIniArea(lists, externalProgramsFromIni(xtrn), path, host);
+      },
       [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
 }
 

@@ -47,15 +47,15 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 
 // FILE.INI in the order of the binary form: the seven tables (as sections), the libraries,
 // the directories, the text sections.
-void appendIniFileAreas(AreaLists& lists, const IniFile& file, Host& host) {
-  for (int count : fileTableCountsFromIni(file)) showSteppedTable(count, host, [] {});
-  appendIniArea(lists, fileAreasFromIni(file), host);
-  bool cut = false;
-  std::vector<TextSectionNode> sections = textSectionsFromIni(file, &cut);
-  if (cut) warnListCut(host, file.path, "text sections");
+void appendIniFileAreas(AreaLists& lists, const IniPass& file, std::string_view path,
+                        Host& host) {
+  const IniArea area = fileAreasFromIni(file);
+  for (int count : area.tableCounts) showSteppedTable(count, host, [] {});
+  appendIniArea(lists, area, path, host);
+  if (area.textSectionsCut) warnListCut(host, path, "text sections");
   std::size_t next = 0;
-  appendTextSectionTable(lists, static_cast<int>(sections.size()), host,
-                         [&] { return sections[next++]; });
+  appendTextSectionTable(lists, static_cast<int>(area.textSections.size()), host,
+                         [&] { return area.textSections[next++]; });
 }
 
 }  // namespace
@@ -73,7 +73,10 @@ void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 
 void readFileAreas(AreaLists& lists, const Config& config, Host& host) {
   lists.fromIni = readConfiguration(
-      config, host, "FILE", [&](const IniFile& file) { appendIniFileAreas(lists, file, host); },
+      config, host, "FILE",
+      [&](const IniPass& file, std::string_view path) {
+        appendIniFileAreas(lists, file, path, host);
+      },
       [&](BinaryCursor& cursor) { parseFileAreas(cursor, lists, host); });
   lists.textSectionsFromIni = lists.fromIni;
 }

@@ -120,8 +120,9 @@ TEST(ReadFileAreas, TextSectionsOfAnIniBeyondTheListLimitWarn) {
   testing::SbbsFixture::Result result = bbs.run(readFileAreas);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(bbs.lists.textSectionCount(), INT16_MAX);
-  EXPECT_NE(result.console.find("zantor: warning: C:\\SBBS\\CTRL\\FILE.INI holds more than "
-                                "32767 text sections: only the first 32767 are used\n"),
+  EXPECT_NE(result.console.find("zantor: warning: " + bbs.shown("ctrl/file.ini") +
+                                " holds more than 32767 text sections: only the first 32767 are "
+                                "used\n"),
             std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "test_support/ini_document.h"
 
 namespace zantor {
 namespace {
@@ -50,16 +51,16 @@ class StockIniTest : public ::testing::Test {
   }
 
   // Through the host's files, as the readers will: DOS path, found without regard to case.
-  IniFile load(std::string_view dosPath) {
-    Host host{*files_, console_};
-    std::optional<IniFile> file = loadIniFile(host, dosPath);
-    EXPECT_TRUE(file) << dosPath;
-    EXPECT_EQ(console_.str(), "");
-    return file ? *file : IniFile{};
+  IniPass load(std::string_view dosPath) {
+    return [this, path = std::string(dosPath)](IniHandler& handler) {
+      EXPECT_TRUE(loadIni(host_, path, handler)) << path;
+      EXPECT_EQ(console_.str(), "");
+    };
   }
 
   std::optional<host::FileSystem> files_;
   std::ostringstream console_;
+  Host host_{*files_, console_};
 };
 
 TEST_F(StockIniTest, MessageGroupsAndSubBoards) {
@@ -79,14 +80,14 @@ TEST_F(StockIniTest, MessageGroupsAndSubBoards) {
 }
 
 TEST_F(StockIniTest, FileLibrariesDirectoriesAndTextSections) {
-  IniFile file = load("C:\\CTRL\\FILE.INI");
+  IniArea file = fileAreasFromIni(load("C:\\CTRL\\FILE.INI"));
   // [dir_defaults:Main] stands between the library and its first directory.
-  EXPECT_EQ(dump(fileAreasFromIni(file)),
+  EXPECT_EQ(dump(file),
             "Main File Library"
             "\n0 BBS Related\n0 Internet Related\n0 Text Files\n0 Communications Programs"
             "\n0 Utilities\n0 Games\n0 Programming\n0 Graphics Programs\n0 Business Programs"
             "\n0 Miscellaneous\n0 Blind Uploads\n0 Uploads to Sysop\n0 User to User Transfers");
-  EXPECT_EQ(dump(textSectionsFromIni(file)), "INFO=Information;OPERATOR=Operator;");
+  EXPECT_EQ(dump(file.textSections), "INFO=Information;OPERATOR=Operator;");
 }
 
 TEST_F(StockIniTest, ProgramSectionsAndPrograms) {
@@ -101,7 +102,7 @@ TEST_F(StockIniTest, ProgramSectionsAndPrograms) {
 }
 
 TEST(MessageAreasFromIni, LinksSubBoardsToTheirGroupsByName) {
-  IniFile msgs = parseIni(
+  IniPass msgs = iniTextPass(
       "[sub:local:EARLY]\n description=Before its group\n"  // groups are read first
       "[grp:Local]\n description=Local Talk\n"
       "[grp:Net]\n"  // no description: the short name
@@ -120,7 +121,7 @@ TEST(MessageAreasFromIni, LinksSubBoardsToTheirGroupsByName) {
 }
 
 TEST(MessageAreasFromIni, SplitsAtTheLastColonAndTakesTheFirstOfEqualGroups) {
-  IniFile msgs = parseIni(
+  IniPass msgs = iniTextPass(
       "[grp:a]\n description=A\n[grp:a:b]\n description=A:B\n[grp:A]\n description=Again\n"
       "[sub:a:b:C]\n description=In a:b\n[sub:A:D]\n description=In the first a\n"
       "[sub::E]\n description=Empty group name\n");
@@ -128,7 +129,7 @@ TEST(MessageAreasFromIni, SplitsAtTheLastColonAndTakesTheFirstOfEqualGroups) {
 }
 
 TEST(FileAreasFromIni, DirectoriesOnlyFromDirSections) {
-  IniFile file = parseIni(
+  IniPass file = iniTextPass(
       "[lib:Main]\n description=Main Library\n"
       "[dir_defaults:Main]\n description=Defaults\n"
       "[directory:Main:X]\n description=Look-alike\n"
@@ -141,7 +142,7 @@ TEST(FileAreasFromIni, DirectoriesOnlyFromDirSections) {
 }
 
 TEST(ExternalProgramsFromIni, SplitsProgramsAtTheFirstColon) {
-  IniFile xtrn = parseIni(
+  IniPass xtrn = iniTextPass(
       "[sec:MAIN]\n name=Main\n[sec:MAIN:X]\n name=Colon section\n[sec:GAMES]\n"
       "[prog:MAIN:X:DOOR]\n name=Door\n"  // section MAIN, code X:DOOR
       "[prog:games:TW2002]\n name=Trade Wars\n"
@@ -156,7 +157,7 @@ TEST(ExternalProgramsFromIni, SplitsProgramsAtTheFirstColon) {
 TEST(AreasFromIni, LongNamesAreKeptAsFarAsTheirFieldsGo) {
   std::string sixty(60, 'g');
   std::string hundred(100, 's');
-  IniArea area = messageAreasFromIni(parseIni("[grp:G]\ndescription=" + sixty + "x\n[sub:G:S]\n" +
+  IniArea area = messageAreasFromIni(iniTextPass("[grp:G]\ndescription=" + sixty + "x\n[sub:G:S]\n" +
                                               "description=" + hundred + "\n"));
   ASSERT_EQ(area.groups.size(), 1u);
   EXPECT_EQ(area.groups[0].name, sixty);
@@ -167,7 +168,7 @@ TEST(AreasFromIni, LongNamesAreKeptAsFarAsTheirFieldsGo) {
 // What a caller is shown where a name is blank, and what decides who is offered an entry.
 TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
   IniArea msgs =
-      messageAreasFromIni(parseIni("[grp:Local]\n description=\n ars=LEVEL 20\n"
+      messageAreasFromIni(iniTextPass("[grp:Local]\n description=\n ars=LEVEL 20\n"
                                    "[sub:Local:GENERAL_CHAT_2026]\n description=\n"
                                    "[sub:Local:OPS]\n ars=SYSOP\n"));
   EXPECT_EQ(dump(msgs), "Local\n0 GENERAL_CHAT_2026\n0 OPS");
@@ -176,7 +177,7 @@ TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
   EXPECT_EQ(msgs.items[1].requirement, "SYSOP");
 
   IniArea xtrn = externalProgramsFromIni(
-      parseIni("[sec:GAMES]\n name=\n"
+      iniTextPass("[sec:GAMES]\n name=\n"
                "[prog:GAMES:A]\n settings=0x20\n event=1\n"    // event only, run at logon
                "[prog:GAMES:B]\n settings=32\n event=0\n"      // the bit without an event
                "[prog:GAMES:C]\n settings=0x1F\n event=2\n"    // an event, but offered too
@@ -188,13 +189,63 @@ TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
   EXPECT_EQ(eventOnly, "E--E-");
 }
 
+// Only the first key of a name counts, in any case, a blank one too (its default shows).
+TEST(AreasFromIni, TheFirstKeyOfANameCounts) {
+  IniArea msgs = messageAreasFromIni(
+      iniTextPass("[grp:G]\n description=\n description=Second\n ARS=LEVEL 1\n ars=LEVEL 2\n"
+                  "[sub:G:S]\n Description=First\n description=Second\n"));
+  EXPECT_EQ(dump(msgs), "G\n0 First");
+  EXPECT_EQ(msgs.groups[0].requirement, "LEVEL 1");
+}
+
+// The file is read a second time only where an item came before its group could be known.
+TEST(AreasFromIni, ReadAgainOnlyWhereAnItemStandsBeforeItsGroup) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int readings;
+    std::string area;
+  } cases[] = {
+      {"groups first", "[grp:A]\n[sub:A:X]\n[grp:B]\n[sub:B:Y]\n", 1, "A|B\n0 X\n1 Y"},
+      {"an item before its group", "[grp:A]\n[sub:B:Y]\n[grp:B]\n[sub:A:X]\n", 2,
+       "A|B\n1 Y\n0 X"},
+      {"an item of no group", "[grp:A]\n[sub:C:Z]\n[sub:A:X]\n", 2, "A\n0 X"},
+  };
+  for (const Case& c : cases) {
+    int readings = 0;
+    IniPass counted = [&](IniHandler& handler) {
+      ++readings;
+      parseIni(c.text, handler);
+    };
+    EXPECT_EQ(dump(messageAreasFromIni(counted)), c.area) << c.what;
+    EXPECT_EQ(readings, c.readings) << c.what;
+  }
+}
+
+// A name longer than any real one is still matched by the whole of it, without regard to case.
+TEST(AreasFromIni, GroupsOfLongNamesAreFoundByTheWholeName) {
+  const std::string name(300, 'a');
+  const std::string other = name.substr(0, 299) + "b";
+  const std::string capitals(300, 'A');
+  IniArea area = messageAreasFromIni(iniTextPass(
+      "[grp:" + name + "]\n[grp:" + other + "]\n[sub:" + capitals + ":X]\n[sub:" +
+      name.substr(0, 299) + "B:Y]\n[sub:" + name.substr(0, 299) + ":Z]\n[sub:" + name +
+      "a:W]\n"));
+  ASSERT_EQ(area.groups.size(), 2u);
+  ASSERT_EQ(area.items.size(), 2u);
+  EXPECT_EQ(area.items[0].groupIndex, 0);
+  EXPECT_EQ(area.items[0].name, "X");
+  EXPECT_EQ(area.items[1].groupIndex, 1);
+  EXPECT_EQ(area.items[1].name, "Y");
+}
+
 TEST(AreasFromIni, CountsStopAt32767) {
   std::string text;
   for (int i = 0; i <= 32768; ++i) text += "[grp:G" + std::to_string(i) + "]\n";
   text += "[sub:G32767:BEYOND]\n";  // its group is the 32768th, which is left out
   text += "[sub:G32766:LAST]\n";
   for (int i = 0; i < 32767; ++i) text += "[sub:G0:S]\n";
-  IniArea area = messageAreasFromIni(parseIni(text));
+  IniArea area = messageAreasFromIni(iniTextPass(text));
   ASSERT_EQ(area.groups.size(), 32767u);
   EXPECT_EQ(area.groups.back().name, "G32766");
   ASSERT_EQ(area.items.size(), 32767u);
@@ -204,7 +255,7 @@ TEST(AreasFromIni, CountsStopAt32767) {
 }
 
 TEST(TextSectionsFromIni, NamesAndCodes) {
-  IniFile file = parseIni(
+  IniPass file = iniTextPass(
       "[text:INFO]\n name=Information\n"
       "[text:NONAME]\n"
       "[text:LONGERTHAN8]\n name=Long code\n"  // codes hold 16 characters since 3.20
@@ -216,7 +267,7 @@ TEST(TextSectionsFromIni, NamesAndCodes) {
       "[text:C:X]\n name=Colon\n"
       "[text:]\n name=Empty\n"
       "[texts:X]\n name=Look-alike\n");
-  EXPECT_EQ(dump(textSectionsFromIni(file)),
+  EXPECT_EQ(dump(fileAreasFromIni(file).textSections),
             "INFO=Information;NONAME=NONAME;LONGERTHAN8=Long code;"
             "SEVENTEEN_LETTER=SEVENTEEN_LETTERS;RESTRICTED=Ops;=Escapes;=Backslash;=Slash;"
             "=Colon;=Empty;");
@@ -234,7 +285,7 @@ TEST(TextSectionsFromIni, SafeCodes) {
 }
 
 TEST(TextFileDescriptionsFromIni, OneDescriptionPerSectionInFileOrder) {
-  IniFile index = parseIni(
+  IniPass index = iniTextPass(
       "mode=0\r\ncols=1\r\ndesc=Not a file\r\n"  // settings of the whole section
       "[Welcome.txt]\r\n\tdesc=Welcome to the board\r\n"
       "[rules.msg]\r\n\tpath=rules.msg\r\n\tDESC=House rules\r\n\tdesc=Second\r\n"
@@ -243,7 +294,7 @@ TEST(TextFileDescriptionsFromIni, OneDescriptionPerSectionInFileOrder) {
       std::string(90, 'd') + "\r\n");
   EXPECT_EQ(dump(textFileDescriptionsFromIni(index)),
             "Welcome to the board;House rules;nodesc.txt;" + std::string(79, 'd') + ";");
-  EXPECT_TRUE(textFileDescriptionsFromIni(parseIni("mode=0\r\n")).empty());
+  EXPECT_TRUE(textFileDescriptionsFromIni(iniTextPass("mode=0\r\n")).empty());
 }
 
 TEST(AreasFromIni, GarbageGivesConsistentLists) {
@@ -257,7 +308,7 @@ TEST(AreasFromIni, GarbageGivesConsistentLists) {
       const char* piece = pieces[random() % std::size(pieces)];
       bytes += *piece ? std::string(piece) : std::string(1, '\0');
     }
-    IniFile file = parseIni(bytes);
+    IniPass file = iniTextPass(bytes);
     for (const IniArea& area :
          {messageAreasFromIni(file), fileAreasFromIni(file), externalProgramsFromIni(file)}) {
       for (const ItemNode& item : area.items) {
@@ -265,10 +316,11 @@ TEST(AreasFromIni, GarbageGivesConsistentLists) {
         EXPECT_LT(static_cast<std::size_t>(item.groupIndex), area.groups.size());
       }
     }
-    for (const TextSectionNode& section : textSectionsFromIni(file)) {
+    for (const TextSectionNode& section : fileAreasFromIni(file).textSections) {
       EXPECT_TRUE(section.code.empty() || isSafeTextSectionCode(section.code));
     }
-    EXPECT_LE(textFileDescriptionsFromIni(file).size(), file.sections.size());
+    EXPECT_EQ(textFileDescriptionsFromIni(file).size(),
+              testing::parseIniDocument(bytes).sections.size());
   }
 }
 

@@ -18,13 +18,18 @@
 
 #include "bbsdata/ini_file.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/dos_path.h"
 #include "host/dos_text.h"
 #include "host/failures.h"
+#include "host/messages.h"
+#include "host/run_stop.h"
 #include "host/text.h"
 
 namespace zantor {
@@ -37,6 +42,11 @@ namespace {
 constexpr std::size_t maxIncludeDepth = 16;
 constexpr std::size_t maxLineLength = 1024 * 1024;
 constexpr int maxIncludedFiles = 256;
+// The longest path Windows takes. Names on the way that stand for nothing ("." and empty ones)
+// could make a longer one that still leads to a file, and each file it includes would add
+// its own directory's path to the next: the paths of the files being read would then take
+// more memory than everything kept.
+constexpr std::size_t maxIncludePathLength = 32767;
 
 std::string_view trimLeft(std::string_view text) {
   while (!text.empty() && host::isCSpace(text.front())) text.remove_prefix(1);
@@ -62,8 +72,8 @@ bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 // C escapes: \n \r \t \a \b \f \v, \xHH (up to two digits), \ooo (up to three); any other
 // escaped character stands for itself (\\ \" \' \?). A decoded NUL ends the value, as it
 // ends the C string Synchronet decodes into.
-std::string decodeEscapes(std::string_view text) {
-  std::string out;
+void decodeEscapes(std::string_view text, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\\' && i + 1 < text.size()) {
@@ -116,19 +126,6 @@ std::string decodeEscapes(std::string_view text) {
     if (c == '\0') break;
     out += c;
   }
-  return out;
-}
-
-std::string literalValue(std::string_view text) {
-  text = trimLeft(text);
-  if (!text.empty() && text.front() == '"') {
-    text.remove_prefix(1);
-    std::size_t close = text.rfind('"');
-    if (close != std::string_view::npos) text = text.substr(0, close);
-  } else {
-    text = trimRight(text);
-  }
-  return decodeEscapes(text);
 }
 
 // One line of the file, without its line end. False at the end of the text. `tooLong` is set
@@ -149,10 +146,12 @@ bool readLine(host::DosTextReader& text, std::string& line, bool& tooLong) {
   return true;
 }
 
-// Builds an IniFile from its lines, one at a time.
+// Tells a handler the meaning of each line, one at a time.
 class IniParser {
  public:
   enum class Line { plain, include, endOfFile };
+
+  explicit IniParser(IniHandler& handler) : handler_(handler) {}
 
   /// Takes one line; for an `!include` line, `includeName` gets the file it names.
   Line take(std::string_view line, std::string& includeName) {
@@ -160,11 +159,11 @@ class IniParser {
     if (text.empty() || text.front() == ';') return Line::plain;
     if (text.front() == '[') {
       std::size_t close = text.rfind(']');
-      if (close == std::string_view::npos) {
-        target_ = nowhere;
+      inNoSection_ = close == std::string_view::npos;
+      if (inNoSection_) {
+        handler_.noSection();
       } else {
-        file_.sections.push_back({std::string(trim(text.substr(1, close - 1))), {}});
-        target_ = file_.sections.size() - 1;
+        handler_.section(trim(text.substr(1, close - 1)));
       }
       return Line::plain;
     }
@@ -178,82 +177,105 @@ class IniParser {
         return includeName.empty() ? Line::plain : Line::include;
       }
     }
+    if (inNoSection_) return Line::plain;
     std::size_t equal = text.find('=');
     std::size_t colon = text.find(':');
     if (equal == std::string_view::npos && colon == std::string_view::npos) return Line::plain;
     bool literal = colon < equal;
     std::size_t split = literal ? colon : equal;
-    IniKey key{std::string(trim(text.substr(0, split))), {}};
-    key.value =
-        literal ? literalValue(text.substr(split + 1)) : std::string(trim(text.substr(split + 1)));
-    if (target_ == root) {
-      file_.rootKeys.push_back(std::move(key));
-    } else if (target_ != nowhere) {
-      file_.sections[target_].keys.push_back(std::move(key));
+    std::string_view name = trim(text.substr(0, split));
+    if (literal) {
+      decodeLiteral(text.substr(split + 1), value_);
+      handler_.key(name, value_);
+    } else {
+      handler_.key(name, trim(text.substr(split + 1)));
     }
     return Line::plain;
   }
 
-  IniFile finish() { return std::move(file_); }
-
  private:
-  static constexpr std::size_t root = SIZE_MAX;
-  static constexpr std::size_t nowhere = SIZE_MAX - 1;
+  static void decodeLiteral(std::string_view text, std::string& out) {
+    text = trimLeft(text);
+    if (!text.empty() && text.front() == '"') {
+      text.remove_prefix(1);
+      std::size_t close = text.rfind('"');
+      if (close != std::string_view::npos) text = text.substr(0, close);
+    } else {
+      text = trimRight(text);
+    }
+    decodeEscapes(text, out);
+  }
 
-  IniFile file_;
-  std::size_t target_ = root;
+  IniHandler& handler_;
+  bool inNoSection_ = false;  // after a '[' line without its ']'
+  std::string value_;         // the decoded value of a literal line
 };
 
 class IniLoader {
  public:
-  explicit IniLoader(Host& host) : host_(host) {}
+  IniLoader(Host& host, IniHandler& handler, const IniReading& reading)
+      : host_(host), parser_(handler), reading_(reading) {}
 
   /// Reads one file into the parser; false when it does not exist.
   bool read(const std::string& dosPath) {
     std::optional<std::filesystem::path> id = identity(dosPath);
     if (!id) return false;
-    host::InputFile input = host_.files.openForReading(dosPath);
-    if (!input.isOpen()) {
-      if (input.missing()) return false;
-      stopOnReadFailure(host_, dosPath, input.error());
+    try {
+      host::InputFile input = host_.files.openForReading(dosPath);
+      if (!input.isOpen()) {
+        if (input.missing()) return false;
+        stopOnReadFailure(host_, dosPath, input.error());
+      }
+      open_.push_back(std::move(*id));
+      host::DosTextReader text(input);
+      // One line at a time, the included files' lines in the same buffer: what a line says is
+      // taken before the next one is read.
+      std::string includeName;
+      bool tooLong = false;
+      while (readLine(text, line_, tooLong)) {
+        IniParser::Line kind = parser_.take(line_, includeName);
+        if (kind == IniParser::Line::endOfFile) break;
+        if (kind == IniParser::Line::include) include(dosPath, includeName);
+      }
+      if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
+      // A file included again and again is told once.
+      if (tooLong && reading_.warnings &&
+          std::find(toldLong_.begin(), toldLong_.end(), open_.back()) == toldLong_.end()) {
+        toldLong_.push_back(open_.back());
+        warn(host_, host_.files.shownPath(dosPath) + ": a line longer than " +
+                        std::to_string(maxLineLength) + " characters keeps only its first " +
+                        std::to_string(maxLineLength));
+      }
+      open_.pop_back();
+    } catch (const std::bad_alloc&) {
+      // The innermost file being read when memory ran out: the one the sysop should look at.
+      reportNoMemoryToRead(host_, dosPath);
+      stopRun(1);
     }
-    open_.push_back(std::move(*id));
-    host::DosTextReader text(input);
-    std::string line;
-    std::string includeName;
-    bool tooLong = false;
-    while (readLine(text, line, tooLong)) {
-      IniParser::Line kind = parser_.take(line, includeName);
-      if (kind == IniParser::Line::endOfFile) break;
-      if (kind == IniParser::Line::include) include(dosPath, includeName);
-    }
-    if (input.failed()) stopOnReadFailure(host_, dosPath, input.error());
-    if (tooLong) {
-      warn(host_, dosPath + ": a line longer than " + std::to_string(maxLineLength) +
-                      " characters keeps only its first " + std::to_string(maxLineLength));
-    }
-    open_.pop_back();
     return true;
-  }
-
-  IniFile finish() {
-    IniFile file = parser_.finish();
-    file.includes = std::move(includes_);
-    return file;
   }
 
  private:
   void include(const std::string& includingPath, const std::string& name) {
     std::string path = host::dosPathBeside(includingPath, name);
+    if (path.size() > maxIncludePathLength) {
+      if (std::exchange(warnedLength_, true) || !reading_.warnings) return;
+      warn(host_, host_.files.shownPath(includingPath) +
+                      ": an !include of a path longer than " +
+                      std::to_string(maxIncludePathLength) + " characters is left out");
+      return;
+    }
     if (open_.size() > maxIncludeDepth) {
-      if (std::exchange(warnedDepth_, true)) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: includes nest " +
+      if (std::exchange(warnedDepth_, true) || !reading_.warnings) return;
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: includes nest " +
                       std::to_string(maxIncludeDepth) + " files deep at most");
       return;
     }
     if (included_ >= maxIncludedFiles) {
-      if (std::exchange(warnedCount_, true)) return;
-      warn(host_, includingPath + ": the !include of " + path + " is left out: a file includes " +
+      if (std::exchange(warnedCount_, true) || !reading_.warnings) return;
+      warn(host_, host_.files.shownPath(includingPath) + ": the !include of " +
+                      host_.files.shownPath(path) + " is left out: a file includes " +
                       std::to_string(maxIncludedFiles) + " files at most, with those they include");
       return;
     }
@@ -263,7 +285,7 @@ class IniLoader {
       if (reading == *id) return;  // a cycle: the file is already being read
     }
     ++included_;
-    includes_.push_back({includingPath, path});
+    if (reading_.included) reading_.included(includingPath, path);
     read(path);
   }
 
@@ -279,41 +301,38 @@ class IniLoader {
 
   Host& host_;
   IniParser parser_;
-  std::vector<std::filesystem::path> open_;
-  std::vector<IniFile::Include> includes_;
+  const IniReading& reading_;
+  std::string line_;
+  std::vector<std::filesystem::path> open_;  // the files being read, the outermost first
+  std::vector<std::filesystem::path> toldLong_;  // the files told of a line too long
   int included_ = 0;
   bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
   bool warnedCount_ = false;
+  bool warnedLength_ = false;
 };
 
 }  // namespace
 
-const std::string* IniSection::find(std::string_view key) const {
-  for (const IniKey& candidate : keys) {
-    if (iniNamesEqual(candidate.name, key)) return &candidate.value;
-  }
-  return nullptr;
-}
-
-IniFile parseIni(std::string_view bytes) {
+void parseIni(std::string_view bytes, IniHandler& handler) {
   host::StringSource source{std::string(bytes)};
   host::DosTextReader text(source);
-  IniParser parser;
+  IniParser parser(handler);
   std::string line;
   std::string includeName;
   bool tooLong = false;
   while (readLine(text, line, tooLong)) {
     if (parser.take(line, includeName) == IniParser::Line::endOfFile) break;
   }
-  return parser.finish();
 }
 
-std::optional<IniFile> loadIniFile(Host& host, std::string_view dosPath) {
-  IniLoader loader(host);
-  if (!loader.read(std::string(dosPath))) return std::nullopt;
-  IniFile file = loader.finish();
-  file.path = dosPath;
-  return file;
+IniPass iniTextPass(std::string bytes) {
+  return [bytes = std::move(bytes)](IniHandler& handler) { parseIni(bytes, handler); };
+}
+
+bool loadIni(Host& host, std::string_view dosPath, IniHandler& handler,
+             const IniReading& reading) {
+  IniLoader loader(host, handler, reading);
+  return loader.read(std::string(dosPath));
 }
 
 std::string foldIniName(std::string_view name) { return host::asciiLowerCase(name); }

@@ -8,22 +8,33 @@
 
 #include "host/run_stop.h"
 #include "support/temp_dir.h"
+#include "test_support/ini_document.h"
 
 namespace zantor {
 namespace {
 
+using testing::IniDocument;
+using testing::parseIniDocument;
 using testing::TempDir;
 using testing::writeFile;
 
 // The file in one line: root keys, then "[section]key=value;" for each section.
-std::string dump(const IniFile& file) {
+std::string dump(const IniDocument& file) {
   std::string out;
-  for (const IniKey& key : file.rootKeys) out += key.name + "=" + key.value + ";";
-  for (const IniSection& section : file.sections) {
+  for (const IniDocument::Key& key : file.rootKeys) out += key.name + "=" + key.value + ";";
+  for (const IniDocument::Section& section : file.sections) {
     out += "[" + section.name + "]";
-    for (const IniKey& key : section.keys) out += key.name + "=" + key.value + ";";
+    for (const IniDocument::Key& key : section.keys) out += key.name + "=" + key.value + ";";
   }
   return out;
+}
+
+// The file at `dosPath` read whole, or nothing when it does not exist.
+std::optional<IniDocument> loadDocument(Host& host, std::string_view dosPath,
+                                        const IniReading& reading = {}) {
+  IniDocument document;
+  if (!loadIni(host, dosPath, document, reading)) return std::nullopt;
+  return document;
 }
 
 TEST(ParseIni, DialectRules) {
@@ -72,11 +83,11 @@ TEST(ParseIni, DialectRules) {
       {"duplicate sections both kept", "[a]\nk=1\n[A]\nk=2\n", "[a]k=1;[A]k=2;"},
       {"empty file", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(dump(parseIni(c.text)), c.parsed) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(dump(parseIniDocument(c.text)), c.parsed) << c.name;
 }
 
 TEST(ParseIni, FirstOfDuplicateKeysCountsAndNamesIgnoreCase) {
-  IniFile file = parseIni("[Sub:Local:GENERAL]\nDescription=First\ndescription=Second\n");
+  IniDocument file = parseIniDocument("[Sub:Local:GENERAL]\nDescription=First\ndescription=Second\n");
   ASSERT_EQ(file.sections.size(), 1u);
   const std::string* description = file.sections[0].find("DESCRIPTION");
   ASSERT_NE(description, nullptr);
@@ -90,7 +101,7 @@ TEST(ParseIni, FirstOfDuplicateKeysCountsAndNamesIgnoreCase) {
 TEST(ParseIni, LongLinesAreKeptWhole) {
   std::string value(300000, 'x');
   value[150000] = ' ';
-  IniFile file = parseIni("[" + std::string(5000, 's') + "]\r\nk=" + value + "\r\nj=2\r\n");
+  IniDocument file = parseIniDocument("[" + std::string(5000, 's') + "]\r\nk=" + value + "\r\nj=2\r\n");
   ASSERT_EQ(file.sections.size(), 1u);
   EXPECT_EQ(file.sections[0].name.size(), 5000u);
   ASSERT_EQ(file.sections[0].keys.size(), 2u);
@@ -99,16 +110,16 @@ TEST(ParseIni, LongLinesAreKeptWhole) {
 }
 
 // Whatever the bytes, names come out as trimmed single lines.
-void expectWellFormed(const IniFile& file, const std::string& bytes) {
+void expectWellFormed(const IniDocument& file, const std::string& bytes) {
   auto blank = [](char c) { return std::string_view(" \t\r\n\v\f").find(c) != std::string::npos; };
   auto wellFormed = [&](const std::string& name) {
     return name.find('\n') == std::string::npos && name.find('\0') == std::string::npos &&
            (name.empty() || (!blank(name.front()) && !blank(name.back())));
   };
-  for (const IniKey& key : file.rootKeys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
-  for (const IniSection& section : file.sections) {
+  for (const IniDocument::Key& key : file.rootKeys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+  for (const IniDocument::Section& section : file.sections) {
     EXPECT_TRUE(wellFormed(section.name)) << bytes.size();
-    for (const IniKey& key : section.keys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+    for (const IniDocument::Key& key : section.keys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
   }
 }
 
@@ -121,7 +132,7 @@ TEST(ParseIni, BinaryGarbageNeverBreaksIt) {
     for (char& c : bytes) {
       c = random() % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
     }
-    expectWellFormed(parseIni(bytes), bytes);
+    expectWellFormed(parseIniDocument(bytes), bytes);
   }
 }
 
@@ -129,9 +140,9 @@ TEST(ParseIni, EveryTruncationOfARealLookingFileParses) {
   const std::string text =
       "settings=0\r\n[grp:Main]\r\n\tdescription=Main\r\n[sub:Main:GEN]\r\n"
       "\tdescription=General\r\n\ttagline: \"a\\tb\"\r\n";
-  IniFile whole = parseIni(text);
+  IniDocument whole = parseIniDocument(text);
   for (std::size_t n = 0; n <= text.size(); ++n) {
-    IniFile part = parseIni(text.substr(0, n));
+    IniDocument part = parseIniDocument(text.substr(0, n));
     expectWellFormed(part, text.substr(0, n));
     EXPECT_LE(part.sections.size(), whole.sections.size()) << n;
   }
@@ -140,14 +151,14 @@ TEST(ParseIni, EveryTruncationOfARealLookingFileParses) {
             "tagline=a\tb;");
 }
 
-class LoadIniFileTest : public ::testing::Test {
+class LoadIniTest : public ::testing::Test {
  protected:
-  LoadIniFileTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
+  LoadIniTest() : files_(dir_.path(), dir_.path()), host_{files_, console_} {}
 
   // The parsed file, "missing", or "stop" when the run ended.
   std::string load(std::string_view dosPath) {
     try {
-      std::optional<IniFile> file = loadIniFile(host_, dosPath);
+      std::optional<IniDocument> file = loadDocument(host_, dosPath);
       return file ? dump(*file) : "missing";
     } catch (const RunStop&) {
       return "stop";
@@ -160,7 +171,7 @@ class LoadIniFileTest : public ::testing::Test {
   Host host_;
 };
 
-TEST_F(LoadIniFileTest, IncludesStandInPlaceOfTheirLineRelativeToTheIncludingFile) {
+TEST_F(LoadIniTest, IncludesStandInPlaceOfTheirLineRelativeToTheIncludingFile) {
   writeFile(dir_ / "sbbs/ctrl/msgs.ini",
             "top=1\r\n[grp:Main]\r\n!include more/Subs.INI\r\n\tafter=1\r\n[grp:Last]\r\n");
   // Found without regard to case; "../" is relative to ctrl/more, where subs.ini lies.
@@ -172,7 +183,7 @@ TEST_F(LoadIniFileTest, IncludesStandInPlaceOfTheirLineRelativeToTheIncludingFil
   EXPECT_EQ(console_.str(), "");
 }
 
-TEST_F(LoadIniFileTest, AbsoluteIncludePath) {
+TEST_F(LoadIniTest, AbsoluteIncludePath) {
   writeFile(dir_ / "elsewhere/common.ini", "[common]\nk=v\n");
   // A drive letter stands for the view's drive root.
   writeFile(dir_ / "ctrl/drive.ini", "!include C:\\ELSEWHERE\\COMMON.INI\n");
@@ -182,14 +193,14 @@ TEST_F(LoadIniFileTest, AbsoluteIncludePath) {
             "!include " + (dir_ / "elsewhere/common.ini").string() + "\n");
   host::FileSystem machine(testing::nativeDriveRoot(), dir_.path());
   Host host{machine, console_};
-  std::optional<IniFile> file = loadIniFile(host, "ctrl\\native.ini");
+  std::optional<IniDocument> file = loadDocument(host, "ctrl\\native.ini");
   ASSERT_TRUE(file);
   EXPECT_EQ(dump(*file), "[common]k=v;");
 }
 
 // The file system keeps its directory listings for the run: each test writes its files first.
 
-TEST_F(LoadIniFileTest, IncludeCyclesEnd) {
+TEST_F(LoadIniTest, IncludeCyclesEnd) {
   writeFile(dir_ / "self.ini", "[self]\n!include self.ini\n!include SELF.INI\nk=1\n");
   writeFile(dir_ / "a.ini", "[a]\n!include b.ini\n");
   writeFile(dir_ / "b.ini", "[b]\n!include ./sub/../a.ini\n!include c.ini\n");
@@ -201,7 +212,7 @@ TEST_F(LoadIniFileTest, IncludeCyclesEnd) {
   EXPECT_EQ(load("twice.ini"), "[c][c]");
 }
 
-TEST_F(LoadIniFileTest, IncludeDepthAndCountAreBounded) {
+TEST_F(LoadIniTest, IncludeDepthAndCountAreBounded) {
   // A chain of 30 files: the top one and 16 nested includes are read.
   for (int i = 0; i < 30; ++i) {
     writeFile(dir_ / ("chain" + std::to_string(i) + ".ini"),
@@ -217,33 +228,82 @@ TEST_F(LoadIniFileTest, IncludeDepthAndCountAreBounded) {
   std::string expected;
   for (int i = 0; i <= 16; ++i) expected += "[" + std::to_string(i) + "]";
   EXPECT_EQ(load("chain0.ini"), expected);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: chain16.ini: the !include of chain17.ini is left out: includes "
-            "nest 16 files deep at most\n");
+  // Each file named as it is on the disk.
+  auto shown = [&](const char* name) { return (dir_ / name).make_preferred().string(); };
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("chain16.ini") + ": the !include of " +
+                                shown("chain17.ini") +
+                                " is left out: includes nest 16 files deep at most\n");
   console_.str("");
-  std::optional<IniFile> fan = loadIniFile(host_, "fan0.ini");
+  std::optional<IniDocument> fan = loadDocument(host_, "fan0.ini");
   ASSERT_TRUE(fan);
   EXPECT_EQ(fan->sections.size(), 257u);
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: fan10.ini: the !include of fan11.ini is left out: a file includes "
-            "256 files at most, with those they include\n");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + shown("fan10.ini") + ": the !include of " +
+                                shown("fan11.ini") +
+                                " is left out: a file includes 256 files at most, with those "
+                                "they include\n");
+  // Each file included is told as it is reached; a second reading tells no limit again.
+  console_.str("");
+  IniReading quiet{false, {}};
+  int included = 0;
+  quiet.included = [&](std::string_view, std::string_view) { ++included; };
+  ASSERT_TRUE(loadDocument(host_, "fan0.ini", quiet));
+  ASSERT_TRUE(loadDocument(host_, "chain0.ini", quiet));
+  EXPECT_EQ(included, 256 + 16);
+  EXPECT_EQ(console_.str(), "");
 }
 
-TEST_F(LoadIniFileTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
+// A path that only names things that stand for nothing can lead to a file however long it is;
+// beyond the longest path Windows takes it is left out, once told.
+TEST_F(LoadIniTest, AnIncludePathLongerThanAnySystemTakesIsLeftOut) {
+  std::string far;
+  for (int i = 0; i < 16384; ++i) far += "./";
+  writeFile(dir_ / "c.ini", "[c]\n");
+  writeFile(dir_ / "top.ini", "!include " + far + "c.ini\n!include " + far + "c.ini\n!include " +
+                                  far.substr(0, 200) + "c.ini\n");
+  EXPECT_EQ(load("top.ini"), "[c]");
+  EXPECT_EQ(console_.str(), "zantor: warning: " + (dir_ / "top.ini").make_preferred().string() +
+                                ": an !include of a path longer than 32767 characters is left "
+                                "out\n");
+}
+
+// Memory that runs out while a file is read: the message names the file being read, the
+// included one where it was reached.
+TEST_F(LoadIniTest, MemoryRunningOutNamesTheFileBeingRead) {
+  writeFile(dir_ / "ctrl/msgs.ini", "[grp:Main]\n!include Subs.ini\n[grp:Last]\n");
+  writeFile(dir_ / "ctrl/subs.ini", "[sub:Main:A]\n[sub:Main:B]\n");
+  struct Greedy : IniHandler {
+    void section(std::string_view name) override {
+      if (name == "sub:Main:B") throw std::bad_alloc();
+    }
+    void key(std::string_view, std::string_view) override {}
+  } greedy;
+  EXPECT_THROW(loadIni(host_, "C:\\CTRL\\MSGS.INI", greedy), RunStop);
+  EXPECT_EQ(console_.str(), "\x1b[0;1;31mInsufficient memory available to load file.\n\x1b[0;36m" +
+                                (dir_ / "ctrl/subs.ini").make_preferred().string() +
+                                ": not enough memory left to read the file\n\x1b[0m");
+}
+
+TEST_F(LoadIniTest, ALineBeyondAMegabyteKeepsItsFirstMegabyteWithAWarning) {
   const std::string value(1024 * 1024 + 10, 'v');
   writeFile(dir_ / "long.ini", "[s]\nk=" + value + "\nj=2\n");
-  std::optional<IniFile> file = loadIniFile(host_, "long.ini");
+  // Included three times, it is told once, as it is on the disk.
+  const std::string warning = "zantor: warning: " + (dir_ / "long.ini").make_preferred().string() +
+                              ": a line longer than 1048576 characters keeps only its first "
+                              "1048576\n";
+  writeFile(dir_ / "thrice.ini", "!include long.ini\n!include long.ini\n!include LONG.INI\n");
+  ASSERT_TRUE(loadDocument(host_, "thrice.ini"));
+  EXPECT_EQ(console_.str(), warning);
+  console_.str("");
+  std::optional<IniDocument> file = loadDocument(host_, "long.ini");
   ASSERT_TRUE(file);
   ASSERT_EQ(file->sections.size(), 1u);
   ASSERT_EQ(file->sections[0].keys.size(), 2u);
   EXPECT_EQ(file->sections[0].keys[0].value, value.substr(0, 1024 * 1024 - 2));
   EXPECT_EQ(file->sections[0].keys[1].value, "2");
-  EXPECT_EQ(console_.str(),
-            "zantor: warning: long.ini: a line longer than 1048576 characters keeps only its "
-            "first 1048576\n");
+  EXPECT_EQ(console_.str(), warning);
 }
 
-TEST_F(LoadIniFileTest, MissingFileIsToldUnreadableOneEndsTheRun) {
+TEST_F(LoadIniTest, MissingFileIsToldUnreadableOneEndsTheRun) {
   std::filesystem::create_directories(dir_ / "ctrl/file.ini");
   EXPECT_EQ(load("C:\\CTRL\\MSGS.INI"), "missing");
   EXPECT_EQ(console_.str(), "");
@@ -254,7 +314,7 @@ TEST_F(LoadIniFileTest, MissingFileIsToldUnreadableOneEndsTheRun) {
                 ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
 
-TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
+TEST_F(LoadIniTest, UnreadableIncludedFileEndsTheRunNamingIt) {
   writeFile(dir_ / "ctrl/xtrn.ini", "[sec:MAIN]\n!include Progs\n");
   std::filesystem::create_directories(dir_ / "ctrl/progs");
   EXPECT_EQ(load("C:\\CTRL\\XTRN.INI"), "stop");
@@ -264,7 +324,7 @@ TEST_F(LoadIniFileTest, UnreadableIncludedFileEndsTheRunNamingIt) {
                 ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
 
-TEST_F(LoadIniFileTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
+TEST_F(LoadIniTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
   writeFile(dir_ / "ctrl/msgs.ini", "[grp:Main]\n!include Subs.ini\n");
   writeFile(dir_ / "ctrl/subs.ini", "[sub:Main:A]\n");
   for (host::IoOp failing : {host::IoOp::open, host::IoOp::read}) {
@@ -279,7 +339,7 @@ TEST_F(LoadIniFileTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
   }
 }
 
-TEST_F(LoadIniFileTest, ReadErrorEndsTheRun) {
+TEST_F(LoadIniTest, ReadErrorEndsTheRun) {
   writeFile(dir_ / "msgs.ini", "[grp:Main]\n");
   files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::read; });
   EXPECT_EQ(load("MSGS.INI"), "stop");

@@ -23,7 +23,9 @@ void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
   lists.fromIni = readConfiguration(
       config, host, "MSGS",
-      [&](const IniFile& msgs) { appendIniArea(lists, messageAreasFromIni(msgs), host); },
+      [&](const IniPass& msgs, std::string_view path) {
+        appendIniArea(lists, messageAreasFromIni(msgs), path, host);
+      },
       [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });
 }
 

@@ -120,8 +120,8 @@ TEST(ReadMessageAreas, AnIniBeyondTheListLimitWarnsAndKeepsTheFirst) {
   EXPECT_EQ(bbs.lists.groupCount(), INT16_MAX);
   EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
   for (const char* what : {"groups", "items"}) {
-    EXPECT_NE(result.console.find(std::string("zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI holds "
-                                              "more than 32767 ") +
+    EXPECT_NE(result.console.find("zantor: warning: " + bbs.shown("ctrl/msgs.ini") +
+                                  " holds more than 32767 " +
                                   what + ": only the first 32767 are used\n"),
               std::string::npos)
         << what;

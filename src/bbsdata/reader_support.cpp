@@ -13,7 +13,7 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
 
 void warnListCut(Host& host, std::string_view path, std::string_view what) {
   const std::string limit = std::to_string(maxListSize);
-  warn(host, std::string(path) + " holds more than " + limit + " " + std::string(what) +
+  warn(host, host.files.shownPath(path) + " holds more than " + limit + " " + std::string(what) +
                  ": only the first " + limit + " are used");
 }
 
@@ -32,52 +32,50 @@ void stopOnEarlyEnd(Host& host, std::string_view path, const host::InputFile& fi
   stopOnShortFile(host, path);
 }
 
-std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
-                                        std::string_view iniPath) {
+bool iniInPlaceOf(Host& host, std::string_view cnfPath, std::string_view iniPath) {
   // Synchronet 3.20 and later read only the .ini form; the upgrade leaves the binary form in
   // place, never updated again. So the .ini wins wherever it exists.
-  if (!host.files.findExisting(iniPath)) return std::nullopt;
-  std::optional<IniFile> ini = loadIniOrStop(host, iniPath);
-  if (!ini) return ini;
+  if (!host.files.findExisting(iniPath)) return false;
   warnOlderFormIgnored(host, iniPath, cnfPath);
-  // Synchronet 3.20 and 3.21 follow an !include in its configuration files; 3.22 and later
-  // read the configuration without them.
-  for (const IniFile::Include& include : ini->includes) {
-    std::string text = include.includingPath;
-    text += " includes ";
-    text += include.includedPath;
-    text +=
-        " with !include, which Synchronet 3.22 and later ignore in its configuration files: "
-        "what it holds is read here, but the BBS will not see it. Put its lines in place of "
-        "the !include line.";
-    warn(host, text);
+  return true;
+}
+
+IniPass iniFilePass(Host& host, std::string path, bool warnIncludes) {
+  IniReading reading;
+  if (warnIncludes) {
+    // Synchronet 3.20 and 3.21 follow an !include in its configuration files; 3.22 and later
+    // read the configuration without them.
+    reading.included = [&host](std::string_view includingPath, std::string_view includedPath) {
+      std::string text = host.files.shownPath(includingPath);
+      text += " includes ";
+      text += host.files.shownPath(includedPath);
+      text +=
+          " with !include, which Synchronet 3.22 and later ignore in its configuration files: "
+          "what it holds is read here, but the BBS will not see it. Put its lines in place of "
+          "the !include line.";
+      warn(host, text);
+    };
   }
-  return ini;
+  // A reader that reads the file again has been told all of this already.
+  return [&host, path = std::move(path), reading = std::move(reading),
+          passes = 0](IniHandler& handler) mutable {
+    if (passes++ == 1) reading = IniReading{false, {}};
+    loadIni(host, path, handler, reading);
+  };
 }
 
 void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath) {
   if (!host.files.findExisting(olderPath)) return;
-  std::string text(readPath);
+  std::string text = host.files.shownPath(readPath);
   text += " is read; the older ";
-  text += olderPath;
+  text += host.files.shownPath(olderPath);
   text += " beside it is ignored, as Synchronet ignores it";
   warn(host, text);
 }
 
-std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path) {
-  try {
-    return loadIniFile(host, path);
-  } catch (const std::bad_alloc&) {
-    // Unlike the records of the binary form, the text of an .ini is held whole while it is
-    // taken apart.
-    reportError(host, noMemoryForFirstNode);
-    stopRun(1);
-  }
-}
-
-void appendIniArea(AreaLists& lists, const IniArea& area, Host& host) {
-  if (area.groupsCut) warnListCut(host, area.path, "groups");
-  if (area.itemsCut) warnListCut(host, area.path, "items");
+void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host) {
+  if (area.groupsCut) warnListCut(host, path, "groups");
+  if (area.itemsCut) warnListCut(host, path, "items");
   std::size_t group = 0;
   appendGroupTable(lists, static_cast<int>(area.groups.size()), host,
                    [&] { return area.groups[group++]; });

@@ -119,38 +119,41 @@ void parseConfigurationFile(Host& host, std::string_view path, Parse parse,
   }
 }
 
-/// loadIniFile; a file too large for the memory left ends the run with noMemoryForFirstNode.
-std::optional<IniFile> loadIniOrStop(Host& host, std::string_view path);
+/// A pass over the .ini file at `path` as the readers read it: through the host's files,
+/// with the file's warnings on the first pass only. With `warnIncludes`, as for Synchronet's
+/// configuration files, which it reads without includes since 3.22, the first pass also warns
+/// of each file included.
+IniPass iniFilePass(Host& host, std::string path, bool warnIncludes);
 
-/// The .ini form of a configuration at `iniPath`, read wherever it exists; a binary form at
-/// `cnfPath` beside it is then ignored, with a warning. Empty when the .ini does not exist:
-/// the binary form is then read (and its absence reported) as always. An .ini that exists but
-/// cannot be read ends the run naming it (see loadIniOrStop).
-std::optional<IniFile> loadIniInPlaceOf(Host& host, std::string_view cnfPath,
-                                        std::string_view iniPath);
+/// Whether the .ini form of a configuration at `iniPath` exists, to be read in place of the
+/// binary form at `cnfPath` beside it, which is then ignored, with a warning. When it does
+/// not, the binary form is read (and its absence reported) as always.
+bool iniInPlaceOf(Host& host, std::string_view cnfPath, std::string_view iniPath);
 
 /// Warns that the file at `olderPath`, when it exists, is ignored for `readPath` beside it.
 void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_view olderPath);
 
-/// Gives the configuration file `synchronetPath` + "CTRL\<name>.INI" to `appendIni` where it
-/// exists (see loadIniInPlaceOf), or reads "CTRL\<name>.CNF" with `parse` (see
-/// parseConfigurationFile). True when the .ini form was read.
+/// Gives a pass over the configuration file `synchronetPath` + "CTRL\<name>.INI" and its path
+/// to `appendIni` where it exists (see iniInPlaceOf), or reads "CTRL\<name>.CNF" with `parse`
+/// (see parseConfigurationFile). True when the .ini form was read.
 template <typename AppendIni, typename Parse>
 bool readConfiguration(const Config& config, Host& host, std::string_view name, AppendIni appendIni,
                        Parse parse) {
   std::string stem = config.synchronetPath.str() + "CTRL\\";
   stem += name;
   const std::string path = stem + ".CNF";
-  if (std::optional<IniFile> ini = loadIniInPlaceOf(host, path, stem + ".INI")) {
-    appendIni(*ini);
+  const std::string iniPath = stem + ".INI";
+  if (iniInPlaceOf(host, path, iniPath)) {
+    appendIni(iniFilePass(host, iniPath, true), iniPath);
     return true;
   }
   parseConfigurationFile(host, path, parse, stem + ".INI");
   return false;
 }
 
-/// Appends an area read from an .ini file, with the progress row of its binary form.
-void appendIniArea(AreaLists& lists, const IniArea& area, Host& host);
+/// Appends an area read from the .ini file at `path`, with the progress row of its binary
+/// form.
+void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host);
 
 /// Reads a group table: a count, then that many records of a 41-byte name and `restSize`
 /// bytes more, one GroupNode each, a dot for every group after the first. The access

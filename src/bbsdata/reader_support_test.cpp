@@ -333,8 +333,8 @@ TEST(IniReaders, TheIniFormWinsWhereBothExist) {
     EXPECT_FALSE(result.stopStatus);
     EXPECT_EQ(bbs.lists.groupCount(), 2);
     EXPECT_EQ(bbs.lists.itemCount(), 2);
-    EXPECT_EQ(result.warnings, "zantor: warning: C:\\SBBS\\" + upperDos(reader.iniFile) +
-                                   " is read; the older C:\\SBBS\\" + upperDos(reader.cnfFile) +
+    EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown(reader.iniFile) +
+                                   " is read; the older " + bbs.shown(reader.cnfFile) +
                                    " beside it is ignored, as Synchronet ignores it\n");
     // A .cnf that cannot be opened no longer matters.
     SbbsFixture broken;
@@ -393,25 +393,26 @@ TEST(IniReaders, RequirementsAndEventOnlyAsTheBinaryFormHasThem) {
 }
 
 // Synchronet 3.22 reads its configuration without includes: what one brings is still read,
-// with a warning for each file included; a text section's index includes without one.
+// with a warning for each file included; a text section's index includes without one. The
+// sub-board before its group has the file read twice: the warnings are not repeated.
 TEST(IniReaders, IncludesAreFollowedWithAWarning) {
   SbbsFixture bbs;
   bbs.diagnosticsApart = true;
-  bbs.write("ctrl/msgs.ini", "[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
+  bbs.write("ctrl/msgs.ini", "[sub:Net:EARLY]\n[grp:Main]\n!include more.ini\n[sub:Main:GEN]\n");
   bbs.write("ctrl/more.ini", "[grp:Net]\n!include most.ini\n");
   bbs.write("ctrl/most.ini", "[sub:Net:CHAT]\n");
   SbbsFixture::Result result = bbs.run(readMessageAreas);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(bbs.lists.groupCount(), 2);
-  EXPECT_EQ(bbs.lists.itemCount(), 2);
+  EXPECT_EQ(bbs.lists.itemCount(), 3);
   const std::string rest =
       " with !include, which Synchronet 3.22 and later ignore in its configuration files: what "
       "it holds is read here, but the BBS will not see it. Put its lines in place of the "
       "!include line.\n";
-  EXPECT_EQ(result.warnings,
-            "zantor: warning: C:\\SBBS\\CTRL\\MSGS.INI includes C:\\SBBS\\CTRL\\more.ini" + rest +
-                "zantor: warning: C:\\SBBS\\CTRL\\more.ini includes C:\\SBBS\\CTRL\\most.ini" +
-                rest);
+  EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown("ctrl/msgs.ini") + " includes " +
+                                 bbs.shown("ctrl/more.ini") + rest + "zantor: warning: " +
+                                 bbs.shown("ctrl/more.ini") + " includes " +
+                                 bbs.shown("ctrl/most.ini") + rest);
 
   SbbsFixture text;
   text.diagnosticsApart = true;

@@ -1,7 +1,8 @@
 #include "bbsdata/text_files.h"
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/reader_support.h"
@@ -25,18 +26,24 @@ void skipWhiteSpace(host::DosTextReader& text) {
   while (host::isCSpace(text.peek())) text.get();
 }
 
+// The text files of every section share one list. Once it is full, the sections after are
+// read for nothing more: the warning is told once, at the file that filled it.
+bool listIsFull(AreaLists& lists, std::string_view path, Host& host, bool& toldFull) {
+  if (lists.items.size() < maxListSize) return false;
+  if (!std::exchange(toldFull, true)) {
+    warnListCut(host, path, "text files with those of the sections before it");
+  }
+  return true;
+}
+
 void readIndexFile(host::DosTextReader& text, std::int16_t section, std::string_view path,
-                   AreaLists& lists, Host& host) {
+                   AreaLists& lists, Host& host, bool& toldFull) {
   if (text.get() == host::endOfText) return;  // empty, or a Ctrl-Z first
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
   while (readIndexEntry(text, item.name)) {
-    // The text files of every section share one list.
-    if (lists.items.size() >= maxListSize) {
-      warnListCut(host, path, "text files with those of the sections before it");
-      return;
-    }
+    if (listIsFull(lists, path, host, toldFull)) return;
     appendTextFile(lists, item, host, laterMessage);
   }
 }
@@ -48,21 +55,25 @@ std::string indexPath(const Config& config, std::string_view code, std::string_v
   return path;
 }
 
-// The .INI form of a section's index; false when it does not exist.
-bool readIniIndex(const std::string& path, std::int16_t section, AreaLists& lists, Host& host) {
-  std::optional<IniFile> index = loadIniOrStop(host, path);
-  if (!index) return false;
+// The .INI form of a section's index; false when it does not exist. Its includes are
+// followed without a word: Synchronet reads these files with a reader that follows them.
+bool readIniIndex(const std::string& path, std::int16_t section, AreaLists& lists, Host& host,
+                  bool& toldFull) {
+  bool exists = false;
+  bool cut = false;
+  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(
+      [&](IniHandler& handler) { exists = loadIni(host, path, handler); }, &cut);
+  if (!exists) return false;
+  if (cut) {
+    // Its own limit fills the list, whatever the sections before it hold: told once, so.
+    warnListCut(host, path, "text files");
+    toldFull = true;
+  }
   const std::string laterMessage = noMemoryForLaterTextFile(path);
   ItemNode item;
   item.groupIndex = section;
-  bool cut = false;
-  std::vector<ItemName> descriptions = textFileDescriptionsFromIni(*index, &cut);
-  if (cut) warnListCut(host, path, "text files");
   for (const ItemName& description : descriptions) {
-    if (lists.items.size() >= maxListSize) {
-      if (!cut) warnListCut(host, path, "text files with those of the sections before it");
-      return true;
-    }
+    if (listIsFull(lists, path, host, toldFull)) return true;
     item.name = description;
     appendTextFile(lists, item, host, laterMessage);
   }
@@ -102,6 +113,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
     return group;
   });
   const int sections = static_cast<int>(lists.textSections.size());
+  bool toldFull = false;
   for (int s = 0; s < sections; ++s) {
     restartProgressRow(host);
     std::string_view code = lists.textSections[s].code.view();
@@ -111,7 +123,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
     std::string path = indexPath(config, code, ".IXT");
     // Since 3.18 the .INI form is the live one; an .IXT beside it is what the upgrade left.
     std::string iniPath = indexPath(config, code, ".INI");
-    if (readIniIndex(iniPath, static_cast<std::int16_t>(s), lists, host)) {
+    if (readIniIndex(iniPath, static_cast<std::int16_t>(s), lists, host, toldFull)) {
       warnOlderFormIgnored(host, iniPath, path);
       continue;
     }
@@ -121,7 +133,7 @@ void readTextFiles(AreaLists& lists, const Config& config, Host& host) {
       stopOnReadFailure(host, path, file.error());
     }
     host::DosTextReader text(file);
-    readIndexFile(text, static_cast<std::int16_t>(s), path, lists, host);
+    readIndexFile(text, static_cast<std::int16_t>(s), path, lists, host, toldFull);
     if (file.failed()) stopOnReadFailure(host, path, file.error());
   }
 }

@@ -229,19 +229,26 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, int>> indexes;  // file, entries
-    const char* warned;                                // the file named
+    const char* warned;                                // the file named, as on the disk
   };
   const std::vector<Case> cases = {
-      {"one .ixt", {{"data/text/big.ixt", INT16_MAX + 1}}, "BIG.IXT holds more than 32767"},
-      {"one .ini", {{"data/text/big.ini", INT16_MAX + 5}}, "BIG.INI holds more than 32767"},
+      {"one .ixt", {{"data/text/big.ixt", INT16_MAX + 1}}, "data/text/big.ixt"},
+      {"one .ini", {{"data/text/big.ini", INT16_MAX + 5}}, "data/text/big.ini"},
       {"two .ixt together",
        {{"data/text/big.ixt", 30000}, {"data/text/more.ixt", 3000}},
-       "MORE.IXT holds more than 32767"},
+       "data/text/more.ixt"},
   };
   for (const Case& c : cases) {
     SbbsFixture bbs;
     addSection(bbs.lists, "BIG", "Big");
     addSection(bbs.lists, "MORE", "More");
+    // Sections after the list is full: each would repeat the warning.
+    for (int s = 0; s < 3; ++s) {
+      addSection(bbs.lists, "IXT" + std::to_string(s), "Later");
+      addSection(bbs.lists, "INI" + std::to_string(s), "Later");
+      bbs.write("data/text/ixt" + std::to_string(s) + ".ixt", "F.TXT\r\nD\r\n");
+      bbs.write("data/text/ini" + std::to_string(s) + ".ini", "[F.TXT]\r\n");
+    }
     for (const auto& [file, entries] : c.indexes) {
       std::string index;
       bool ini = file.ends_with(".ini");
@@ -254,10 +261,16 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
     EXPECT_FALSE(result.stopStatus) << c.what;
     EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX) << c.what;
     EXPECT_NE(
-        result.console.find(std::string("zantor: warning: C:\\SBBS\\DATA\\TEXT\\") + c.warned),
+        result.console.find("zantor: warning: " + bbs.shown(c.warned) + " holds more than 32767"),
         std::string::npos)
         << c.what << ": " << result.console.substr(result.console.size() - 300);
     EXPECT_EQ(result.console.find("Insufficient memory"), std::string::npos) << c.what;
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = result.console.find("zantor: warning:", at)) != std::string::npos;
+         ++at) {
+      ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << c.what;
   }
 }
 
@@ -289,9 +302,9 @@ TEST(ReadTextFiles, AnIniIndexWinsOverAnIxt) {
   SbbsFixture::Result result = bbs.run(readTextFiles);
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(result.console, "..\x1b[u\x1b[K...\x1b[u\x1b[K.\x1b[u\x1b[K");
-  EXPECT_EQ(result.warnings,
-            "zantor: warning: C:\\SBBS\\DATA\\TEXT\\OPERATOR.INI is read; the older "
-            "C:\\SBBS\\DATA\\TEXT\\OPERATOR.IXT beside it is ignored, as Synchronet ignores it\n");
+  EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown("data/text/operator.ini") +
+                                 " is read; the older " + bbs.shown("data/text/operator.ixt") +
+                                 " beside it is ignored, as Synchronet ignores it\n");
   EXPECT_EQ(bbs.lists.groupCount(), 3);
   EXPECT_EQ(bbs.lists.itemCount(), 4);
   EXPECT_EQ(describe(bbs.lists),

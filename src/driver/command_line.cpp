@@ -57,6 +57,16 @@ constexpr auto optionRows = std::to_array<OptionRow>({
        line.options.check = true;
        return std::string();
      }},
+    {"preview", 0, "DIR",
+     "      --preview DIR, --preview=DIR\n"
+     "                 write nothing into the menu directory: draw each menu a run would\n"
+     "                 write, ASC and RIP, for each kind of caller, as web pages in DIR\n"
+     "                 (DIR/index.html lists them)",
+     [](CommandLine& line, std::string_view value) {
+       if (value.empty()) return std::string("option '--preview' needs a directory: --preview DIR");
+       line.options.previewDirectory = std::string(value);
+       return std::string();
+     }},
     {"color", 0, "WHEN",
      "      --color=WHEN\n"
      "                 colours and cursor moves: auto (at a terminal, unless NO_COLOR is\n"
@@ -81,8 +91,10 @@ constexpr auto optionRows = std::to_array<OptionRow>({
      }},
 });
 
-// The error for one argument, empty when it was understood.
-std::string applyArgument(CommandLine& line, std::string_view argument, bool& colorGiven) {
+// The error for one argument, empty when it was understood. `next` is the argument after it,
+// null at the end; an option that needs a value takes it when it has no "=" (`used` is set).
+std::string applyArgument(CommandLine& line, std::string_view argument, const std::string_view* next,
+                          bool& used, bool& colorGiven) {
   const OptionRow* row = nullptr;
   std::string_view value;
   bool hasValue = false;
@@ -105,6 +117,11 @@ std::string applyArgument(CommandLine& line, std::string_view argument, bool& co
     return "unexpected argument '" + std::string(argument) + "'";
   }
   if (!row) return "unknown option '" + std::string(argument) + "'";
+  if (row->value && !hasValue && next && !next->starts_with("-")) {
+    value = *next;
+    hasValue = true;
+    used = true;
+  }
   if (row->value && !hasValue) {
     return "option '--" + std::string(row->name) + "' needs a value: --" + std::string(row->name) +
            "=" + row->value;
@@ -126,8 +143,14 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& arguments, con
     return line;
   }
   bool colorGiven = false;
-  for (std::string_view argument : arguments) {
-    std::string error = applyArgument(line, argument, colorGiven);
+  for (std::size_t a = 0; a < arguments.size(); ++a) {
+    bool used = false;
+    const std::string_view* next = a + 1 < arguments.size() ? &arguments[a + 1] : nullptr;
+    std::string error = applyArgument(line, arguments[a], next, used, colorGiven);
+    if (used) ++a;
+    if (error.empty() && line.options.check && !line.options.previewDirectory.empty()) {
+      error = "--check and --preview cannot be used together";
+    }
     if (!error.empty()) {
       line.action = CommandAction::usageError;
       line.error = std::move(error);

@@ -21,6 +21,8 @@ struct RunOptions {
   bool check = false;  ///< compare the menus with those there, write nothing
   ColorMode color = ColorMode::automatic;
   PerCallerMode perCaller = PerCallerMode::automatic;
+  /// Where --preview writes its pages; empty for a run without one.
+  std::string previewDirectory;
 };
 
 enum class CommandAction {

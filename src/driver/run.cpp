@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include "driver/preview_run.h"
+
 #include <utility>
 
 #include "bbsdata/external_programs.h"
@@ -94,18 +96,32 @@ void runAreas(Run& run, Host& host) {
     if (run.listsSeen) run.listsSeen(step.kind, run.lists);
     showAreaCounts(host, step.title, step.groupsName, run.lists.groupCount(), step.itemsName,
                    run.lists.itemCount());
-    showAreaCreating(host, step.title, run.options.check);
+    showAreaCreating(host, step.title, run.options.check || !run.options.previewDirectory.empty());
     selectMenuArea(run.area, step.kind, run.config);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
+  // A preview tells where it is instead.
+  if (!run.options.previewDirectory.empty()) return;
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
   showMenuCounts(host, run.counts.written, run.counts.upToDate, run.options.check,
                  run.counts.changed);
+}
+
+AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {
+  for (const AreaStep& step : areaSteps) {
+    if (step.kind != kind) continue;
+    const int groups = lists.groupCount(), items = lists.itemCount();
+    return {step.title, withThousands(static_cast<std::size_t>(groups)) + " " +
+                            std::string(step.groupsName.agreeingWith(groups)) + ", " +
+                            withThousands(static_cast<std::size_t>(items)) + " " +
+                            std::string(step.itemsName.agreeingWith(items))};
+  }
+  return {};
 }
 
 void applyConsoleOptions(const RunOptions& options, Host& host) {
@@ -116,6 +132,7 @@ void applyConsoleOptions(const RunOptions& options, Host& host) {
 }
 
 int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
+  if (!options.previewDirectory.empty()) return runPreview(options, host, std::move(listsSeen));
   applyConsoleOptions(options, host);
   host.files.setCheckOnly(options.check);
   try {

@@ -49,6 +49,14 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen = {
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);
 
+/// An area's title ("Message Groups and Sub-Boards") and its counts as the console shows them
+/// ("4 Message Groups, 15 Sub-Boards").
+struct AreaDescription {
+  std::string title;
+  std::string counts;
+};
+AreaDescription describeArea(AreaKind kind, const AreaLists& lists);
+
 /// The notice that "?" and "/?" print.
 void printNotice(Host& host);
 

@@ -128,6 +128,8 @@ class Disk {
                                              DiskError& error) = 0;
   /// Removes a file; nothing when it is not there.
   virtual void remove(const std::filesystem::path& path) = 0;
+  /// Makes a directory whose parent exists; fails when anything of that name is there.
+  virtual DiskError createDirectory(const std::filesystem::path& path) = 0;
   /// The path with links followed and "." and ".." gone; empty when that cannot be found.
   virtual std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) = 0;
 

@@ -10,8 +10,9 @@ void stopOnReadFailure(Host& host, std::string_view path, std::string_view reaso
   stopRun(1);
 }
 
-void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason) {
-  reportWriteFailure(host, path, reason);
+void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName) {
+  reportWriteFailure(host, path, reason, newName);
   stopRun(1);
 }
 

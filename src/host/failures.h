@@ -12,8 +12,10 @@ namespace zantor {
 /// A file that exists could not be read: an I/O error, a directory in its place, no access.
 [[noreturn]] void stopOnReadFailure(Host& host, std::string_view path, std::string_view reason);
 
-/// A file could not be created or written: a missing directory, a full disk, no access.
-[[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// A file could not be created or written: a missing directory, a full disk, no access;
+/// `newName`, how it would have been named.
+[[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                                     host::NewName newName = host::NewName::asGiven);
 
 /// Puts on the disk the names that the files committed so far were given (see
 /// FileSystem::syncNamedDirectories); a directory where that fails ends the run.

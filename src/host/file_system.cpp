@@ -143,8 +143,7 @@ std::optional<std::string> FileSystem::matchIn(const Listing& entries,
 std::string FileSystem::placementName(const fs::path& directory, const std::string& name,
                                       NewName newName) {
   // A file of the name in another case that is there keeps its name.
-  const std::string fresh =
-      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
+  const std::string fresh = createdName(name, newName);
   const Listing& entries = listing(directory, ListingUse::placement);
   if (entries.complete) return match(directory, name).value_or(fresh);
   Spellings others = spellings(entries, name);
@@ -321,8 +320,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(std::stri
     return std::nullopt;
   }
   const std::string name(key->name);
-  const std::string fresh =
-      newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name) : name;
+  const std::string fresh = createdName(name, newName);
   return std::make_pair(way->second, matchIn(entries, way->second, name).value_or(fresh));
 }
 
@@ -350,7 +348,7 @@ std::string FileSystem::directoryPrefix(std::string_view setting) {
   return prefix;
 }
 
-std::string FileSystem::shownPath(std::string_view dosPath) {
+std::string FileSystem::shownPath(std::string_view dosPath, NewName newName) {
   std::unique_lock<std::shared_mutex> hold(state_);
   DosPath path = parseDosPath(dosPath, kind_);
   fs::path at = startOf(path);
@@ -364,7 +362,8 @@ std::string FileSystem::shownPath(std::string_view dosPath) {
     }
     std::optional<std::string> name = found ? match(at, step) : std::nullopt;
     found = found && name.has_value();
-    at /= nativeName(name ? *name : step);
+    const bool created = !name && &step == &steps.back() && !path.name.empty();
+    at /= nativeName(name ? *name : created ? createdName(step, newName) : step);
   }
   return at.make_preferred().string();
 }
@@ -423,6 +422,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     file.directory_ = std::move(place->first);
     file.targetName_ = std::move(place->second);
     file.checkOnly_ = checkOnly_;
+    file.keepsBytes_ = static_cast<bool>(finishedFileSink_);
     file.buffer_ = takeBuffer();
     olderFile = mayHoldOlderFile(file.directory_);
   }

@@ -19,6 +19,7 @@
 #include "host/disk.h"
 #include "host/dos_path.h"
 #include "host/native_file.h"
+#include "host/text.h"
 
 namespace zantor::host {
 
@@ -29,6 +30,16 @@ enum class IoOp { open, read, write, rename, close, sync };
 using FaultHook = std::function<bool(IoOp)>;
 
 class FileSystem;
+
+/// A file's bytes as a successful commit left them (see FileSystem::setFinishedFileSink).
+struct FinishedFile {
+  std::string name;       ///< its name in its directory, as found there or created
+  std::string bytes;      ///< every byte written, line ends as written
+  bool upToDate = false;  ///< the file there held these bytes already
+};
+
+/// Told of each replacement file once it is committed, on the thread that commits it.
+using FinishedFileSink = std::function<void(FinishedFile&)>;
 
 /// A file opened for reading in binary, buffered. A read error ends the data early and is
 /// kept in error().
@@ -148,6 +159,7 @@ class ReplacementFile {
 
  private:
   friend class FileSystem;
+  bool commitFile();
   static constexpr std::size_t bufferSize = 64 * 1024;
   static constexpr std::size_t shortText = 64;
 
@@ -194,6 +206,8 @@ class ReplacementFile {
   std::size_t syncState_ = 0;      // see FileSystem::syncStateOf
   bool wholeSync_ = false;         // synced by a sync of the file system (see syncFinished)
   std::uint64_t finishedAt_ = 0;   // its number among the files finished in its directory
+  bool keepsBytes_ = false;  // for the file system's finished-file sink
+  std::string kept_;
 };
 
 /// Whether `name` is one of the temporary names that menus are written under before they
@@ -260,14 +274,28 @@ class FileSystem {
   std::string directoryPrefix(std::string_view setting);
 
   /// The file a DOS path leads to in this machine's own form, as far as it exists with the
-  /// names found there, the rest as written: what a message names as the file tried.
-  std::string shownPath(std::string_view dosPath);
+  /// names found there, the rest as written, and a file name not there as `newName` would
+  /// create it: what a message names as the file tried.
+  std::string shownPath(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   InputFile openForReading(std::string_view dosPath);
   /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
   ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven);
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
+  /// A view of the same disk from the same places, with its own listings, that writes files
+  /// even where this one only checks: for files that are no part of a run's menus.
+  FileSystem alongside() const { return FileSystem(driveRoot_, workDirectory_, disk_); }
+  /// Makes the directory at `dosPath` and those leading to it that are missing; nothing when
+  /// it exists, or when only checking. The reason when it cannot be made or a file stands in
+  /// its place.
+  DiskError makeDirectory(std::string_view dosPath);
+  /// Removes the regular file at `dosPath`, if there is one.
+  void removeFile(std::string_view dosPath);
+  /// Hands each replacement file created from now on, once committed, with all its bytes to
+  /// `sink` (none: nobody): for a run that shows its menus as well as checking them.
+  void setFinishedFileSink(FinishedFileSink sink) { finishedFileSink_ = std::move(sink); }
 
   /// Frees the blocks that replacement files hand on to the next (see takeBuffer): for a
   /// run to call when it stops writing for a while, so that what it does next can use them.
@@ -352,6 +380,11 @@ class FileSystem {
       std::string_view dosPath, DiskError* error = nullptr);
   std::filesystem::path startOf(const DosPath& path) const;
   // The directory for a new file and the name it takes there (see placeFor).
+  /// The name a file not there takes when `newName` creates it.
+  std::string createdName(const std::string& name, NewName newName) const {
+    return newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name)
+                                                                        : name;
+  }
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath, NewName newName, DiskError* error = nullptr);
   Found lookUpHeld(std::string_view dosPath);
@@ -380,6 +413,7 @@ class FileSystem {
   // The text of a DOS path before its name, to the directory it leads to.
   std::unordered_map<std::string, std::filesystem::path> resolvedDirectories_;
   FaultHook faultHook_;
+  FinishedFileSink finishedFileSink_;
   std::atomic<unsigned> temporaryCounter_ = 0;
   bool checkOnly_ = false;
   std::vector<std::unique_ptr<char[]>> spareBuffers_;

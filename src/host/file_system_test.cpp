@@ -244,6 +244,25 @@ TEST_F(FileSystemTest, AMenuIsCreatedInLowerCaseAndReplacedUnderThatName) {
   EXPECT_EQ(files_.findExisting("C:\\MENU\\SUBS1.ASC"), root_ / "menu/subs1.asc");
 }
 
+// What messages name as the file tried: the names found as they are spelt on the disk, the
+// rest as written, and a menu not there yet as it would be created.
+TEST_F(FileSystemTest, ShownPathsAreTheFilesOnTheDisk) {
+  writeFile(root_ / "sbbs/ctrl/msgs.ini", "");
+  writeFile(root_ / "sbbs/mods/text/menu/Dirs2.ASC", "");
+  fs::create_directories(root_ / "sbbs/text/menu");
+  const auto shown = [&](const char* path) { return (root_ / path).make_preferred().string(); };
+  EXPECT_EQ(files_.shownPath("C:\\SBBS\\CTRL\\MSGS.INI"), shown("sbbs/ctrl/msgs.ini"));
+  EXPECT_EQ(files_.shownPath("C:\\SBBS\\MODS\\TEXT\\MENU\\DIRS2.ASC", NewName::bbsMenu),
+            shown("sbbs/mods/text/menu/Dirs2.ASC"));
+  EXPECT_EQ(files_.shownPath("C:\\SBBS\\TEXT\\MENU\\SUBS149.ASC", NewName::bbsMenu),
+            shown("sbbs/text/menu/subs149.asc"));
+  EXPECT_EQ(files_.shownPath("C:\\SBBS\\TEXT\\MENU\\SUBS149.ASC"),
+            shown("sbbs/text/menu/SUBS149.ASC"));
+  // A directory on the way that is not there: the rest as written.
+  EXPECT_EQ(files_.shownPath("C:\\SBBS\\NEW\\GRPS.ASC", NewName::bbsMenu),
+            shown("sbbs/NEW/grps.asc"));
+}
+
 TEST_F(FileSystemTest, FilesCreatedInAWrittenToDirectoryAreFoundInAnySpelling) {
   fs::create_directories(root_ / "menu");
   for (const char* name : {"SUBS1.ASC", "subs2.asc"}) {

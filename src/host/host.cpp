@@ -13,6 +13,7 @@ void warn(Host& host, std::string_view text) {
   if (host.diagnostics) host.console.flush();
   std::ostream& out = host.diagnostics ? *host.diagnostics : host.console;
   out << "zantor: warning: " << text << '\n';
+  if (host.warningSeen) host.warningSeen(text);
 }
 
 }  // namespace zantor

@@ -32,6 +32,8 @@ struct Host {
   /// How long a run waits for another that holds the lock of its menu directory
   /// (host/directory_lock.h); tests make it short.
   std::chrono::milliseconds lockWait = std::chrono::seconds(60);
+  /// Told of each warning's text as it is printed; none: nobody is told.
+  std::function<void(std::string_view)> warningSeen = {};
 
   /// Whether one more node may be allocated, as far as the check knows.
   bool mayAllocate() const { return !allocationCheck || allocationCheck(); }

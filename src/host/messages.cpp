@@ -93,8 +93,9 @@ void reportError(Host& host, std::string_view terminalText, std::string_view det
   out.flush();
 }
 
-std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason) {
-  std::string line = host.files.shownPath(dosPath);
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason,
+                      host::NewName newName) {
+  std::string line = host.files.shownPath(dosPath, newName);
   line += ": ";
   line += reason;
   line += '\n';
@@ -175,6 +176,12 @@ void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool 
                << " up to date\n";
 }
 
+void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
+  if (!host.consoleMode.quiet && host.consoleMode.terminal) host.console << "\x1b[0m\n\n";
+  host.console << "zantor: preview of " << withThousands(menus) << (menus == 1 ? " menu" : " menus")
+               << " in " << indexPath << "\n";
+}
+
 std::string noMemoryForLaterTextFile(std::string_view path) {
   std::string message = "\n\x1b[0;1;31mInsufficient memory available to load file...exiting\n";
   message += "It is VERY possible that ";
@@ -185,6 +192,11 @@ std::string noMemoryForLaterTextFile(std::string_view path) {
       "Zantor! again.  Synchronet will recreate the file when you add a \n"
       "document to that General Text Section.\n";
   return message;
+}
+
+void reportNoMemoryToRead(Host& host, std::string_view path) {
+  reportError(host, noMemoryForFirstNode,
+              fileTried(host, path, "not enough memory left to read the file"));
 }
 
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason) {
@@ -210,9 +222,10 @@ std::string writeFailureAdvice(std::string_view reason) {
 
 }  // namespace
 
-void reportWriteFailure(Host& host, std::string_view path, std::string_view reason) {
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason), writeFailureAdvice(reason));
+              fileTried(host, path, reason, newName), writeFailureAdvice(reason));
 }
 
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {

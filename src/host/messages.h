@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system.h"
+
 namespace zantor {
 
 struct Host;
@@ -26,8 +28,10 @@ void say(Host& host, std::string_view terminalText);
 void reportError(Host& host, std::string_view terminalText, std::string_view details = {},
                  std::string_view advice = {});
 
-/// A line of details: "<the file in this machine's form>: <reason>\n".
-std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason);
+/// A line of details: "<the file in this machine's form>: <reason>\n"; a file that is not there
+/// named as `newName` would create it.
+std::string fileTried(Host& host, std::string_view dosPath, std::string_view reason,
+                      host::NewName newName = host::NewName::asGiven);
 
 /// An error line in the program's own words, "zantor: <text>", on standard error in every
 /// mode (a usage error, a setting that cannot be used). `text` has no line end.
@@ -71,6 +75,9 @@ void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, std::size_t written, std::size_t upToDate, bool checked,
                     std::span<const std::string> changed);
+/// After a preview, in place of the closing lines and in a quiet run too:
+/// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
+void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);
 /// The number with a comma between each three digits: 1,204.
 std::string withThousands(std::size_t number);
 
@@ -96,11 +103,15 @@ std::string noMemoryForLaterTextFile(std::string_view path);
 inline constexpr std::string_view noMemoryAtAll =
     "\n\x1b[0;1;31mInsufficient memory available...exiting\n\x1b[0m";
 
+/// Memory ran out while the file at `path` was being read (the innermost of its includes).
+void reportNoMemoryToRead(Host& host, std::string_view path);
+
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
 /// A menu file could not be created or written; the advice fits the reason (a user who may
-/// not write there, a full disk).
-void reportWriteFailure(Host& host, std::string_view path, std::string_view reason);
+/// not write there, a full disk); `newName`, how it would have been named.
+void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
+                        host::NewName newName = host::NewName::asGiven);
 /// The names given in `directory` (this machine's path) could not be put on the disk.
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
 /// Another run holds the lock of the menu directory (see host/directory_lock.h): "zantor:

@@ -28,17 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+struct FileCloser { void operator()(std::FILE* file) const { std::fclose(file); } };
 
 // An open C file, closed when dropped.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 #if !defined(_WIN32)
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
+struct DirectoryCloser { void operator()(DIR* directory) const { ::closedir(directory); } };
 #endif
 
 }  // namespace
@@ -418,6 +414,11 @@ class NativeDisk final : public Disk {
   void remove(const fs::path& path) override {
     std::error_code ignored;
     fs::remove(path, ignored);
+  }
+  DiskError createDirectory(const fs::path& path) override {
+    std::error_code failure;
+    if (fs::create_directory(path, failure)) return {};
+    return failure ? DiskError{failure.message(), false} : DiskError::fromErrno(EEXIST);
   }
 
   std::optional<fs::path> canonical(const fs::path& path) override {

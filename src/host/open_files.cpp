@@ -113,6 +113,8 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     syncState_ = other.syncState_;
     wholeSync_ = other.wholeSync_;
     finishedAt_ = other.finishedAt_;
+    keepsBytes_ = other.keepsBytes_;
+    kept_ = std::move(other.kept_);
   }
   return *this;
 }
@@ -267,6 +269,7 @@ bool ReplacementFile::startNewFile() {
 
 bool ReplacementFile::flush(bool last) {
   if (!error_.empty()) return false;
+  if (keepsBytes_) kept_.append(buffer_.get(), used_);
   if (!file_) {
     if (used_ == 0 && !last) return true;
     if (matchesOld(last)) {
@@ -361,6 +364,16 @@ void ReplacementFile::finishWriting() {
 }
 
 bool ReplacementFile::commit() {
+  const bool keeps = keepsBytes_ && open_;
+  if (!commitFile()) return false;
+  if (keeps && fileSystem_->finishedFileSink_) {
+    FinishedFile finished{targetName_, std::move(kept_), upToDate_};
+    fileSystem_->finishedFileSink_(finished);
+  }
+  return true;
+}
+
+bool ReplacementFile::commitFile() {
   if (!open_) {
     if (error_.empty()) error_ = "not open";
     return false;
@@ -400,6 +413,40 @@ bool ReplacementFile::commit() {
   }
   fileSystem_->noteCreated(directory_, targetName_);
   return true;
+}
+
+DiskError FileSystem::makeDirectory(std::string_view dosPath) {
+  std::string path(dosPath);
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  // The root, or a drive's: there already. A file system that only checks makes nothing.
+  if (path.empty() || path.back() == ':' || checkOnly_) return {};
+  Found found = lookUp(path);
+  if (found.path) {
+    return disk_.kindOf(*found.path) == EntryKind::directory ? DiskError{}
+                                                              : DiskError::fromErrno(ENOTDIR);
+  }
+  if (!found.error.missing) return found.error;
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut != std::string::npos) {
+    if (DiskError failure = makeDirectory(path.substr(0, cut + 1))) return failure;
+  }
+  DiskError failure;
+  std::optional<std::pair<fs::path, std::string>> place;
+  {
+    std::unique_lock<std::shared_mutex> hold(state_);
+    place = resolveParent(path, &failure);
+  }
+  if (!place) return failure ? failure : DiskError::fromErrno(ENOENT);
+  if (injectFault(IoOp::open)) return DiskError::fromErrno(EIO);
+  if ((failure = disk_.createDirectory(place->first / nativeName(place->second)))) return failure;
+  noteCreated(place->first, place->second);
+  return {};
+}
+
+void FileSystem::removeFile(std::string_view dosPath) {
+  if (checkOnly_) return;
+  std::optional<fs::path> found = findExisting(dosPath);
+  if (found && disk_.kindOf(*found) == EntryKind::regularFile) disk_.remove(*found);
 }
 
 }  // namespace zantor::host

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/directory_lock.h"
 #include "host/file_system.h"
@@ -256,6 +257,68 @@ TEST_F(ReplacementOverOldFile, ReplacedFileKeepsItsOwnerAndGroup) {
 }
 
 #endif
+
+}  // namespace
+}  // namespace zantor::host
+
+namespace zantor::host {
+namespace {
+
+// A run that only checks hands each file's bytes on, all of them, whichever way they were
+// written and whether or not the file there held them already; a run that writes too.
+TEST(FinishedFileSink, TakesEveryByteOfEachCommittedFile) {
+  MemoryDisk disk;
+  disk.addDirectory("/work");
+  const std::string longText(200000, 'x');
+  disk.addFile("/work/same.asc", "A\r\nB");
+  for (bool checkOnly : {true, false}) {
+    SCOPED_TRACE(checkOnly ? "check only" : "writing");
+    FileSystem files("/", "/work", disk);
+    files.setCheckOnly(checkOnly);
+    std::vector<FinishedFile> finished;
+    files.setFinishedFileSink([&](FinishedFile& file) { finished.push_back(std::move(file)); });
+    ReplacementFile same = files.createReplacing("SAME.ASC");
+    same.writeText("A\nB");
+    ASSERT_TRUE(same.commit());
+    ReplacementFile fresh = files.createReplacing("NEW.RIP");
+    fresh.write("!|");
+    fresh.writeText(longText);
+    fresh.write("\r\n");
+    ASSERT_TRUE(fresh.commit());
+    ReplacementFile dropped = files.createReplacing("GONE.ASC");
+    dropped.write("never committed");
+    ASSERT_EQ(finished.size(), 2U);
+    EXPECT_EQ(finished[0].name, "same.asc");
+    EXPECT_EQ(finished[0].bytes, "A\r\nB");
+    EXPECT_TRUE(finished[0].upToDate);
+    EXPECT_EQ(finished[1].name, "NEW.RIP");
+    EXPECT_EQ(finished[1].bytes, "!|" + longText + "\r\n");
+    EXPECT_FALSE(finished[1].upToDate);
+    EXPECT_EQ(disk.files("/work").count("NEW.RIP"), checkOnly ? 0U : 1U);
+  }
+}
+
+TEST(MadeDirectories, MissingOnesOnTheWayAreMadeNoneWhenOnlyChecking) {
+  MemoryDisk disk;
+  disk.addDirectory("/work");
+  disk.addFile("/work/file", "x");
+  FileSystem checking("/", "/work", disk);
+  checking.setCheckOnly(true);
+  EXPECT_FALSE(checking.makeDirectory("a\\b\\"));
+  EXPECT_EQ(disk.kindOf("/work/a"), EntryKind::none);
+  FileSystem files("/", "/work", disk);
+  EXPECT_FALSE(files.makeDirectory("a\\b\\"));
+  EXPECT_EQ(disk.kindOf("/work/a/b"), EntryKind::directory);
+  EXPECT_FALSE(files.makeDirectory("A/B"));  // found without regard to case
+  ReplacementFile page = files.createReplacing("a\\b\\index.html");
+  page.write("<p>");
+  ASSERT_TRUE(page.commit());
+  EXPECT_EQ(disk.files("/work/a/b"), (std::map<std::string, std::string>{{"index.html", "<p>"}}));
+  EXPECT_TRUE(files.makeDirectory("file\\sub"));
+  EXPECT_TRUE(files.makeDirectory("file"));
+  files.removeFile("a/b/INDEX.HTML");
+  EXPECT_EQ(disk.kindOf("/work/a/b/index.html"), EntryKind::none);
+}
 
 }  // namespace
 }  // namespace zantor::host

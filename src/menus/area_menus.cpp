@@ -132,12 +132,17 @@ ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks)
   if (blocks == PerCallerBlocks::turnedOff) return {false, "--no-per-caller"};
   switch (patterns.outcome) {
     case PatternOutcome::unwritableRequirement:
+      if (patterns.refusedByTheBbs) {
+        return {false, "the BBS itself misreads \"" + patterns.refused + "\""};
+      }
       return {false, "\"" + patterns.refused + "\" cannot be written in an @SHOW code"};
     case PatternOutcome::tooManyPatterns:
       return {false,
               "the list would need more than " + std::to_string(maxCallerPatterns) + " blocks"};
     case PatternOutcome::conditionTooLong:
       return {false, "a block's requirement would not fit in an @SHOW code"};
+    case PatternOutcome::nestsMisread:
+      return {false, "a block's requirement would nest deeper than the BBS reads it rightly"};
     case PatternOutcome::sameForAll:
     case PatternOutcome::perCaller:
       break;

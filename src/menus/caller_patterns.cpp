@@ -1,155 +1,126 @@
 #include "menus/caller_patterns.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menus/requirement_syntax.h"
 
 namespace zantor {
 namespace {
 
-// Synchronet reads a requirement left to right with no precedence: before each term, OR with a
-// true result so far ends it true, AND (or nothing) with a false result ends it false, otherwise
-// the term (negated by NOT) becomes the result. Written with '&' between every two terms, OR as
-// `&OR&` and NOT as '!', the words can never run into their neighbours, and the terms are read
-// in the same order with the same joins, so the blank-free form means the same as the stored one.
-// Only what the reading is known for is accepted: the bare keywords, LEVEL/AGE with a number,
-// FLAG with a letter (after an optional set 1-4), REST with a letter, $L and $Z (REST; the short
-// form itself is misread since 3.18, so REST is written), a plain number (a level).
+// A requirement goes into an @-code as its compiled stream written out again without blanks:
+// '&' between every two elements (Synchronet takes it as nothing), OR as `&OR&` so that it
+// never runs into a neighbour's letters, NOT as '!', '=' for equality, each keyword spelt in
+// full with its argument right after it. The written form is compiled once more and must give
+// the same stream, so that the BBS reads the same requirement in the code as in its own
+// configuration, term for term.
 
-enum class Piece { andWord, orWord, notWord, term };
+using Sign = RequirementItem::Sign;
 
-struct Token {
-  Piece piece;
-  std::string text;  // the term as written in the code
-};
-
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) { return isUpper(c) || isDigit(c) || c == '$'; }
-bool allDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
-}
-
-// A level or an age: Synchronet keeps them in a byte.
-std::optional<std::string> number(std::string_view digits) {
-  if (!allDigits(digits) || digits.size() > 3) return std::nullopt;
-  const int value = std::stoi(std::string(digits));
-  if (value > 255) return std::nullopt;
-  return std::to_string(value);
-}
-
-std::optional<std::string> flagArgument(std::string_view arg) {
-  if (arg.size() == 1 && isUpper(arg[0])) return std::string(arg);
-  if (arg.size() == 2 && arg[0] >= '1' && arg[0] <= '4' && isUpper(arg[1])) return std::string(arg);
-  return std::nullopt;
-}
-
-std::optional<std::string> letterArgument(std::string_view arg) {
-  if (arg.size() == 1 && isUpper(arg[0])) return std::string(arg);
-  return std::nullopt;
-}
-
-enum class Argument { none, number, flag, letter };
-
-struct Keyword {
-  std::string_view name;
-  std::string_view written;
-  Argument argument;
-};
-
-constexpr Keyword keywords[] = {
-    {"SYSOP", "SYSOP", Argument::none},   {"GUEST", "GUEST", Argument::none},
-    {"ANSI", "ANSI", Argument::none},     {"RIP", "RIP", Argument::none},
-    {"EXPERT", "EXPERT", Argument::none}, {"LEVEL", "LEVEL", Argument::number},
-    {"AGE", "AGE", Argument::number},     {"$L", "LEVEL", Argument::number},
-    {"FLAG", "FLAG", Argument::flag},     {"REST", "REST", Argument::letter},
-    {"$Z", "REST", Argument::letter},
-};
-
-std::optional<std::string> argument(Argument kind, std::string_view arg) {
-  switch (kind) {
-    case Argument::number:
-      return number(arg);
-    case Argument::flag:
-      return flagArgument(arg);
-    case Argument::letter:
-      return letterArgument(arg);
-    case Argument::none:
+// `equal`: `USER=1`, the form of equality the BBS is known to read in an @-code.
+std::string termText(const RequirementItem& item, bool equal) {
+  std::string out(keywordName(item.keyword));
+  if (equal) out += '=';
+  unsigned n = item.number;
+  switch (argumentOf(item.keyword)) {
+    case ArgumentKind::none:
       break;
-  }
-  return std::nullopt;
-}
-
-// The words of a stored requirement: runs of letters, digits and '$', and the signs & | !.
-std::optional<std::vector<std::string>> words(std::string_view requirement) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < requirement.size()) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(requirement[i])));
-    if (c == ' ') {
-      ++i;
-    } else if (c == '&' || c == '|' || c == '!') {
-      out.emplace_back(1, c);
-      ++i;
-    } else if (isWordChar(c)) {
-      std::string word;
-      while (i < requirement.size()) {
-        const char w = static_cast<char>(std::toupper(static_cast<unsigned char>(requirement[i])));
-        if (!isWordChar(w)) break;
-        word += w;
-        ++i;
+    case ArgumentKind::letter:
+    case ArgumentKind::word:
+      out += item.word;
+      break;
+    case ArgumentKind::time:
+      out += std::to_string(n / 60) + ":" + (n % 60 < 10 ? "0" : "") + std::to_string(n % 60);
+      break;
+    case ArgumentKind::number:
+      // Speeds below 300 are read in hundreds; groups and areas are counted from 1.
+      if (item.keyword == Keyword::bps && n % 100 == 0 && n < 30000) n /= 100;
+      if (item.keyword == Keyword::group || item.keyword == Keyword::sub ||
+          item.keyword == Keyword::lib || item.keyword == Keyword::dir) {
+        ++n;
       }
-      out.push_back(std::move(word));
-    } else {
-      return std::nullopt;  // parentheses, '=', and anything else
-    }
+      out += std::to_string(n);
+      break;
   }
   return out;
 }
 
-std::optional<std::vector<Token>> tokens(std::string_view requirement) {
-  const auto list = words(requirement);
-  if (!list) return std::nullopt;
-  std::vector<Token> out;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const std::string& word = (*list)[i];
-    if (word == "&" || word == "AND") {
-      out.push_back({Piece::andWord, {}});
+std::string written(const std::vector<RequirementItem>& items) {
+  std::string out;
+  bool afterElement = false;
+  bool equal = false;
+  for (const RequirementItem& item : items) {
+    if (item.sign == Sign::orJoin) {
+      out += "&OR&";
+      afterElement = false;
       continue;
     }
-    if (word == "|" || word == "OR") {
-      out.push_back({Piece::orWord, {}});
+    if (item.sign == Sign::end) {
+      out += ')';
+      afterElement = true;
       continue;
     }
-    if (word == "!" || word == "NOT") {
-      out.push_back({Piece::notWord, {}});
+    if (item.sign == Sign::equal) {
+      equal = true;
       continue;
     }
-    if (allDigits(word)) {
-      const auto level = number(word);
-      if (!level) return std::nullopt;
-      out.push_back({Piece::term, "LEVEL" + *level});
-      continue;
+    if (afterElement) out += '&';
+    afterElement = item.sign == Sign::term;
+    switch (item.sign) {
+      case Sign::notSign: out += '!'; break;
+      case Sign::begin: out += '('; break;
+      default: out += termText(item, equal); break;
     }
-    const Keyword* found = nullptr;
-    for (const Keyword& k : keywords) {
-      if (word.starts_with(k.name) && (!found || k.name.size() > found->name.size())) found = &k;
-    }
-    if (!found) return std::nullopt;
-    if (found->argument == Argument::none) {
-      if (word.size() != found->name.size()) return std::nullopt;
-      out.push_back({Piece::term, std::string(found->written)});
-      continue;
-    }
-    std::string_view arg = std::string_view(word).substr(found->name.size());
-    if (arg.empty()) {
-      // The argument as the next word: `LEVEL 90`, `REST Q`.
-      if (i + 1 >= list->size()) return std::nullopt;
-      arg = (*list)[++i];
-    }
-    const auto written = argument(found->argument, arg);
-    if (!written) return std::nullopt;
-    out.push_back({Piece::term, std::string(found->written) + *written});
+    equal = false;
+  }
+  return out;
+}
+
+bool orAtTop(const std::vector<RequirementItem>& items) {
+  int depth = 0;
+  for (const RequirementItem& item : items) {
+    if (item.sign == Sign::begin) ++depth;
+    if (item.sign == Sign::end) --depth;
+    if (item.sign == Sign::orJoin && depth == 0) return true;
+  }
+  return false;
+}
+
+// One term, perhaps compared for equality, without NOT.
+bool singleTerm(const std::vector<RequirementItem>& items) {
+  return (items.size() == 1 && items[0].sign == Sign::term) ||
+         (items.size() == 2 && items[0].sign == Sign::equal);
+}
+
+bool readsAsWritten(const std::string& condition) {
+  const std::vector<RequirementItem> items = compileRequirement(condition);
+  return wellFormed(items) && nestsReadAsWritten(items);
+}
+
+// The negation of a requirement without nests, itself without nests: Synchronet reads
+// `A B OR C` as A and (B or C), so NOT A OR (NOT B and NOT C) is `!A OR !B !C`: every term
+// turned round, every AND an OR and every OR an AND.
+std::vector<RequirementItem> turnedRound(const std::vector<RequirementItem>& items) {
+  std::vector<RequirementItem> out;
+  bool first = true, joinedByOr = false, negated = false, equal = false;
+  for (const RequirementItem& item : items) {
+    if (item.sign == Sign::orJoin) joinedByOr = true;
+    if (item.sign == Sign::notSign) negated = true;
+    if (item.sign == Sign::equal) equal = true;
+    if (item.sign != Sign::term) continue;
+    auto sign = [&](Sign s) {
+      RequirementItem added;
+      added.sign = s;
+      out.push_back(added);
+    };
+    if (!first && !joinedByOr) sign(Sign::orJoin);
+    if (!negated) sign(Sign::notSign);
+    if (equal) sign(Sign::equal);
+    out.push_back(item);
+    first = joinedByOr = negated = equal = false;
   }
   return out;
 }
@@ -157,63 +128,63 @@ std::optional<std::vector<Token>> tokens(std::string_view requirement) {
 }  // namespace
 
 std::optional<std::string> showableRequirement(std::string_view requirement) {
-  const auto list = tokens(requirement);
-  if (!list) return std::nullopt;
-  // AND reads as nothing; what is left must be: [NOT] term { [OR] [NOT] term }.
-  std::string out;
-  bool anyTerm = false;
-  bool expectTerm = true;  // nothing yet, or a join or NOT waits for its term
-  bool afterNot = false;
-  bool pendingOr = false;
-  for (const Token& token : *list) {
-    switch (token.piece) {
-      case Piece::andWord:
-        if (!anyTerm || afterNot) return std::nullopt;
-        expectTerm = true;
-        break;
-      case Piece::orWord:
-        if (!anyTerm || afterNot || pendingOr) return std::nullopt;
-        pendingOr = true;
-        expectTerm = true;
-        break;
-      case Piece::notWord:
-        if (afterNot) return std::nullopt;
-        afterNot = true;
-        expectTerm = true;
-        break;
-      case Piece::term:
-        if (anyTerm) out += pendingOr ? "&OR&" : "&";
-        if (afterNot) out += '!';
-        out += token.text;
-        anyTerm = true;
-        expectTerm = afterNot = pendingOr = false;
-        break;
-    }
+  const std::vector<RequirementItem> items = compileRequirement(requirement);
+  if (!wellFormed(items) || !nestsReadAsWritten(items)) return std::nullopt;
+  std::string out = written(items);
+  for (const char c : out) {
+    if (c <= ' ' || c > '~' || c == '|' || c == '@') return std::nullopt;
   }
-  if (!anyTerm || expectTerm) return std::nullopt;
+  if (compileRequirement(out) != items) return std::nullopt;
   return out;
 }
 
 std::string negatedRequirement(std::string_view showable) {
-  const bool single = showable.find_first_of("&!") == std::string_view::npos;
-  return single ? "!" + std::string(showable) : "!(" + std::string(showable) + ")";
+  if (singleTerm(compileRequirement(showable))) return "!" + std::string(showable);
+  return "!(" + std::string(showable) + ")";
 }
 
 std::string blockCondition(const std::vector<std::string>& showables,
                            const std::vector<bool>& met) {
-  std::string out;
-  for (std::size_t i = 0; i < showables.size(); ++i) {
-    if (i > 0) out += '&';
-    const std::string& r = showables[i];
-    if (!met[i]) {
-      out += negatedRequirement(r);
-    } else if (r.find("&OR&") == std::string::npos) {
-      // A plain conjunction joins the others as it stands.
-      out += r;
+  // A conjunction reads term after term; a requirement with OR of its own is one element in
+  // parentheses, or, where its nests would then be misread, the last element, which a
+  // conjunction before it leaves whole (X AND (anything) reads as X & anything).
+  std::vector<std::string> parts;
+  std::optional<std::string> last;
+  auto element = [&](const std::string& r) {
+    if (!orAtTop(compileRequirement(r))) {
+      parts.push_back(r);
+    } else if (readsAsWritten("(" + r + ")")) {
+      parts.push_back("(" + r + ")");
+    } else if (!last) {
+      last = r;
     } else {
-      out += "(" + r + ")";
+      return false;
     }
+    return true;
+  };
+  for (std::size_t i = 0; i < showables.size(); ++i) {
+    const std::string& r = showables[i];
+    const std::vector<RequirementItem> items = compileRequirement(r);
+    bool placed = true;
+    if (met[i]) {
+      placed = element(r);
+    } else if (singleTerm(items) || readsAsWritten("!(" + r + ")")) {
+      parts.push_back(negatedRequirement(r));
+    } else if (std::none_of(items.begin(), items.end(),
+                            [](const RequirementItem& item) { return item.sign == Sign::begin; })) {
+      placed = element(written(turnedRound(items)));
+    } else {
+      placed = false;
+    }
+    if (!placed) return {};
   }
+  if (last) parts.push_back(*last);
+  std::string out;
+  for (const std::string& part : parts) {
+    if (!out.empty()) out += '&';
+    out += part;
+  }
+  if (!out.empty() && !readsAsWritten(out)) return {};
   return out;
 }
 
@@ -247,9 +218,8 @@ std::string key(const std::string& requirement, std::map<std::string, std::strin
   return k;
 }
 
-bool blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
-}
+// Blank, or nothing the BBS knows: it lets every caller in.
+bool blank(const std::string& requirement) { return compileRequirement(requirement).empty(); }
 
 }  // namespace
 
@@ -272,22 +242,14 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
     seen.push_back(std::move(v));
   }
 
-  // A caller who sees entry j gives it the same number as everyone else who sees it when each
-  // entry before it is seen by everyone, or by exactly the same callers. Entries nobody sees
+  // Every caller who sees an entry has the same list only when nobody sees fewer entries than
+  // the list holds: the BBS's number prompt takes no number past the end of a caller's own
+  // list, so even restricted entries at its end need a block of their own. Entries nobody sees
   // are in nobody's list.
-  // That holds for every entry exactly when each entry seen by anybody after the first
-  // restricted one is seen by the same callers as that one: one pass, however long the list.
   CallerPatterns out;
-  bool differs = false;
-  const Visibility* firstRestricted = nullptr;
-  for (const Visibility& v : seen) {
-    if (v.never()) continue;
-    if (firstRestricted && !(v == *firstRestricted)) {
-      differs = true;
-      break;
-    }
-    if (!firstRestricted && !v.always()) firstRestricted = &v;
-  }
+  const bool differs = std::any_of(seen.begin(), seen.end(), [](const Visibility& v) {
+    return !v.never() && !v.always();
+  });
   if (!differs) return out;
 
   std::vector<std::string> keys;
@@ -304,6 +266,8 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
     if (const auto it = unwritable.find(k); it != unwritable.end()) {
       out.outcome = PatternOutcome::unwritableRequirement;
       out.refused = it->second;
+      const std::vector<RequirementItem> items = compileRequirement(out.refused);
+      out.refusedByTheBbs = !wellFormed(items) || !nestsReadAsWritten(items);
       return out;
     }
   }
@@ -331,6 +295,11 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
       pattern.entries.push_back(e);
     }
     pattern.condition = blockCondition(keys, pattern.met);
+    if (pattern.condition.empty()) {
+      out.outcome = PatternOutcome::nestsMisread;
+      out.patterns.clear();
+      return out;
+    }
     auto code = showCode(pattern.condition);
     if (!code) {
       out.outcome = PatternOutcome::conditionTooLong;

@@ -20,16 +20,21 @@ inline constexpr std::size_t maxShowCodeLength = 121;
 /// The most blocks written for one list; more falls back to the one list for everyone.
 inline constexpr std::size_t maxCallerPatterns = 16;
 
-/// A stored access requirement (`LEVEL 90 OR REST Q`) in the blank-free form an @-code can hold
-/// (`LEVEL90&OR&RESTQ`), meaning the same under Synchronet's left-to-right reading. Nothing when
-/// it is blank, holds parentheses, or holds anything whose reading cannot be vouched for.
+/// A stored access requirement (`LEVEL 90 OR REST Q`, `USER=1`, `TIME 22:00`) in the
+/// blank-free form an @-code can hold (`LEVEL90&OR&RESTQ`, `USER=1`, `TIME22:00`), which
+/// Synchronet compiles to the same stream. Nothing when it is blank or nothing the BBS knows,
+/// when the BBS itself does not read it whole (a sign without its term, `$Z`, a nest misread),
+/// or when the written form cannot stand in an @-code (a word holding '@', a blank or '|').
 std::optional<std::string> showableRequirement(std::string_view requirement);
 
-/// The negation of a requirement in blank-free form: `!SYSOP`, or `!(R)` for anything longer.
+/// The negation of a requirement in blank-free form: `!SYSOP`, `!USER=1`, or `!(R)` for
+/// anything longer.
 std::string negatedRequirement(std::string_view showable);
 
 /// The conjunction of each requirement (blank-free form) when `met[i]`, else its negation:
-/// `(R1)&!(R2)`. Nests stay one deep. Empty when there are no requirements.
+/// `(R1)&!(R2)`, written so that Synchronet's reader reads every nest as written (a negation
+/// turned round term by term, one requirement left unnested at the end, where that is needed).
+/// Empty when there are no requirements, or when no such form exists.
 std::string blockCondition(const std::vector<std::string>& showables, const std::vector<bool>& met);
 
 /// `@SHOW:<condition>@`; nothing when the code would break a rule of the @-code parser: empty,
@@ -53,11 +58,12 @@ struct CallerPattern {
 };
 
 enum class PatternOutcome {
-  sameForAll,             ///< every caller who sees an entry gives it the same number
+  sameForAll,             ///< every caller sees the whole list
   perCaller,              ///< numbering differs; `patterns` holds the blocks
   unwritableRequirement,  ///< numbering differs, but `refused` cannot be written in a code
   tooManyPatterns,        ///< numbering differs, but it would take more than maxCallerPatterns
   conditionTooLong,       ///< numbering differs, but a block's code would pass maxShowCodeLength
+  nestsMisread,           ///< numbering differs, but a block's nests would be misread
 };
 
 struct CallerPatterns {
@@ -65,6 +71,7 @@ struct CallerPatterns {
   std::vector<std::string> requirements;  ///< distinct, blank-free, in order of first use
   std::vector<CallerPattern> patterns;    ///< 2^requirements.size() of them, when perCaller
   std::string refused;                    ///< the requirement as stored, when unwritable
+  bool refusedByTheBbs = false;           ///< the BBS itself does not read `refused` whole
 };
 
 /// The blocks of a plain list (sub-boards, directories, sections, programs), given each

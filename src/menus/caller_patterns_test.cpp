@@ -10,6 +10,8 @@
 
 #include "bbsdata/ini_file.h"
 #include "menus/requirement_eval.h"
+#include "menus/requirement_syntax.h"
+#include "test_support/ini_document.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -23,15 +25,6 @@ std::string insideCode(const std::string& condition) {
   EXPECT_EQ(code->rfind("@SHOW:", 0), 0U);
   EXPECT_EQ(code->back(), '@');
   return code->substr(6, code->size() - 7);
-}
-
-int nestDepth(std::string_view s) {
-  int depth = 0, most = 0;
-  for (const char c : s) {
-    if (c == '(') most = std::max(most, ++depth);
-    if (c == ')') --depth;
-  }
-  return most;
 }
 
 bool meets(std::string_view requirement, const SampleCaller& caller) {
@@ -65,7 +58,7 @@ void expectEveryCallerSeesHisList(const std::vector<EntryAccess>& entries,
   ASSERT_EQ(result.outcome, PatternOutcome::perCaller);
   ASSERT_EQ(result.patterns.size(), std::size_t{1} << result.requirements.size());
   for (const CallerPattern& p : result.patterns) {
-    EXPECT_LE(nestDepth(p.condition), 1) << p.condition;
+    EXPECT_TRUE(nestsReadAsWritten(compileRequirement(p.condition))) << p.condition;
     EXPECT_EQ(showCode(p.condition), p.code);
   }
   for (const SampleCaller& caller : sampleCallers()) {
@@ -99,6 +92,8 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"SYSOP", "SYSOP"},
       {"ANSI", "ANSI"},
       {"ANSI AND !GUEST", "ANSI&!GUEST"},
+      {"ANSI AND COLS 80", "ANSI&COLS80"},
+      {"USER=1", "USER=1"},
       // NOT as '!', AND as '&', OR kept apart from its neighbours, any case.
       {"NOT SYSOP", "!SYSOP"},
       {"level 50 or flag a", "LEVEL50&OR&FLAGA"},
@@ -107,52 +102,88 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
       {"LEVEL90 FLAG2B", "LEVEL90&FLAG2B"},
       {"AGE 21 AND NOT GUEST OR EXPERT", "AGE21&!GUEST&OR&EXPERT"},
       {"LEVEL90&OR&RESTQ", "LEVEL90&OR&RESTQ"},
-      // Short forms: a plain number is a level, $L a level, $Z is written as REST.
+      // Equality in every spelling; short forms; a plain number is a level.
+      {"LEVEL=50", "LEVEL=50"},
+      {"LEVEL EQUAL TO 50", "LEVEL=50"},
+      {"NOT LEVEL EQUALS 50", "!LEVEL=50"},
+      {"$U1", "USER1"},
+      {"$U = 1", "USER=1"},
       {"90", "LEVEL90"},
       {"$L 60", "LEVEL60"},
-      {"$Z Q", "RESTQ"},
-      {"$ZQ OR SYSOP", "RESTQ&OR&SYSOP"},
+      {"$[ AND NOT $*", "ANSI&!RIP"},
+      // Times, days, flag sets, words.
+      {"TIME 22:00", "TIME22:00"},
+      {"TIME 6", "TIME6:00"},
+      {"NOT TIME 21:59 OR DAY SATURDAY", "!TIME21:59&OR&DAY6"},
+      {"DAY = FRIDAY", "DAY=5"},
+      {"FLAG1 A", "FLAGA"},
+      {"FLAG 2 B OR FLAG=A", "FLAG2B&OR&FLAG=A"},
+      {"SUBCODE DOVE-SYSOPS", "SUBCODEDOVE-SYSOPS"},
+      {"sub dove-* or dir main~", "SUBCODEDOVE-*&OR&DIRCODEMAIN~"},
+      {"USER Joe", "USERJOE"},
+      {"USER SYSOP", "SYSOP"},  // as the BBS reads it
+      {"LANG FR AND SEX F", "LANGFR&SEXF"},
+      {"EXEMPT T OR COLS=132", "EXEMPTT&OR&COLS=132"},
+      // Nests of their own, as long as the BBS reads them as written.
+      {"(LEVEL 90 OR REST Q) AND ANSI", "(LEVEL90&OR&RESTQ)&ANSI"},
+      {"!(SYSOP OR GUEST)", "!(SYSOP&OR&GUEST)"},
+      {"(USER=1 OR SYSOP) AND NOT GUEST", "(USER=1&OR&SYSOP)&!GUEST"},
+      // What Synchronet reads, it writes: the words that run together are read as the BBS
+      // reads them, what it does not know is left out.
+      {"NOTSYSOP", "SYSOP"},
+      {"LEVEL90ORLEVEL50", "LEVEL90&LEVEL50"},
+      {"ANSI\tRIP", "ANSI&RIP"},
+      {"LEVEL 50 60", "LEVEL50&LEVEL60"},
+      {"NOT NOT SYSOP", "!SYSOP"},
+      {"SYSOP AND", "SYSOP"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
     const auto written = showableRequirement(c.stored);
-    ASSERT_TRUE(written.has_value()) << c.stored;
-    EXPECT_EQ(*written, c.written) << c.stored;
-    EXPECT_EQ(written->find_first_of(" |$"), std::string::npos) << *written;
-    const std::string negated = negatedRequirement(*written);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, c.written);
+    EXPECT_EQ(written->find_first_of(" |@"), std::string::npos) << *written;
+    EXPECT_EQ(compileRequirement(*written), compileRequirement(c.stored));
+    // Alone, and as the block of those who meet it and of those who do not.
+    const std::string met = blockCondition({*written}, {true});
+    const std::string unmet = blockCondition({*written}, {false});
+    const std::string withOthers =
+        blockCondition({"SYSOP", *written, "ANSI"}, {false, false, true});
     for (const SampleCaller& caller : sampleCallers()) {
+      SCOPED_TRACE(caller.name);
       const auto stored = meetsRequirement(c.stored, caller);
-      ASSERT_TRUE(stored.has_value()) << c.stored;
-      EXPECT_EQ(meetsRequirement(*written, caller), stored) << c.stored << ", " << caller.name;
-      EXPECT_EQ(meetsRequirement("(" + *written + ")", caller), stored) << c.stored;
-      EXPECT_EQ(meetsRequirement(negated, caller), !*stored) << negated << ", " << caller.name;
+      ASSERT_TRUE(stored.has_value());
+      EXPECT_EQ(meetsRequirement(*written, caller), stored);
+      EXPECT_EQ(meetsRequirement(met, caller), stored) << met;
+      EXPECT_EQ(meetsRequirement(unmet, caller), !*stored) << unmet;
+      const bool others = caller.level < 90 && caller.ansi && !*stored;
+      EXPECT_EQ(meetsRequirement(withOthers, caller), others) << withOthers;
     }
   }
   EXPECT_EQ(negatedRequirement("LEVEL90&OR&RESTQ"), "!(LEVEL90&OR&RESTQ)");
   EXPECT_EQ(negatedRequirement("!GUEST"), "!(!GUEST)");
   EXPECT_EQ(negatedRequirement("SYSOP"), "!SYSOP");
+  EXPECT_EQ(negatedRequirement("USER=1"), "!USER=1");
 }
 
 TEST(CallerPatterns, RefusesWhatCannotBeWrittenSafely) {
   const char* refused[] = {
-      "",                           // unrestricted: nothing to write
-      "   ",                        //
-      "(SYSOP OR GUEST) AND ANSI",  // parentheses of its own
-      "!(LEVEL 90)",                //
-      "USER=1",                     // '=' and an unknown keyword
-      "ANSI AND COLS 80",           //
-      "NOTSYSOP",                   // words run together: Synchronet reads SYSOP
-      "LEVEL90ORLEVEL50",           // Synchronet reads LEVEL 90 AND LEVEL 50
-      "RESTQR",                     //
-      "SYSOP OR",                   // a join with no term
-      "OR SYSOP",                   //
-      "SYSOP OR OR GUEST",          //
-      "NOT NOT SYSOP",              //
-      "SYSOP AND",                  //
-      "LEVEL",                      // a keyword without its argument
-      "LEVEL 300",                  //
-      "FLAG 5A",                    //
-      "ANSI\tRIP",                  // only blanks separate
-      "SYSOP @ GUEST",              //
+      "",                 // unrestricted: nothing to write
+      "   ",              //
+      "LEVEL",            // a keyword without its argument, which the BBS drops: nothing left
+      "BOGUS",            //
+      "SYSOP OR",         // a join with no term, which the BBS reads past the end
+      "OR SYSOP",         //
+      "SYSOP OR OR GUEST",
+      "NOT",
+      "(SYSOP",           // nests that do not close, or close what is not open
+      "SYSOP) OR GUEST",
+      "$Z Q",             // REST without its argument, taken from whatever follows
+      "$ZQ OR SYSOP",
+      "(SYSOP OR USER 1) AND ANSI",  // the BBS misreads its own nest: USER 1 holds a zero byte
+      "(SYSOP (ANSI OR RIP)) OR GUEST",
+      "SUBCODE A@B",      // a word that cannot stand in an @-code
+      "SUBCODE OR-NET",   // ... or that the BBS reads as a join
   };
   for (const char* r : refused) EXPECT_EQ(showableRequirement(r), std::nullopt) << r;
 }
@@ -181,8 +212,7 @@ TEST(CallerPatterns, ListsNumberedAlikeForEveryoneNeedNoBlocks) {
   const std::vector<std::vector<std::string>> lists = {
       {},
       {"", "", ""},
-      {"", "", "SYSOP", "SYSOP"},  // restricted entries, all alike, after the rest
-      {"", "USER=1"},              // even one that cannot be written
+      {"", "BOGUS", "LEVEL"},  // nothing the BBS knows: open to every caller
   };
   for (const auto& list : lists) {
     const CallerPatterns result = listCallerPatterns(list);
@@ -209,18 +239,36 @@ TEST(CallerPatterns, OneBlockPerCombinationOfTheListsRequirements) {
   EXPECT_EQ(dove.patterns[3].condition, "!(LEVEL90&OR&RESTQ)&!RESTQ");
   EXPECT_EQ(dove.patterns[3].entries, (std::vector<std::size_t>{0, 1, 3, 6}));
 
+  // Restricted entries first, in the middle and last, with one requirement and with several:
+  // a caller who sees fewer entries than the list holds has a list of his own, last entries
+  // included, since the BBS's prompt takes no number past the end of it.
   const std::vector<std::vector<std::string>> lists = {
-      {"SYSOP", "", ""},                                       // one requirement
-      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "$Z Q"},  // two, one a short form
-      {"", "SYSOP", "ANSI"},  // after all unrestricted, but an ANSI caller's number differs
+      {"SYSOP", "", ""},                                         // first
+      {"", "SYSOP", ""},                                         // in the middle
+      {"", "", "SYSOP", "SYSOP"},                                // last, alike
+      {"", "", "LEVEL 90", "USER=1"},                            // last, different
+      {"", "ANSI AND !GUEST", "", "ANSI AND !GUEST", "REST Q"},  // two
+      {"", "SYSOP", "ANSI"},
       {"SYSOP", "ANSI", "RIP", "LEVEL 90", ""},  // four: 16 blocks
       {"", "LEVEL 90", "90", "$L90", ""},        // one, written three ways
+      {"", "USER=1", "", "TIME 22:00", "FLAG1 A"},
+      {"", "SUBCODE DOVE-SYSOPS", "(LEVEL 90 OR REST Q) AND ANSI", "LEVEL EQUAL TO 50"},
+      {"$U1", "", "DAY SATURDAY OR SEX F", "!(SYSOP OR GUEST)"},
+      // Nests and zero bytes that must not be written inside a nest: a negation turned round
+      // term by term, or left for the end of the condition.
+      {"", "LEVEL 90 OR USER=1", "ANSI"},
+      {"", "SYSOP OR SUBCODE LOCAL-*", "(LEVEL 60 OR REST Q) AND ANSI"},
+      {"TIME 22:00 OR DAY 6", "", "USER=50 OR FLAG=A"},
   };
   for (const auto& list : lists) {
     SCOPED_TRACE(::testing::PrintToString(list));
     expectEveryCallerSeesHisList(plain(list), listCallerPatterns(list));
   }
-  EXPECT_EQ(listCallerPatterns(lists[4]).requirements.size(), 1U);
+  EXPECT_EQ(listCallerPatterns(lists[7]).requirements.size(), 1U);
+  const CallerPatterns user = listCallerPatterns(lists[11]);
+  ASSERT_EQ(user.patterns.size(), 4U);
+  EXPECT_EQ(user.patterns[0].condition, "ANSI&LEVEL90&OR&USER=1");
+  EXPECT_EQ(user.patterns[1].condition, "!LEVEL90&!USER=1&ANSI");
 }
 
 TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
@@ -231,9 +279,22 @@ TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
   EXPECT_EQ(five.requirements.size(), 5U);
   EXPECT_TRUE(five.patterns.empty());
 
-  const CallerPatterns unwritable = listCallerPatterns({"ANSI AND COLS 80", "", "SYSOP"});
-  EXPECT_EQ(unwritable.outcome, PatternOutcome::unwritableRequirement);
-  EXPECT_EQ(unwritable.refused, "ANSI AND COLS 80");
+  const std::pair<const char*, bool> refusals[] = {
+      {"$Z Q", true}, {"SYSOP OR", true}, {"(SYSOP OR USER 1) AND ANSI", true},  // the BBS's
+      {"SUBCODE A@B", false},  // the code's
+  };
+  for (const auto& [refused, byTheBbs] : refusals) {
+    const CallerPatterns unwritable = listCallerPatterns({refused, "", "SYSOP"});
+    EXPECT_EQ(unwritable.outcome, PatternOutcome::unwritableRequirement);
+    EXPECT_EQ(unwritable.refused, refused);
+    EXPECT_EQ(unwritable.refusedByTheBbs, byTheBbs) << refused;
+  }
+
+  // Written whole, each reads as written; their negations cannot be, nor put last both.
+  const CallerPatterns deep =
+      listCallerPatterns({"", "ANSI AND (SYSOP OR GUEST)", "RIP AND (LEVEL 60 OR REST Q)"});
+  EXPECT_EQ(deep.outcome, PatternOutcome::nestsMisread);
+  EXPECT_TRUE(deep.patterns.empty());
 
   const std::string longOne =
       "LEVEL 10 OR LEVEL 11 OR LEVEL 12 OR LEVEL 13 OR LEVEL 14 OR LEVEL 15 OR LEVEL 16 OR "
@@ -257,13 +318,14 @@ TEST(CallerPatterns, GroupsCountAsRestrictedOnlyWhenEveryEntryIs) {
   expectEveryCallerSeesHisList(groups, result);
   EXPECT_EQ(result.requirements, (std::vector<std::string>{"SYSOP", "ANSI", "LEVEL90", "LEVEL60"}));
 
-  // Every group holds an entry everyone may use, or the restricted ones come last alike.
-  const std::vector<EntryAccess> alike = {{"", Members{"", "SYSOP"}},
-                                          {"", Members{"REST Q", ""}},
-                                          {"", Members{}},
-                                          {"", Members{"SYSOP"}},
-                                          {"", Members{"SYSOP"}}};
+  // Every group holds an entry everyone may use.
+  const std::vector<EntryAccess> alike = {
+      {"", Members{"", "SYSOP"}}, {"", Members{"REST Q", ""}}, {"", Members{}}};
   EXPECT_EQ(callerPatterns(alike).outcome, PatternOutcome::sameForAll);
+  // The restricted ones last: fewer groups for the others.
+  const std::vector<EntryAccess> last = {
+      {"", Members{"", "SYSOP"}}, {"", Members{"SYSOP"}}, {"", Members{"SYSOP"}}};
+  expectEveryCallerSeesHisList(last, callerPatterns(last));
 }
 
 TEST(CallerPatterns, TextSectionsByTheirPositionInEachCallersList) {
@@ -283,11 +345,11 @@ TEST(CallerPatterns, StockMessageAreas) {
   const std::filesystem::path msgs = shared / "sbbs-stock/v3.22a-2026-ini/ctrl/msgs.ini";
   if (shared.empty() || !std::filesystem::exists(msgs))
     GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
-  const IniFile ini = parseIni(testing::readFile(msgs));
+  const testing::IniDocument ini = testing::parseIniDocument(testing::readFile(msgs));
   // Group short names in file order; the sub-boards' requirements by group.
   std::vector<std::string> groups;
   std::map<std::string, std::vector<std::string>> subs;
-  for (const IniSection& section : ini.sections) {
+  for (const testing::IniDocument::Section& section : ini.sections) {
     const std::string name = foldIniName(section.name);
     const std::string* ars = section.find("ars");
     if (name.rfind("grp:", 0) == 0) {
@@ -302,13 +364,10 @@ TEST(CallerPatterns, StockMessageAreas) {
   for (const std::string& group : groups) {
     top.push_back({"", subs[group]});
     const CallerPatterns result = listCallerPatterns(subs[group]);
-    if (group == "dove-net") {
-      SCOPED_TRACE(group);
-      expectEveryCallerSeesHisList(plain(subs[group]), result);
-      EXPECT_EQ(result.patterns.size(), 4U);
-    } else {
-      EXPECT_EQ(result.outcome, PatternOutcome::sameForAll) << group;
-    }
+    SCOPED_TRACE(group);
+    // DOVE-Net's LEVEL 90 OR REST Q and REST Q; Local's Entertainment for user 1 only.
+    expectEveryCallerSeesHisList(plain(subs[group]), result);
+    EXPECT_EQ(result.patterns.size(), group == "dove-net" ? 4U : 2U);
   }
   EXPECT_EQ(callerPatterns(top).outcome, PatternOutcome::sameForAll);
 }

@@ -6,44 +6,58 @@
 #include <string>
 
 #include "host/text.h"
+#include "menus/requirement_syntax.h"
 
 namespace zantor {
 
 namespace {
 
-bool restricted(const ItemNode& item) { return !item.requirement.empty(); }
+// A requirement of nothing the BBS knows lets every caller in.
+bool restricted(const Requirement& requirement) {
+  return !requirement.empty() && !compileRequirement(requirement.view()).empty();
+}
 
-// A listed group is restricted by its own requirement, or when every entry it lists is.
-bool restricted(const GroupNode& group, const std::vector<const ItemNode*>& shown) {
-  if (!group.requirement.empty()) return true;
-  if (shown.empty()) return false;
+bool restricted(const ItemNode& item) { return restricted(item.requirement); }
+
+// A listed group is restricted by its own requirement, or when every entry it lists is, where
+// a caller is offered only groups with entries he may use.
+bool restricted(const GroupNode& group, const std::vector<const ItemNode*>& shown,
+                bool emptyGroupsListed) {
+  if (restricted(group.requirement)) return true;
+  if (shown.empty() || emptyGroupsListed) return false;
   for (const ItemNode* item : shown) {
     if (!restricted(*item)) return false;
   }
   return true;
 }
 
+// `last`: the restricted entries end the list, which no other order mends.
 void warnRestricted(Host& host, std::string_view menu, std::string_view entry,
-                    std::string_view requirement, std::string_view reason) {
+                    std::string_view requirement, std::string_view reason, bool last) {
   std::string text(menu);
-  text += " lists \"";
+  text += last ? " ends with \"" : " lists \"";
   text += entry;
   text += "\" (";
   text += requirement;
-  text +=
-      ") before entries open to more callers: the BBS numbers only what each caller may use, "
-      "so a caller who does not meet it types the number of another entry than the one shown.";
+  text += last
+              ? "), which not every caller may use: a caller who does not meet it has a shorter "
+                "list, and the BBS's number prompt refuses each digit that would pass its end, "
+                "so typing a number shown past it gives him the entry of the digits it kept "
+                "(1 for 11), or none."
+              : ") before entries open to more callers: the BBS numbers only what each caller "
+                "may use, so a caller who does not meet it types the number of another entry "
+                "than the one shown.";
   if (!reason.empty()) {
     text += "\nNo per-caller blocks were written: ";
     text += reason;
     text += '.';
   }
-  text += "\nMove it to the end of its list in SCFG.";
+  if (!last) text += "\nMove it to the end of its list in SCFG.";
   warn(host, text);
 }
 
 std::string requirementOf(const GroupNode& group) {
-  if (!group.requirement.empty()) return "requires " + group.requirement.str();
+  if (restricted(group.requirement)) return "requires " + group.requirement.str();
   return "all of its entries are restricted";
 }
 
@@ -72,37 +86,47 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
   auto fallbackOf = [&](std::optional<std::size_t> group) {
     return fallback ? fallback(group) : ListFallback{};
   };
-  // The top menu: the first restricted group that an open one follows.
+  // Per list, its first restricted entry, and whether an open one follows it.
   std::optional<std::size_t> firstRestricted;
+  bool openAfter = false;
   for (std::size_t g : entries.listed) {
-    if (restricted(lists.groups[g], entries.shown[g])) {
+    if (restricted(lists.groups[g], entries.shown[g], listsEmptyGroups(area))) {
       if (!firstRestricted) firstRestricted = g;
     } else if (firstRestricted) {
-      ListFallback top = fallbackOf(std::nullopt);
-      if (top.blocksWritten) break;
-      const GroupNode& group = lists.groups[*firstRestricted];
-      warnRestricted(host, area.topMenuFileBase, group.name, requirementOf(group), top.reason);
+      openAfter = true;
       break;
+    }
+  }
+  if (firstRestricted) {
+    ListFallback top = fallbackOf(std::nullopt);
+    if (!top.blocksWritten) {
+      const GroupNode& group = lists.groups[*firstRestricted];
+      warnRestricted(host, area.topMenuFileBase, group.name, requirementOf(group), top.reason,
+                     !openAfter);
     }
   }
   for (std::size_t g : entries.listed) {
     const ItemNode* first = nullptr;
+    openAfter = false;
     for (const ItemNode* item : entries.shown[g]) {
       if (restricted(*item)) {
         if (!first) first = item;
       } else if (first) {
-        ListFallback list = fallbackOf(g);
-        if (list.blocksWritten) break;
-        warnRestricted(host, area.groupMenuFileBase.str() + std::to_string(g + 1), first->name,
-                       "requires " + first->requirement.str(), list.reason);
+        openAfter = true;
         break;
       }
     }
+    if (!first) continue;
+    ListFallback list = fallbackOf(g);
+    if (list.blocksWritten) continue;
+    warnRestricted(host, area.groupMenuFileBase.str() + std::to_string(g + 1), first->name,
+                   "requires " + first->requirement.str(), list.reason, !openAfter);
   }
 }
 
-ShadowingMenus::ShadowingMenus(const Config& config, Host& host) : host_(host) {
-  const std::string menuDirectory = config.menuDirectory.str();
+ShadowingMenus::ShadowingMenus(const Config& config, Host& host)
+    : host_(host), menuDirectory_(config.menuDirectory.str()) {
+  const std::string& menuDirectory = menuDirectory_;
   const std::string mods = config.synchronetPath.str() + "MODS\\TEXT\\MENU\\";
   std::optional<std::filesystem::path> modsId = host.files.identityOf(mods);
   // Where the menus are written to MODS\TEXT\MENU\ itself, its .ASC and .RIP are these.
@@ -140,10 +164,12 @@ void ShadowingMenus::warnFor(std::string_view stem) {
     path += place.extension;
     std::optional<std::filesystem::path> found = host_.files.findExisting(path);
     if (!found) continue;
-    std::string text = place.directory + found->filename().string();
+    // Both as they are on the disk, the written menu as it is named there or will be.
+    std::string text = host_.files.shownPath(place.directory + found->filename().string());
     text += " is shown by the BBS in place of ";
-    text += stem;
-    text += place.extension == ".RIP" ? ".RIP" : ".ASC";
+    text += host_.files.shownPath(
+        menuDirectory_ + std::string(stem) + (place.extension == ".RIP" ? ".RIP" : ".ASC"),
+        host::NewName::bbsMenu);
     text += "; remove or rename it to have the new menu shown.";
     warn(host_, text);
     return;

@@ -34,10 +34,11 @@ MenuEntries menuEntries(const AreaLists& lists, bool emptyGroupsListed);
 /// Whether the top menu of `area` lists its empty groups too.
 bool listsEmptyGroups(const MenuArea& area);
 
-/// Warns once for each list of the area whose restricted entries do not all come after the
-/// entries open to every caller: the BBS numbers only what each caller may use, so such a
-/// caller types the number of another entry than the menu shows. A group counts as restricted
-/// when it has a requirement, or entries all of which have one.
+/// Warns once for each list of the area that holds restricted entries, naming the first: the
+/// BBS numbers only what each caller may use, so where an open entry follows it a caller types
+/// the number of another entry than the menu shows, and where the restricted entries end the
+/// list its number prompt refuses their numbers. A group counts as restricted when it has a
+/// requirement, or entries all of which have one.
 ///
 /// `fallback`, where given, tells for each list (nothing: the top menu; else the group's
 /// position) whether it was written in per-caller blocks, which need no warning, or why not.
@@ -69,6 +70,7 @@ class ShadowingMenus {
     std::unordered_set<std::string> stems;
   };
   Host& host_;
+  std::string menuDirectory_;
   std::vector<Place> places_;
 };
 

@@ -58,6 +58,15 @@ std::string restricted(std::string_view menu, std::string_view entry, std::strin
          "shown.\nMove it to the end of its list in SCFG.\n";
 }
 
+// Restricted entries that end their list: the prompt refuses their numbers.
+std::string ending(std::string_view menu, std::string_view entry, std::string_view why) {
+  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) +
+         "\" (" + std::string(why) +
+         "), which not every caller may use: a caller who does not meet it has a shorter list, "
+         "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
+         "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n";
+}
+
 TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
   AreaLists lists = listsOf({{-1, "A"},
                              {-1, "Empty"},
@@ -78,7 +87,7 @@ TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
   EXPECT_TRUE(menuEntries(events, false).listed.empty());
 }
 
-TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
+TEST(MenuEntries, RestrictedEntriesAreWarnedOfOncePerList) {
   struct Case {
     const char* what;
     AreaKind kind;
@@ -92,7 +101,12 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
         {-1, "Ops", "SYSOP"},
         {0, "General"},
         {0, "Sysops", "LEVEL 90"},
+        {0, "Uploads", "LEVEL 90"},
         {1, "Secret"}},
+       ending("GRPS", "Ops", "requires SYSOP") + ending("SUBS1", "Sysops", "requires LEVEL 90")},
+      {"requirements of nothing the BBS knows",
+       AreaKind::messages,
+       {{-1, "Main", "BOGUS"}, {0, "General", "LEVEL"}, {0, "Chat"}},
        ""},
       {"a restricted group first",
        AreaKind::messages,
@@ -105,7 +119,8 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
         {0, "Incoming", "LEVEL 90"},
         {0, "Sysop", "SYSOP"},
         {1, "Games"}},
-       restricted("LIBS", "Uploads", "all of its entries are restricted")},
+       restricted("LIBS", "Uploads", "all of its entries are restricted") +
+           ending("DIRS1", "Incoming", "requires LEVEL 90")},
       {"two restricted items before open ones, and the first one named",
        AreaKind::messages,
        {{-1, "Main"},
@@ -128,7 +143,7 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
       {"an event-only program is no entry",
        AreaKind::externalPrograms,
        {{-1, "Doors"}, {0, "Config", "ANSI"}, {0, "Nightly", "", true}},
-       ""},
+       ending("XTRN1", "Config", "requires ANSI")},
       {"a restricted text section first",
        AreaKind::text,
        {{-1, "Operator", "SYSOP"}, {-1, "Information"}},
@@ -148,26 +163,22 @@ TEST(MenuEntries, RestrictedEntriesBeforeOpenOnesAreWarnedOfOncePerList) {
   }
 }
 
-// A file the BBS would show in place of a written menu, in the order the BBS looks.
+// A file the BBS would show in place of a written menu, in the order the BBS looks; both named
+// as they are on the disk, the menu as it is created.
 TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
   struct Case {
     std::vector<const char*> files;  // under the Synchronet directory
-    std::string warning;             // after "zantor: warning: "
+    const char* hiding;              // the one named; none: no warning
+    const char* hidden;              // the menu it hides
   };
-  const std::string rest = "; remove or rename it to have the new menu shown.\n";
   const Case cases[] = {
-      {{"text/menu/grps.asc", "text/menu/grps.rip", "text/menu/subs1.ans"}, ""},
-      {{"text/menu/grps.ans"},
-       "C:\\SBBS\\TEXT\\MENU\\grps.ans is shown by the BBS in place of "
-       "GRPS.ASC" +
-           rest},
-      {{"text/menu/GRPS.MSG", "text/menu/grps.seq"},
-       "C:\\SBBS\\TEXT\\MENU\\grps.seq is shown by the BBS in place of GRPS.ASC" + rest},
-      {{"text/menu/grps.mon", "mods/text/menu/grps.asc"},
-       "C:\\SBBS\\MODS\\TEXT\\MENU\\grps.asc is shown by the BBS in place of GRPS.ASC" + rest},
-      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"},
-       "C:\\SBBS\\MODS\\TEXT\\MENU\\Grps.Rip is shown by the BBS in place of GRPS.RIP" + rest},
-      {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, ""},
+      {{"text/menu/grps.asc", "text/menu/grps.rip", "text/menu/subs1.ans"}, nullptr, nullptr},
+      {{"text/menu/grps.ans"}, "text/menu/grps.ans", "grps.asc"},
+      {{"text/menu/GRPS.MSG", "text/menu/grps.seq"}, "text/menu/grps.seq", "grps.asc"},
+      {{"text/menu/grps.mon", "mods/text/menu/grps.asc"}, "mods/text/menu/grps.asc", "grps.asc"},
+      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"}, "mods/text/menu/Grps.Rip",
+       "grps.rip"},
+      {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     testing::TempDir root;
@@ -184,8 +195,14 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
     config.synchronetPath = "C:\\SBBS\\";
     config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
     ShadowingMenus(config, host).warnFor("GRPS");
-    EXPECT_EQ(warnings.str(), c.warning.empty() ? "" : "zantor: warning: " + c.warning)
-        << c.files.front();
+    std::string expected;
+    if (c.hiding) {
+      expected = "zantor: warning: " + (root / "sbbs" / c.hiding).make_preferred().string() +
+                 " is shown by the BBS in place of " +
+                 (root / "sbbs/text/menu" / c.hidden).make_preferred().string() +
+                 "; remove or rename it to have the new menu shown.\n";
+    }
+    EXPECT_EQ(warnings.str(), expected) << c.files.front();
   }
 }
 
@@ -208,9 +225,11 @@ TEST(MenuEntries, MenusWrittenIntoTheModsDirectory) {
   host::FileSystem later(root.path(), root / "work");  // listings are kept for a whole run
   Host laterHost{later, console, {}, &warnings};
   ShadowingMenus(config, laterHost).warnFor("GRPS");
-  EXPECT_EQ(warnings.str(),
-            "zantor: warning: C:\\SBBS\\MODS\\TEXT\\MENU\\grps.ans is shown by the BBS in place "
-            "of GRPS.ASC; remove or rename it to have the new menu shown.\n");
+  const fs::path mods = root / "sbbs/mods/text/menu";
+  EXPECT_EQ(warnings.str(), "zantor: warning: " + (mods / "grps.ans").make_preferred().string() +
+                                " is shown by the BBS in place of " +
+                                (mods / "grps.asc").make_preferred().string() +
+                                "; remove or rename it to have the new menu shown.\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
   host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu);
-  if (!file.isOpen()) stopOnWriteFailure(host, path, file.error());
+  if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
 }
 
@@ -44,7 +44,7 @@ void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
                                     Host& host) {
   if (file.readFailed()) stopOnReadFailure(host, path, file.error());
-  stopOnWriteFailure(host, path, file.error());
+  stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
 }
 
 void checkWritten(const MenuPair& pair, Host& host) {

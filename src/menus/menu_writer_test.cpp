@@ -531,10 +531,11 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   config.menuDirectory = "C:\\SBBS\\TEXT\\MENUS\\";
   group("Main");
   writeAndStop(AreaKind::messages);
-  // The file tried: the directories found as they are spelt on disk, the rest as written.
+  // The file tried: the directories found as they are spelt on disk, the rest as written, the
+  // menu as it would have been created.
   EXPECT_EQ(console.str(),
             "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
-                (temp / "SBBS" / "TEXT" / "MENUS" / "GRPS.ASC").make_preferred().string() +
+                (temp / "SBBS" / "TEXT" / "MENUS" / "grps.asc").make_preferred().string() +
                 ": No such file or directory\n"
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
                 "\x1b[0m");

@@ -32,6 +32,10 @@ class SbbsFixture {
   /// Writes a file under the Synchronet directory, e.g. "ctrl/msgs.cnf".
   void write(std::string_view relative, std::string_view bytes);
   std::filesystem::path sbbs() const { return root_ / "sbbs"; }
+  /// A file under the Synchronet directory as messages name it: in this machine's own form.
+  std::string shown(std::string_view relative) const {
+    return (sbbs() / relative).make_preferred().string();
+  }
 
   struct Result {
     std::string console;

@@ -102,7 +102,12 @@ fail() {
 
 [ "$(cat "$case_dir/status")" = 0 ] || fail "zantor ended with status $(cat "$case_dir/status")"
 
-sed 's/ *$//' "$case_dir/plain.err" >"$case_dir/warnings.txt"
+# Warnings name files as they are on the disk: the plain run's own under the screen run's.
+plain_dir=$(cd "$case_dir/plain" && pwd -P)
+screen_dir=$(cd "$case_dir/screen" && pwd -P)
+sed 's/ *$//' "$case_dir/plain.err" | while IFS= read -r line; do
+  printf '%s\n' "${line//"$plain_dir/"/"$screen_dir/"}"
+done >"$case_dir/warnings.txt"
 grep -q '^zantor: warning: ' "$case_dir/warnings.txt" || fail "the plain run gave no warning"
 
 # Every warning line whole, on rows of its own.

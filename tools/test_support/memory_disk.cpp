@@ -370,6 +370,14 @@ std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create
   return std::make_unique<MemoryLock>(*this, std::move(key));
 }
 
+DiskError MemoryDisk::createDirectory(const fs::path& path) {
+  std::string key = keyOf(path);
+  if (DiskError error = placeFor(key)) return error;
+  if (entries_.count(key)) return DiskError::fromErrno(EEXIST);
+  entries_[key] = Entry{EntryKind::directory, nullptr, false, nullptr};
+  return {};
+}
+
 std::optional<fs::path> MemoryDisk::canonical(const fs::path& path) {
   std::string key = keyOf(path);
   if (!entries_.count(key)) return std::nullopt;

@@ -85,6 +85,7 @@ class MemoryDisk final : public Disk {
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
   DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void remove(const std::filesystem::path& path) override;
+  DiskError createDirectory(const std::filesystem::path& path) override;
   std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) override;
 
   // When a regular file's bytes were last written and last synced, on the disk's clock.

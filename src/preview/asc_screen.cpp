@@ -1,0 +1,212 @@
+#include "preview/asc_screen.h"
+
+#include <array>
+
+#include "preview/html_text.h"
+
+namespace zantor::preview {
+
+namespace {
+
+constexpr std::array<const char*, 16> colors = {
+    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
+    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+
+struct Attribute {
+  int foreground = 7;  // 0-7; high intensity adds 8
+  int background = 0;
+  bool high = false;
+  bool blink = false;
+  bool operator==(const Attribute&) const = default;
+};
+
+// The Ctrl-A foreground letters in the order of the PC's colour numbers.
+constexpr std::string_view foregroundLetters = "kbgcrmyw";
+// The background digits 0-7 name black, red, green, brown, blue, magenta, cyan and light grey:
+// the ANSI order, here as the PC's numbers.
+constexpr std::array<int, 8> backgroundOfDigit = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Applies Ctrl-A `code`; false when it is not one the screen draws.
+bool applyCode(char code, Attribute& attribute, bool& clear) {
+  const char lower = (code >= 'A' && code <= 'Z') ? static_cast<char>(code - 'A' + 'a') : code;
+  if (std::size_t color = foregroundLetters.find(lower); color != std::string_view::npos) {
+    attribute.foreground = static_cast<int>(color);
+  } else if (lower >= '0' && lower <= '7') {
+    attribute.background = backgroundOfDigit[static_cast<std::size_t>(lower - '0')];
+  } else if (lower == 'h') {
+    attribute.high = true;
+  } else if (lower == 'i') {
+    attribute.blink = true;
+  } else if (lower == 'n') {
+    attribute = Attribute{};
+  } else if (lower == 'l') {
+    clear = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Applies an ANSI sequence's parameters and final letter (ESC [ params letter), as a head's
+// bytes may hold them: colours (m) and clearing the screen (2J). False for any other.
+bool applyAnsi(std::string_view parameters, char letter, Attribute& attribute, bool& clear) {
+  if (letter == 'J') {
+    clear = parameters == "2";
+    return clear;
+  }
+  if (letter != 'm') return false;
+  bool known = true;
+  std::size_t start = 0;
+  do {
+    std::size_t end = parameters.find(';', start);
+    if (end == std::string_view::npos) end = parameters.size();
+    int value = 0;
+    for (char c : parameters.substr(start, end - start)) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value == 0) {
+      attribute = Attribute{};
+    } else if (value == 1) {
+      attribute.high = true;
+    } else if (value == 5) {
+      attribute.blink = true;
+    } else if (value == 22) {
+      attribute.high = false;
+    } else if (value == 25) {
+      attribute.blink = false;
+    } else if (value >= 30 && value <= 37) {
+      attribute.foreground = backgroundOfDigit[static_cast<std::size_t>(value - 30)];
+    } else if (value == 39) {
+      attribute.foreground = 7;
+    } else if (value >= 40 && value <= 47) {
+      attribute.background = backgroundOfDigit[static_cast<std::size_t>(value - 40)];
+    } else if (value == 49) {
+      attribute.background = 0;
+    } else {
+      known = false;
+    }
+    start = end + 1;
+  } while (start <= parameters.size());
+  return known;
+}
+
+class ScreenText {
+ public:
+  void setAttribute(const Attribute& attribute) { attribute_ = attribute; }
+  void clear() {
+    html_.clear();
+    open_ = false;
+  }
+  // Opens a run of the current colour where the last one differs.
+  void startRun() {
+    if (open_ && shown_ == attribute_) return;
+    if (open_) html_ += "</span>";
+    shown_ = attribute_;
+    open_ = true;
+    const int foreground = attribute_.foreground + (attribute_.high ? 8 : 0);
+    html_ += "<span class=\"f" + std::to_string(foreground) + " b" +
+             std::to_string(attribute_.background) + (attribute_.blink ? " blink" : "") + "\">";
+  }
+  void text(std::string_view bytes) {
+    startRun();
+    appendCp437(html_, bytes);
+  }
+  void lineEnd() {
+    // A new line starts in the colour of what follows; the line end itself has none.
+    if (open_) html_ += "</span>";
+    open_ = false;
+    html_ += '\n';
+  }
+  void atCode(std::string_view code) {
+    startRun();
+    html_ += "<mark class=\"atcode\" title=\"replaced by the BBS when it shows the menu\">";
+    appendCp437(html_, code);
+    html_ += "</mark>";
+  }
+  std::string finish() {
+    if (open_) html_ += "</span>";
+    return "<pre class=\"asc\">" + html_ + "</pre>";
+  }
+
+ private:
+  std::string html_;
+  Attribute attribute_;
+  Attribute shown_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+const char* textColor(int index) { return colors[static_cast<std::size_t>(index & 15)]; }
+
+std::size_t atCodeLength(std::string_view text, std::size_t at) {
+  if (at >= text.size() || text[at] != '@') return 0;
+  for (std::size_t i = at + 1; i < text.size() && i - at < 121; ++i) {
+    const char c = text[i];
+    if (c == '@') return i == at + 1 ? 0 : i - at + 1;
+    if (c == ' ' || c == '|' || static_cast<unsigned char>(c) < 0x20 ||
+        (i == at + 1 && c >= '0' && c <= '9')) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+AscScreen drawAscScreen(std::string_view bytes) {
+  AscScreen screen;
+  ScreenText text;
+  Attribute attribute;
+  bool codesNoted = false;
+  int line = 1;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c == '\1') {
+      if (i + 1 >= bytes.size()) break;
+      bool clear = false;
+      if (!applyCode(bytes[i + 1], attribute, clear)) {
+        screen.notes.push_back("line " + std::to_string(line) + ": Ctrl-A " +
+                               escaped(std::string(1, bytes[i + 1])) + " not drawn");
+      }
+      if (clear) text.clear();
+      text.setAttribute(attribute);
+      i += 2;
+    } else if (c == '\r' || c == '\n') {
+      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+      text.lineEnd();
+      ++line;
+    } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+      bool clear = false;
+      if (end >= bytes.size() ||
+          !applyAnsi(bytes.substr(i + 2, end - i - 2), bytes[end], attribute, clear)) {
+        screen.notes.push_back("line " + std::to_string(line) + ": ANSI sequence ESC " +
+                               escaped(bytes.substr(i + 1, end + 1 - (i + 1))) + " not drawn");
+      }
+      if (clear) text.clear();
+      text.setAttribute(attribute);
+      i = end + 1;
+    } else if (std::size_t code = atCodeLength(bytes, i)) {
+      text.atCode(bytes.substr(i, code));
+      codesNoted = true;
+      i += code;
+    } else {
+      std::size_t end = i + 1;
+      while (end < bytes.size() && bytes[end] != '\1' && bytes[end] != '\r' && bytes[end] != '\n' &&
+             bytes[end] != '\x1b' && bytes[end] != '@') {
+        ++end;
+      }
+      text.text(bytes.substr(i, end - i));
+      i = end;
+    }
+  }
+  if (codesNoted) {
+    screen.notes.emplace_back("marked: @-codes, shown as they stand; the BBS replaces each");
+  }
+  screen.html = text.finish();
+  return screen;
+}
+
+}  // namespace zantor::preview

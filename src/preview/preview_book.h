@@ -1,0 +1,55 @@
+#pragma once
+
+// What a preview shows: each menu a run would write, by area, with the run's warnings.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_system.h"
+
+namespace zantor::preview {
+
+/// One menu: its ASC and RIP files as a run would write them.
+struct PreviewMenu {
+  std::string stem;  ///< "GRPS", "SUBS2"
+  int number = 0;    ///< a group menu's number; 0 for the top menu
+  std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
+  std::string asc, rip;
+  bool ascUpToDate = false, ripUpToDate = false;
+  std::vector<std::string> warnings;  ///< those that name this menu
+};
+
+struct PreviewArea {
+  std::string title;  ///< "Message Groups and Sub-Boards"
+  std::string counts; ///< "4 Message Groups, 15 Sub-Boards"
+  std::vector<std::string> groupNames;  ///< group n's name at n - 1
+  std::vector<PreviewMenu> menus;
+  std::vector<std::string> warnings;  ///< those of the area that name none of its menus
+};
+
+class PreviewBook {
+ public:
+  /// The area the files and warnings that follow belong to.
+  void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
+  /// A menu file (.ASC or .RIP), as the file system hands it over once committed; any other
+  /// file is left out.
+  void addFile(host::FinishedFile& file);
+  void addWarning(std::string_view text);
+  /// Puts each warning beside the menu it names (found when all menus are in).
+  void finish();
+
+  const std::vector<PreviewArea>& areas() const { return areas_; }
+  /// The warnings before the first area (the settings').
+  const std::vector<std::string>& generalWarnings() const { return general_; }
+  /// Menu files in all: each .ASC and each .RIP counts.
+  std::size_t fileCount() const { return files_; }
+
+ private:
+  std::vector<PreviewArea> areas_;
+  std::vector<std::string> general_;
+  std::vector<std::vector<std::string>> pending_;  // per area, until finish()
+  std::size_t files_ = 0;
+};
+
+}  // namespace zantor::preview

@@ -1,0 +1,64 @@
+#include "preview/preview_book.h"
+
+#include <gtest/gtest.h>
+
+namespace zantor::preview {
+namespace {
+
+host::FinishedFile menuFile(std::string name, std::string bytes, bool upToDate = false) {
+  return host::FinishedFile{std::move(name), std::move(bytes), upToDate};
+}
+
+TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
+  PreviewBook book;
+  book.startArea("Message Groups and Sub-Boards", "2 Message Groups, 3 Sub-Boards", {"A", "B"});
+  for (auto file : {menuFile("subs1.asc", "a1"), menuFile("subs1.rip", "r1", true),
+                    menuFile("SUBS2.ASC", "a2"), menuFile("SUBLIST.CLR", "colours"),
+                    menuFile("grps.asc", "ga"), menuFile("grps.rip", "gr")}) {
+    book.addFile(file);
+  }
+  book.finish();
+  ASSERT_EQ(book.areas().size(), 1U);
+  const auto& menus = book.areas()[0].menus;
+  ASSERT_EQ(menus.size(), 3U);  // the colour file is no menu
+  EXPECT_EQ(book.fileCount(), 5U);
+  EXPECT_EQ(menus[0].stem, "GRPS");
+  EXPECT_EQ(menus[0].number, 0);
+  EXPECT_EQ(menus[1].stem, "SUBS1");
+  EXPECT_EQ(menus[1].number, 1);
+  EXPECT_EQ(menus[1].asc, "a1");
+  EXPECT_EQ(menus[1].rip, "r1");
+  EXPECT_FALSE(menus[1].ascUpToDate);
+  EXPECT_TRUE(menus[1].ripUpToDate);
+  EXPECT_EQ(menus[2].ascName, "SUBS2.ASC");
+  EXPECT_EQ(menus[2].ripName, "");
+}
+
+TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {
+  PreviewBook book;
+  book.addWarning("ZANTOR.CFG: line 3 is not a number");
+  book.startArea("Message Groups and Sub-Boards", "", {});
+  book.addWarning("SUBS2 lists \"Ops\" (requires SYSOP) before entries open to more callers");
+  book.addWarning("/sbbs/mods/text/menu/grps.asc is shown by the BBS in place of GRPS.ASC");
+  book.addWarning("/sbbs/ctrl/msgs.cnf holds more than 32,767 sub-boards");
+  auto subs = menuFile("subs2.asc", "");
+  auto grps = menuFile("grps.asc", "");
+  auto subs12 = menuFile("subs12.asc", "");
+  book.addFile(subs);
+  book.addFile(grps);
+  book.addFile(subs12);
+  book.finish();
+  EXPECT_EQ(book.generalWarnings(),
+            std::vector<std::string>{"ZANTOR.CFG: line 3 is not a number"});
+  const PreviewArea& area = book.areas()[0];
+  EXPECT_EQ(area.menus[0].stem, "GRPS");
+  EXPECT_EQ(area.menus[0].warnings.size(), 1U);
+  EXPECT_EQ(area.menus[1].stem, "SUBS2");
+  EXPECT_EQ(area.menus[1].warnings.size(), 1U);
+  EXPECT_TRUE(area.menus[2].warnings.empty());  // SUBS12 is not SUBS2's warning
+  EXPECT_EQ(area.warnings,
+            std::vector<std::string>{"/sbbs/ctrl/msgs.cnf holds more than 32,767 sub-boards"});
+}
+
+}  // namespace
+}  // namespace zantor::preview

@@ -1,0 +1,122 @@
+// zantor --preview DIR run as a sysop runs it: the real binary on the sample BBS in a fresh
+// directory. What the pages look like in a browser is tested by tests/browser.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::runProgram;
+using testing::TempDir;
+using testing::writeFile;
+
+const fs::path sourceDir = ZANTOR_SOURCE_DIR;
+
+void prepareSample(const fs::path& dir) {
+  const std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
+                              (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
+                              (dir / "sbbs").string() + "\"";
+  ASSERT_EQ(testing::runCommand(command), 0) << command;
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+}
+
+std::size_t entriesIn(const fs::path& dir) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++count;
+  return count;
+}
+
+TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
+  TempDir dir;
+  prepareSample(dir.path());
+  const auto result = runProgram(dir.path(), "--preview preview");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  const fs::path preview = dir.path() / "preview";
+  // The last line names the index by its whole path.
+  const std::string told = "zantor: preview of 30 menus in ";
+  const std::size_t at = result.console.rfind(told);
+  ASSERT_NE(at, std::string::npos) << result.console;
+  const std::string index = result.console.substr(at + told.size());
+  ASSERT_FALSE(index.empty());
+  EXPECT_EQ(index.back(), '\n');
+  const fs::path indexPath = index.substr(0, index.size() - 1);
+  EXPECT_TRUE(indexPath.is_absolute()) << index;
+  EXPECT_TRUE(fs::equivalent(indexPath, preview / "index.html")) << index;
+  EXPECT_EQ(result.console.find("All Menus have been created"), std::string::npos);
+  EXPECT_EQ(result.errors, "");
+  // No menu, no colour file: the working directory holds what it held and the preview.
+  EXPECT_EQ(entriesIn(dir.path() / "sbbs/text/menu"), 0U);
+  EXPECT_EQ(entriesIn(dir.path()), 3U);  // ZANTOR.CFG, sbbs, preview
+  const std::string indexPage = readFile(preview / "index.html");
+  for (const char* page : {"grps", "subs1", "subs4", "libs", "dirs3", "xtrn_sec", "xtrn2",
+                           "text_sec", "text2"}) {
+    EXPECT_NE(indexPage.find("href=\"" + std::string(page) + ".html\""), std::string::npos) << page;
+    EXPECT_TRUE(fs::exists(preview / (std::string(page) + ".html"))) << page;
+  }
+  EXPECT_NE(indexPage.find("would change"), std::string::npos);
+  EXPECT_NE(indexPage.find("group 2: Lantern Clubs"), std::string::npos);
+  EXPECT_TRUE(fs::exists(preview / "preview.css"));
+  EXPECT_TRUE(fs::exists(preview / "preview.js"));
+  const std::string grps = readFile(preview / "grps.html");
+  EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
+  EXPECT_NE(grps.find("viewBox=\"0 0 640 350\""), std::string::npos);
+  EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
+  // Nothing from the network.
+  EXPECT_EQ(grps.find("http://w"), grps.find("http://www.w3.org/2000/svg"));
+  EXPECT_EQ(grps.find("https:"), std::string::npos);
+}
+
+TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
+  TempDir dir;
+  prepareSample(dir.path());
+  ASSERT_EQ(runProgram(dir.path(), "--quiet").exitStatus, 0);
+  fs::create_directories(dir.path() / "preview");
+  writeFile(dir.path() / "preview/subs9.html", "a page of a group that is gone");
+  writeFile(dir.path() / "preview/zantor-preview.txt", "subs9.html\n../ZANTOR.CFG\n");
+  writeFile(dir.path() / "preview/notes.txt", "the sysop's own");
+  const auto result = runProgram(dir.path(), "--quiet --preview=preview");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string index = readFile(dir.path() / "preview/index.html");
+  EXPECT_EQ(index.find("would change"), std::string::npos);
+  EXPECT_NE(index.find("up to date"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "preview/subs9.html"));
+  EXPECT_TRUE(fs::exists(dir.path() / "preview/notes.txt"));
+  EXPECT_TRUE(fs::exists(dir.path() / "ZANTOR.CFG"));
+  EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
+}
+
+TEST(PreviewRun, RefusesTheMenuDirectoryAndARunWithoutSettings) {
+  TempDir dir;
+  prepareSample(dir.path());
+  auto result = runProgram(dir.path(), "--preview sbbs/text/menu");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.errors.find("is the menu directory"), std::string::npos) << result.errors;
+  EXPECT_EQ(entriesIn(dir.path() / "sbbs/text/menu"), 0U);
+
+  fs::remove(dir.path() / "ZANTOR.CFG");
+  result = runProgram(dir.path(), "--preview preview");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "ZANTOR.CFG"));
+  EXPECT_FALSE(fs::exists(dir.path() / "preview"));
+}
+
+TEST(PreviewRun, TheOptionNeedsADirectory) {
+  TempDir dir;
+  for (const char* arguments : {"--preview", "--preview=", "--preview --quiet",
+                                "--check --preview x"}) {
+    const auto result = runProgram(dir.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 2) << arguments;
+    EXPECT_NE(result.errors.find("--preview"), std::string::npos) << arguments << result.errors;
+  }
+  EXPECT_EQ(entriesIn(dir.path()), 0U);
+}
+
+}  // namespace
+}  // namespace zantor
