@@ -10,6 +10,19 @@ namespace zantor::host {
 
 namespace fs = std::filesystem;
 
+bool ReplacementFile::syncData() {
+  if (synced_) return error_.empty();
+  synced_ = true;
+  if (!error_.empty()) return false;
+  if (fileSystem_->injectFault(IoOp::sync)) {
+    error_ = errorText(EIO);
+    return false;
+  }
+  DiskError failure = wholeSync_ ? fileSystem_->syncFinished(*this) : file_->sync();
+  if (failure) error_ = failure.reason;
+  return !failure;
+}
+
 std::size_t FileSystem::syncStateOf(const fs::path& directory) {
   std::lock_guard<std::mutex> hold(syncLock_);
   auto found = std::find_if(syncStates_.begin(), syncStates_.end(),

@@ -329,19 +329,6 @@ bool ReplacementFile::commitUnnamed() {
   return true;
 }
 
-bool ReplacementFile::syncData() {
-  if (synced_) return error_.empty();
-  synced_ = true;
-  if (!error_.empty()) return false;
-  if (fileSystem_->injectFault(IoOp::sync)) {
-    error_ = errorText(EIO);
-    return false;
-  }
-  DiskError failure = wholeSync_ ? fileSystem_->syncFinished(*this) : file_->sync();
-  if (failure) error_ = failure.reason;
-  return !failure;
-}
-
 void ReplacementFile::finishWriting() {
   if (!open_ || finished_) return;
   finished_ = true;
