@@ -18,9 +18,8 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   host.files.setCheckOnly(true);
   preview::PreviewBook book;
   host.files.setFinishedFileSink([&](host::FinishedFile& file) { book.addFile(file); });
-  auto warningSeen = std::exchange(host.warningSeen, [&](std::string_view text) {
-    book.addWarning(text);
-  });
+  auto warningSeen =
+      std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); });
   int status = 0;
   try {
     Run run;
@@ -43,8 +42,8 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
       throw RunStop{1};
     }
     runAreas(run, host);
-    const std::string index =
-        preview::writePreview(book, options.previewDirectory, menuDirectory, previewFiles, host);
+    const std::string index = preview::writePreview(
+        book, options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
     showPreviewWritten(host, book.fileCount(), index);
   } catch (const RunStop& stop) {
     status = stop.exitStatus;
