@@ -214,7 +214,8 @@ struct TreeCount {
 TreeCount countTree(const fs::path& directory) {
   TreeCount count;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
+    // The lock file that a run keeps in its menu directory is no menu.
+    if (!entry.is_regular_file() || entry.path().filename() == ".zantor.lock") continue;
     ++count.files;
     count.bytes += static_cast<long long>(entry.file_size());
     if (entry.path().filename().string().front() == '.') ++count.strays;
@@ -232,13 +233,14 @@ struct SizeResult {
   TreeSize size;
   TreeCount output;
   std::vector<double> fresh, floor, ratio, unchanged, unchangedRatio, overFloor, renamed,
-      renamedRatio;
+      renamedRatio, syncedFloor, syncedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
   std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
 };
 
 const std::string cpPath = "/bin/cp";
+const std::string syncPath = "/bin/sync";
 
 // The tree is built in a child process. A child forked later inherits the high-water mark of
 // this process's resident set, and wait4 reports it as the child's own when it is larger: so
@@ -328,6 +330,9 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::path copy = at / "copy";
     Child floor = runChild({cpPath, "-r", menus.string(), copy.string()}, at, "/dev/null");
     if (floor.status != 0) fail(size.name + ": cp failed");
+    // zantor's own files are on the disk when it ends; a copy's are once `sync` is done.
+    Child synced = runChild({syncPath}, at, "/dev/null");
+    if (synced.status != 0) fail(size.name + ": sync failed");
 
     // The same run again over its own menus: nothing changed.
     settle(root);
@@ -353,6 +358,8 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.fresh.push_back(fresh.seconds);
     result.floor.push_back(floor.seconds);
     result.ratio.push_back(fresh.seconds / floor.seconds);
+    result.syncedFloor.push_back(floor.seconds + synced.seconds);
+    result.syncedRatio.push_back(fresh.seconds / (floor.seconds + synced.seconds));
     result.unchanged.push_back(unchanged.seconds);
     result.unchangedRatio.push_back(unchanged.seconds / floor.seconds);
     result.overFloor.push_back(over.seconds);
@@ -442,18 +449,20 @@ std::string loadAverage() {
 void printTable(const std::vector<SizeResult>& results, int runs) {
   std::cout
       << "| tree | groups / items per area | text sections × files | menu files | menu KiB | "
-         "fresh s | cp -r s | ratio | unchanged re-run s | ratio | cp -r over it s | "
+         "fresh s | cp -r s | ratio | cp -r + sync s | ratio | unchanged re-run s | ratio | "
+         "cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
          "lists + 8 MiB | preview s | × fresh |\n"
          "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-         "---:|\n";
+         "---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
               << r.size.sections << " × " << r.size.entries << " | " << r.output.files << " | "
               << fixed(static_cast<double>(r.output.bytes) / 1024.0, 0) << " | "
               << fixed(median(r.fresh), 3) << " | " << fixed(median(r.floor), 3) << " | "
-              << fixed(median(r.ratio), 2) << " | " << fixed(median(r.unchanged), 3) << " | "
+              << fixed(median(r.ratio), 2) << " | " << fixed(median(r.syncedFloor), 3) << " | "
+              << fixed(median(r.syncedRatio), 2) << " | " << fixed(median(r.unchanged), 3) << " | "
               << fixed(median(r.unchangedRatio), 2) << " | " << fixed(median(r.overFloor), 3)
               << " | " << fixed(median(r.renamed), 3) << " | " << fixed(median(r.renamedRatio), 2)
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
@@ -464,8 +473,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
   std::cout << "\nMedians of " << runs
             << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
                "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
-               "re-run); zantor again over its own tree, nothing changed; cp -r of the tree over "
-               "the copy; zantor over the copy after one message group was renamed (its ratio: "
+               "re-run), then sync (with the copy, the floor of a fresh run, whose files are on "
+               "the disk when it ends); zantor again over its own tree, nothing changed; cp -r of "
+               "the tree over the copy; zantor over the copy after one message group was renamed (its ratio: "
                "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
                "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
   const SizeResult* half = nullptr;

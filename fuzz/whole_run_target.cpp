@@ -12,6 +12,7 @@
 #include "driver/run.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
+#include "host/directory_lock.h"
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
@@ -370,6 +371,11 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       check(everyLineEndIsCrLf(bytes), path, " has a line end that is not CR LF");
       menuBytes += bytes.size();
       ++menusWritten;
+      continue;
+    }
+    // The lock file that a run keeps in the menu directory, empty.
+    if (menuDirectory && directoryOf(path) == *menuDirectory && name == host::lockFileName) {
+      check(bytes.empty(), "the lock file ", path, " holds ", quoted(bytes));
       continue;
     }
     check(old == result.before.end(), path, " changed, though it is no menu");

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "host/directory_lock.h"
 #include "host/dos_path.h"
 #include "host/text.h"
 #include "support/temp_dir.h"
@@ -54,9 +55,9 @@ void prepareSampleRun(const fs::path& dir) {
   }
 }
 
-// Every file a run writes: the menus under menu/ by their lower-case names (the case they are
-// written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the rest (colour files) by
-// name.
+// Every file a run writes: the menus (and the empty lock file) under menu/ by their lower-case
+// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the
+// rest (colour files) by name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
@@ -129,6 +130,7 @@ TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
   int menus = 0;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     std::string name = entry.path().filename().string();
+    if (name == host::lockFileName) continue;  // the program's own, in no case of the BBS's
     ++menus;
     EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
                                                                   : host::asciiLowerCase(name));

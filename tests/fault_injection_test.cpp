@@ -215,7 +215,7 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   EXPECT_NE(clean.console.find("Number of Sub-Boards = \x1b[0;1;33m3\n"), std::string::npos);
 
   // The run meets every kind of operation, and writes some menu out before its end.
-  for (IoOp op : {IoOp::open, IoOp::read, IoOp::write, IoOp::rename, IoOp::close}) {
+  for (IoOp op : {IoOp::open, IoOp::read, IoOp::write, IoOp::rename, IoOp::close, IoOp::sync}) {
     EXPECT_NE(std::count(operations.begin(), operations.end(), op), 0) << static_cast<int>(op);
   }
   bool writeBeforeClose = false;
@@ -246,7 +246,8 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       std::size_t count = 0;
       const Outcome outcome = run([&](IoOp op) {
         ++count;
-        bool writing = op == IoOp::write || op == IoOp::close || op == IoOp::rename;
+        bool writing = op == IoOp::write || op == IoOp::close || op == IoOp::rename ||
+                       op == IoOp::sync;
         return count == n || (diskStaysFull && count > n && writing);
       });
       const TreeSnapshot tree = fuzz::snapshotTree(root_.path());
@@ -263,13 +264,18 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       if (message) {
         expect(message->kind == "open" || message->kind == "read" || message->kind == "write",
                "a message of another kind: " + message->kind);
-        bool named = message->kind == "write" ? isMenu(lookUp.placeFor(message->path)
-                                                           .value_or(fs::path())
-                                                           .lexically_relative(root_.path())
-                                                           .generic_string())
+        // The last sync, of the menu directory, names the directory.
+        const bool menuDirectory = fs::path(message->path) == root_ / "sbbs/text/menu";
+        bool named = message->kind == "write" ? menuDirectory ||
+                                                    isMenu(lookUp.placeFor(message->path)
+                                                               .value_or(fs::path())
+                                                               .lexically_relative(root_.path())
+                                                               .generic_string())
                                               : lookUp.findExisting(message->path).has_value();
         expect(named, "the message names no file of the run: " + message->path);
-        bool menuOperation = op == IoOp::write || op == IoOp::close || op == IoOp::rename;
+        expect(!menuDirectory || n == points, "the menu directory named before the last sync");
+        bool menuOperation = op == IoOp::write || op == IoOp::close || op == IoOp::rename ||
+                             op == IoOp::sync;
         expect(!menuOperation || message->kind == "write",
                "a failed menu write reported as " + message->kind);
         expect(op != IoOp::read || message->kind == "read",

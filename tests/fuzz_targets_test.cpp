@@ -10,6 +10,7 @@
 #include "fuzz/seeds.h"
 #include "fuzz/targets.h"
 #include "fuzz/whole_run_target.h"
+#include "host/directory_lock.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -136,8 +137,8 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
   std::size_t menus = 0;
   for (const auto& [path, bytes] : binary.after) {
     if (!path.starts_with("sbbs/text/menu/")) continue;
-    ++menus;
     EXPECT_EQ(ini.after[path], bytes) << path;
+    if (!path.ends_with(host::lockFileName)) ++menus;
   }
   EXPECT_EQ(menus, 30u);
   EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -181,6 +182,27 @@ TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
   }
 }
 
+// Whichever way the disk syncs, a run names only files whose bytes are synced, and syncs the
+// directories it named them in before it ends: the menus, the colour files, the default
+// settings.
+TEST(DurableRuns, NameSyncedFilesAndSyncTheirDirectoriesBeforeTheEnd) {
+  for (bool whole : {false, true}) {
+    MemoryBoard board(false);
+    board.disk.syncWholeFileSystem(whole);
+    ASSERT_EQ(board.run().exitStatus, 0);
+    // One menu replaced, under a temporary name that the move puts over it.
+    board.disk.addFile("/work/sbbs/text/menu/GRPS.ASC", "an old menu in upper case\r\n");
+    ASSERT_EQ(board.run().exitStatus, 0);
+    board.disk.remove("/work/ZANTOR.CFG");
+    EXPECT_EQ(board.run().exitStatus, 1);
+    EXPECT_TRUE(board.disk.files("/work").count("ZANTOR.CFG"));
+    EXPECT_TRUE(board.disk.namedBeforeSync().empty()) << board.disk.namedBeforeSync().front();
+    EXPECT_TRUE(board.disk.directoriesNotSynced().empty())
+        << *board.disk.directoriesNotSynced().begin();
+    EXPECT_GT(board.disk.syncCounts().files + board.disk.syncCounts().fileSystems, 0u);
+  }
+}
+
 TEST(KilledRuns, TheirTemporaryFilesGoAndLookAlikesStay) {
   MemoryBoard board(false);
   for (const char* name : {".GRPS.ASC.zt1", ".SUBS2.RIP.zt15"}) {
@@ -340,6 +362,52 @@ TEST(SpecialFiles, AreRefusedWithoutWaiting) {
       }
     }
   }
+}
+
+// A symbolic link where a menu goes is never followed: not to a FIFO, which would stop the run,
+// nor to a file elsewhere, which keeps its bytes, owner and mode. The new menu replaces the link
+// with a new file's mode, and one warning names the link and where it pointed.
+TEST(SpecialFiles, LinksInPlaceOfMenusAreReplacedNotFollowed) {
+  TempDir dir;
+  bbs_builder::writeBbsTree(sampleBoard(), dir / "sbbs");
+  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  const fs::path menus = dir / "sbbs/text/menu";
+  fs::create_directories(menus);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  writeFile(dir / "victim", "the sysop's own file\r\n");
+  ::chmod((dir / "victim").c_str(), 0600);
+  ASSERT_EQ(::chown((dir / "victim").c_str(), 1234, 1234), 0);
+  fs::create_symlink(dir / "fifo", menus / "grps.asc");
+  fs::create_symlink(dir / "victim", menus / "subs1.asc");
+  const std::string command = "cd \"" + dir.path().string() + "\" && timeout 20 \"" +
+                              ZANTOR_BINARY + "\" >out.txt 2>err.txt";
+  EXPECT_EQ(testing::runCommand(command), 0) << readFile(dir / "err.txt");
+  const std::string errors = readFile(dir / "err.txt");
+  for (const char* menu : {"grps.asc", "subs1.asc"}) {
+    SCOPED_TRACE(menu);
+    EXPECT_FALSE(fs::is_symlink(menus / menu));
+    EXPECT_TRUE(readFile(menus / menu).ends_with("Menu created by Zantor! 1.0  \r\n"));
+    struct stat made, fresh;
+    ASSERT_EQ(::stat((menus / menu).c_str(), &made), 0);
+    ASSERT_EQ(::stat((menus / "subs2.asc").c_str(), &fresh), 0);
+    EXPECT_EQ(made.st_mode, fresh.st_mode);
+    EXPECT_EQ(made.st_uid, fresh.st_uid);
+  }
+  EXPECT_NE(errors.find("zantor: warning: " + (menus / "grps.asc").string() +
+                        " was a symbolic link to " + (dir / "fifo").string() + ";"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find((menus / "subs1.asc").string() + " was a symbolic link to " +
+                        (dir / "victim").string()),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_EQ(readFile(dir / "victim"), "the sysop's own file\r\n");
+  struct stat victim;
+  ASSERT_EQ(::stat((dir / "victim").c_str(), &victim), 0);
+  EXPECT_EQ(victim.st_mode & 0777, 0600u);
+  EXPECT_EQ(victim.st_uid, 1234u);
 }
 
 // A FIFO where a menu goes is not waited on to compare it with the new menu: a run replaces it,

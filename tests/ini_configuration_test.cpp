@@ -12,6 +12,7 @@
 #include "bbsdata/ini_areas.h"
 #include "bbsdata/ini_file.h"
 #include "driver/run.h"
+#include "host/directory_lock.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +47,7 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   output.console = console.str();
   output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
+    if (entry.path().filename() == host::lockFileName) continue;  // no menu
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
   return output;
@@ -289,7 +291,8 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            testing::newMenuNames(
+            ".zantor.lock\n" +
+                testing::newMenuNames(
                 "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
                 "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
                 "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n"));

@@ -313,7 +313,9 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) expected += name + "\n";
-    EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"), testing::newMenuNames(expected));
+    // And the run's lock file, empty.
+    EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"),
+              ".zantor.lock\n" + testing::newMenuNames(expected));
   }
 }
 

@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
   // files: the write fails instead, and the run says so at its end.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#if defined(SIGXFSZ)
+  // A file that grows past the file-size limit (ulimit -f) must not end the run without a word:
+  // the write fails with "File too large" instead, and the run stops with that message.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   zantor::host::prepareConsole();
   zantor::host::prepareMemory();
   std::ios::sync_with_stdio(false);

@@ -8,6 +8,8 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "host/directory_lock.h"
+#include "host/failures.h"
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
@@ -50,6 +52,34 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
   return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
 }
 
+// One run at a time writes a menu directory, for its whole length; a check, which only reads,
+// shares the lock with other checks. A directory that cannot be locked is written as before.
+host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check) {
+  host::LockOutcome outcome = host::lockDirectory(
+      host.files, config.menuDirectory.str(), !check, host.lockWait,
+      [&](const host::LockOutcome& held) { showWaitingForLock(host, held.holder, held.directory); });
+  switch (outcome.state) {
+    case host::LockOutcome::State::taken:
+      return std::move(outcome.lock);
+    case host::LockOutcome::State::timedOut:
+      reportLockTimedOut(
+          host, outcome.holder, outcome.directory,
+          static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
+      stopRun(1);
+    case host::LockOutcome::State::notLockable:
+      // Where this user may not write, this run writes nothing that another could meet half
+      // done (the first menu that differs says why it cannot be written).
+      if (!outcome.mayNotWrite) {
+        warn(host, "cannot lock " + outcome.directory + ": " + outcome.problem +
+                       "; another zantor run there is not kept out");
+      }
+      break;
+    case host::LockOutcome::State::noDirectory:
+      break;  // the first menu says so
+  }
+  return {};
+}
+
 }  // namespace
 
 void printNotice(Host& host) { showNotice(host); }
@@ -71,6 +101,8 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  // The names are on the disk before the run says it is done.
+  syncNamedDirectoriesOrStop(host);
   // A preview tells where it is instead.
   if (!run.options.previewDirectory.empty()) return;
   // A check created nothing: its list of the menus that would change takes the closing
@@ -109,6 +141,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     run.counts.verbosity = options.verbosity;
     run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
+    host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
     return options.check && run.counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {

@@ -48,6 +48,9 @@ class DiskFile {
   /// Gives a file being written the owner, group and permission bits of `facts`, as far as
   /// this user may give them: what is refused stays as the disk made it.
   virtual void takeOwnerAndMode(const FileFacts& facts) = 0;
+  /// Puts the bytes written so far on the disk itself, so that a crash or a power cut after it
+  /// cannot lose them: for a file written, before it is given its name.
+  virtual DiskError sync() = 0;
   /// Closes the file: whether the last bytes reached the disk. Called once at most.
   virtual DiskError close() = 0;
   /// Gives a file made by createUnnamed the name `path` (it stays open). `taken` is set when
@@ -56,6 +59,28 @@ class DiskFile {
 };
 
 enum class EntryKind { none, regularFile, directory, other };
+
+/// Whether a symbolic link at a path is followed to what it points to.
+enum class Links { followed, notFollowed };
+
+/// What an attempt to take a lock came to.
+enum class LockAttempt {
+  taken,
+  heldByAnother,  ///< in a way that excludes this one
+  unsupported,    ///< the file system takes no locks
+};
+
+/// An advisory lock file, held by one run at a time (exclusive) or by several that only read
+/// (shared), released when dropped. Nothing is written into it.
+class DiskLock {
+ public:
+  virtual ~DiskLock() = default;
+  /// Takes the lock without waiting.
+  virtual LockAttempt tryLock(bool exclusive) = 0;
+  /// The number of a process, not this one, that holds the lock, as far as the system tells;
+  /// none where it does not.
+  virtual std::optional<long> holder() = 0;
+};
 
 class Disk {
  public:
@@ -70,9 +95,17 @@ class Disk {
   /// dangling link counts.
   virtual bool entryExists(const std::filesystem::path& path) = 0;
   /// Opens an existing regular file for reading, never waiting for a writer (a FIFO) to come;
-  /// its facts go to `facts` where one is given.
+  /// its facts go to `facts` where one is given. With `links` notFollowed a symbolic link at
+  /// the path is not opened but refused (see linkTarget).
   virtual std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path,
-                                                 DiskError& error, FileFacts* facts) = 0;
+                                                 DiskError& error, FileFacts* facts,
+                                                 Links links = Links::followed) = 0;
+  /// What the symbolic link at `path` points to, as it is written; empty when the entry is
+  /// not a symbolic link or there is none.
+  virtual std::optional<std::string> linkTarget(const std::filesystem::path& path) = 0;
+  /// Whether the entry itself (not what a link points to) is a regular file of the user who
+  /// runs this program.
+  virtual bool isOwnRegularFile(const std::filesystem::path& path) = 0;
   /// Creates a file that must not exist yet; `taken` is set when it does.
   virtual std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                               bool& taken) = 0;
@@ -80,6 +113,19 @@ class Disk {
   virtual std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) = 0;
   /// Moves `from` over `to` in one step.
   virtual DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// Puts on the disk the entries of `directory`, the names given and moved there. Nothing
+  /// where the system cannot (Windows has no way to sync a directory; its moves are written
+  /// through).
+  virtual DiskError syncDirectory(const std::filesystem::path& directory) = 0;
+  /// Whether one syncFileSystem of `directory` puts every file written before it on the disk,
+  /// at less cost than a sync of each: on the machine's local disk file systems.
+  virtual bool syncsWholeFileSystem(const std::filesystem::path& directory) = 0;
+  /// Puts on the disk everything written before it on the file system that holds `directory`.
+  virtual DiskError syncFileSystem(const std::filesystem::path& directory) = 0;
+  /// Opens the lock file at `path` (see DiskLock), created empty where it is missing and
+  /// `create` is set; null, with the reason, where that fails.
+  virtual std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
+                                             DiskError& error) = 0;
   /// Removes a file; nothing when it is not there.
   virtual void remove(const std::filesystem::path& path) = 0;
   /// Makes a directory whose parent exists; fails when anything of that name is there.

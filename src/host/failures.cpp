@@ -16,6 +16,15 @@ void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reas
   stopRun(1);
 }
 
+void syncNamedDirectoriesOrStop(Host& host) {
+  std::filesystem::path failed;
+  host::DiskError failure = host.files.syncNamedDirectories(failed);
+  if (!failure) return;
+  reportDirectoryNotSynced(host, host::narrowName(failed).value_or(failed.string()),
+                           failure.reason);
+  stopRun(1);
+}
+
 void stopOnShortFile(Host& host, std::string_view path) {
   reportShortFile(host, path);
   stopRun(1);

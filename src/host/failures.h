@@ -17,6 +17,10 @@ namespace zantor {
 [[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason,
                                      host::NewName newName = host::NewName::asGiven);
 
+/// Puts on the disk the names that the files committed so far were given (see
+/// FileSystem::syncNamedDirectories); a directory where that fails ends the run.
+void syncNamedDirectoriesOrStop(Host& host);
+
 /// A binary configuration file ends before the records that its counts announce.
 [[noreturn]] void stopOnShortFile(Host& host, std::string_view path);
 

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/directory_lock.h"
 #include "host/name_spellings.h"
 #include "host/text.h"
 
@@ -30,14 +31,6 @@ std::optional<WayKey> wayKeyOf(std::string_view dosPath) {
 }
 
 }  // namespace
-
-bool isLeftoverName(std::string_view name) {
-  if (name.size() < 5 || name.front() != '.') return false;
-  std::size_t mark = name.rfind(".zt");
-  if (mark == std::string_view::npos || mark < 2 || mark + 3 == name.size()) return false;
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark) + 3, name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // ---- FileSystem -------------------------------------------------------------------------------
 
@@ -66,7 +59,8 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
   listing.error = disk_.list(directory, entries);
   listing.exists = !listing.error;
   if (!listing.exists) entries.clear();
-  listing.wasEmpty = entries.empty();
+  // The lock file of a run (see directory_lock.h) is made before the directory is listed.
+  listing.wasEmpty = entries.empty() || (entries.size() == 1 && entries[0] == lockFileName);
   // Sorted by the lower-case form made once for each name, not at every comparison.
   std::vector<std::pair<std::string, std::string>> sorted;
   sorted.reserve(entries.size());
@@ -106,6 +100,7 @@ bool FileSystem::mayHoldOlderFile(const fs::path& directory) const {
 
 void FileSystem::noteCreated(const fs::path& directory, const std::string& name) {
   std::unique_lock<std::shared_mutex> hold(state_);
+  noteNamedIn(directory);
   auto found = listings_.find(directory.native());
   if (found == listings_.end()) return;  // listed afresh when first needed
   Listing& entries = found->second;
@@ -216,22 +211,24 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(
     if (error) *error = entries.error;
     return std::nullopt;
   }
-  // A check writes nothing, and removes nothing either.
+  // A check writes nothing, and removes nothing either; a run that does not hold the lock of
+  // the directory may meet another's files in flight there.
   if (!entries.leftoversRemoved && !checkOnly_) {
     entries.leftoversRemoved = true;
-    removeLeftovers(directory, entries.names);
+    if (isLocked(directory)) removeLeftovers(directory, entries.names);
   }
   last = placementName(directory, last, newName, others);
   return parent;
 }
 
 // A run that was killed between creating a temporary file and moving it over its target
-// leaves it behind; nothing else makes such names, and no later run would reuse them.
+// leaves it behind; no later run would reuse such a name. Only this user's files go: in a
+// directory that others may write in, theirs may look the same.
 void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::string>& names) {
   auto kept = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
     if (!isLeftoverName(name)) return false;
     fs::path path = directory / nativeName(name);
-    if (disk_.kindOf(path) != EntryKind::regularFile) return false;
+    if (!disk_.isOwnRegularFile(path)) return false;
     disk_.remove(path);
     return !disk_.entryExists(path);
   });
@@ -369,11 +366,15 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
   // was empty when listed holds only the run's own files, each written once: a fresh menu
   // directory is not asked for each.
+  // A symbolic link there is neither opened nor given its target's owner and mode: the new file
+  // replaces the link itself.
   if (olderFile) {
     DiskError ignored;
-    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_);
-    // A file that cannot be read cannot be told for the program's own.
-    file.keepOld_ = !file.old_ && !ownMark.empty() &&
+    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_, Links::notFollowed);
+    if (!file.old_) file.replacedLink_ = disk_.linkTarget(file.targetPath());
+    // A file that cannot be read cannot be told for the program's own; a link is replaced, its
+    // target left as it is.
+    file.keepOld_ = !file.old_ && !file.replacedLink_ && !ownMark.empty() &&
                     disk_.kindOf(file.targetPath()) == EntryKind::regularFile;
   }
   if (!file.old_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,7 @@
 namespace zantor::host {
 
 /// The operations a test can make fail (see FileSystem::setFaultHook).
-enum class IoOp { open, read, write, rename, close };
+enum class IoOp { open, read, write, rename, close, sync };
 
 /// Called before each operation; returning true makes it fail as a disk error would.
 using FaultHook = std::function<bool(IoOp)>;
@@ -89,6 +90,11 @@ class InputFile : public ByteSource {
 /// permission bits of the old one, and the bytes that matched are copied into it from the
 /// old file. For a file system that only checks (FileSystem::setCheckOnly) nothing is ever
 /// made: the commit tells whether the target would change.
+///
+/// A new file's bytes are on the disk itself before the target's name points to them: synced
+/// when the file is finished, or, where one sync of the whole file system costs less, by one
+/// such sync before the first of the files finished by then is named (see
+/// FileSystem::syncNamedDirectories for the names themselves).
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -112,6 +118,9 @@ class ReplacementFile {
   const std::string& keptAs() const { return keptAs_; }
   /// The target's name in its directory.
   const std::string& targetName() const { return targetName_; }
+  /// What the symbolic link at the target points to, where there is one: the link, never
+  /// followed, is what the new file replaces.
+  const std::optional<std::string>& replacedLink() const { return replacedLink_; }
   /// The target as this machine names it.
   std::filesystem::path targetPath() const;
   /// The same as text for the console, in the bytes of the machine's names.
@@ -184,6 +193,9 @@ class ReplacementFile {
   std::string keepOldFile();
   std::string copyInto(DiskFile& from, DiskFile& to);
   bool commitUnnamed();
+  // Puts the new file's bytes on the disk, unless they are already: false, with error_, when
+  // that fails.
+  bool syncData();
   // Names an unnamed file (see createUnnamed); the reason when that fails.
   std::string nameUnnamed();
   void discard();
@@ -212,12 +224,18 @@ class ReplacementFile {
   bool checkOnly_ = false;
   bool upToDate_ = false;
   bool readFailed_ = false;
+  std::optional<std::string> replacedLink_;
+  bool synced_ = false;            // the new file's bytes are on the disk, or that failed
+  std::size_t syncState_ = 0;      // see FileSystem::syncStateOf
+  bool wholeSync_ = false;         // synced by a sync of the file system (see syncFinished)
+  std::uint64_t finishedAt_ = 0;   // its number among the files finished in its directory
   bool keepsBytes_ = false;  // for the file system's finished-file sink
   std::string kept_;
 };
 
-/// Whether `name` is one of the temporary names that files are written under before they
-/// replace their targets: "." followed by the target's name, ".zt" and a decimal number.
+/// Whether `name` is one of the temporary names that menus are written under before they
+/// replace their targets: "." followed by the menu's name (a stem, ".ASC" or ".RIP" in either
+/// case), ".zt" and a decimal number.
 bool isLeftoverName(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
@@ -320,6 +338,20 @@ class FileSystem {
   /// order. What a run looks up, lists and creates is then kept under a lock.
   bool sharesAcrossThreads() const { return &disk_ == &Disk::machine() && !faultHook_; }
 
+  /// The directory that names put after a DOS directory prefix (the menu directory setting)
+  /// go into; empty when it is not there.
+  std::optional<std::filesystem::path> directoryFor(std::string_view dosPrefix);
+  /// The disk the files are kept on.
+  Disk& disk() { return disk_; }
+  /// Whether this run holds the lock of `directory` (see directory_lock.h): only then does it
+  /// remove what killed runs left there, which no other run can be writing then.
+  void setLocked(const std::filesystem::path& directory, bool locked);
+
+  /// Puts on the disk the names given by the files committed since the last call, directory by
+  /// directory: for a run to call before it reports success. The first failure stops it, with
+  /// the directory in `failed`.
+  DiskError syncNamedDirectories(std::filesystem::path& failed);
+
  private:
   friend class InputFile;
   friend class ReplacementFile;
@@ -391,6 +423,19 @@ class FileSystem {
   // Removes what an earlier run that was killed left of its temporary files (see
   // isLeftoverName) from the names of a directory that files are about to be created in.
   void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
+  bool isLocked(const std::filesystem::path& directory) const;  // state_ is held
+  // Keeps `directory` for syncNamedDirectories; state_ is held.
+  void noteNamedIn(const std::filesystem::path& directory);
+  // The place in syncStates_ of `directory`, made when first asked for.
+  std::size_t syncStateOf(const std::filesystem::path& directory);
+  // Whether the files made where syncStates_[state] tells are synced by one sync of their file
+  // system.
+  bool syncsWholeFileSystem(std::size_t state);
+  // Counts one more file finished there: its number.
+  std::uint64_t noteFinished(std::size_t state);
+  // Syncs `file`, finished under its number, together with every other file finished there by
+  // then, unless an earlier sync took it already.
+  DiskError syncFinished(const ReplacementFile& file);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
@@ -408,6 +453,19 @@ class FileSystem {
   // Held while the listings and the ways to directories are used (see sharesAcrossThreads):
   // shared where they are only read.
   mutable std::shared_mutex state_;
+  std::vector<std::filesystem::path> lockedDirectories_;  // see setLocked
+  // The directories where committed files were given names since they were last synced.
+  std::vector<std::filesystem::path> namedDirectories_;
+  // For each directory that files were made in: whether its file system is synced whole, and
+  // then how many files made there were finished, and how many of those were synced since.
+  struct SyncState {
+    NativeString directory;
+    bool whole = false;
+    std::uint64_t finished = 0;
+    std::uint64_t synced = 0;
+  };
+  std::vector<SyncState> syncStates_;
+  std::mutex syncLock_;
 };
 
 }  // namespace zantor::host

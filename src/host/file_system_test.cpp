@@ -5,12 +5,15 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support/memory_disk.h"
+#include "host/directory_lock.h"
 #include "host/text.h"
+#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
 
 #if defined(_WIN32)
 #include "host/windows_api.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace zantor::host {
@@ -326,24 +329,53 @@ TEST_F(FileSystemTest, TemporaryNameTakenDuringTheRunIsLeftAlone) {
 }
 
 TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto) {
-  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".x.zt7"}) {
+  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".subs3.asc.zt7"}) {
     writeFile(root_ / "work" / leftover, "partial");
   }
-  // Look-alikes that no run of this program makes.
-  for (const char* other :
-       {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1"}) {
+  // Look-alikes that no run of this program makes for a menu.
+  for (const char* other : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a",
+                            ".zt1", ".x.zt7", ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2"}) {
     writeFile(root_ / "work" / other, "kept");
   }
-  fs::create_directories(root_ / "work/.DIR.zt3");
+  fs::create_directories(root_ / "work/.DIR.ASC.zt3");
   writeFile(root_ / "sbbs/.GRPS.ASC.zt1", "elsewhere");
+  // Without the directory's lock another run may be writing them: all stay.
+  {
+    FileSystem unlocked(root_.path(), root_ / "work");
+    ReplacementFile file = unlocked.createReplacing("OTHER.ASC");
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_TRUE(fs::exists(root_ / "work/.GRPS.ASC.zt1"));
+  }
+  LockOutcome lock = lockDirectory(files_, "", true, std::chrono::milliseconds(0), {});
+  ASSERT_TRUE(lock.lock.held()) << lock.problem;
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(listDirectory(root_ / "work"),
-            ".DIR.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n.zt1\n"
-            "GRPS.ASC\nGRPS.ASC.zt1\n");
+            ".A.B.ASC.zt2\n.DIR.ASC.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
+            ".MSGGRP.CLR.zt3\n.notes.txt.zt7\n.x.zt7\n.zantor.lock\n.zt1\n"
+            "GRPS.ASC\nGRPS.ASC.zt1\nOTHER.ASC\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
+
+#if !defined(_WIN32)
+// In a directory that others may write in, a leftover's name may be anyone's: only the files of
+// the user who runs this go, and never what a link there points to.
+TEST_F(FileSystemTest, LeftoversOfOtherUsersAndLinksStay) {
+  writeFile(root_ / "work/.SUBS1.ASC.zt1", "another user's");
+  ASSERT_EQ(::chown((root_ / "work/.SUBS1.ASC.zt1").c_str(), ::geteuid() + 1, ::getegid()), 0);
+  writeFile(root_ / "target", "what the link points to");
+  fs::create_symlink(root_ / "target", root_ / "work/.SUBS2.ASC.zt2");
+  writeFile(root_ / "work/.SUBS3.ASC.zt3", "my own");
+  LockOutcome lock = lockDirectory(files_, "", true, std::chrono::milliseconds(0), {});
+  ReplacementFile file = files_.createReplacing("GRPS.ASC");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_TRUE(fs::exists(root_ / "work/.SUBS1.ASC.zt1"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "work/.SUBS2.ASC.zt2"));
+  EXPECT_EQ(readFile(root_ / "target"), "what the link points to");
+  EXPECT_FALSE(fs::exists(root_ / "work/.SUBS3.ASC.zt3"));
+}
+#endif
 
 TEST_F(FileSystemTest, CreatingInAMissingDirectoryFails) {
   ReplacementFile file = files_.createReplacing("C:\\NOWHERE\\GRPS.ASC");
@@ -495,6 +527,7 @@ TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
   disk.addFile("/menu/GRPS.ASC", "old");
   disk.addFile("/menu/.GRPS.ASC.zt9", "left by a killed run");
   FileSystem files("/", "/menu", disk);
+  LockOutcome lock = lockDirectory(files, "", true, std::chrono::milliseconds(0), {});
   ReplacementFile first = files.createReplacing("GRPS.ASC");
   first.write("new");
   EXPECT_FALSE(files.findExisting("MSGGRP.ASC"));  // lists the directory again
@@ -502,7 +535,8 @@ TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
   ASSERT_TRUE(first.commit()) << first.error();
   ASSERT_TRUE(second.commit()) << second.error();
   EXPECT_EQ(disk.files("/menu"),
-            (std::map<std::string, std::string>{{"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}}));
+            (std::map<std::string, std::string>{
+                {"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}, {".zantor.lock", ""}}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string_view>
@@ -28,6 +29,9 @@ struct Host {
   host::ConsoleMode consoleMode = {};   ///< how the console shows the run; a terminal's by default
   host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
   bool warningOnScreen = false;  ///< a warning was shown at the terminal: it is not cleared away
+  /// How long a run waits for another that holds the lock of its menu directory
+  /// (host/directory_lock.h); tests make it short.
+  std::chrono::milliseconds lockWait = std::chrono::seconds(60);
   /// Told of each warning's text as it is printed; none: nobody is told.
   std::function<void(std::string_view)> warningSeen = {};
 

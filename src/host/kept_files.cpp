@@ -79,7 +79,9 @@ std::string ReplacementFile::keepOldFile() {
   FileFacts facts;
   // What cannot be read of the file there is a failure to read it, as in the comparison.
   std::unique_ptr<DiskFile> from;
-  if (!fileSystem_->injectFault(IoOp::open)) from = disk.openForInput(targetPath(), failure, &facts);
+  if (!fileSystem_->injectFault(IoOp::open)) {
+    from = disk.openForInput(targetPath(), failure, &facts, Links::notFollowed);
+  }
   if (!from) {
     readFailed_ = true;
     return "cannot be kept: " + (failure ? failure.reason : errorText(EIO));
@@ -93,6 +95,10 @@ std::string ReplacementFile::keepOldFile() {
     if (!to) return "cannot be kept as " + name + ": " + failure.reason;
     to->takeOwnerAndMode(facts);
     std::string reason = copyInto(*from, *to);
+    // On the disk before the file it keeps is replaced.
+    if (reason.empty()) {
+      reason = fileSystem_->injectFault(IoOp::sync) ? errorText(EIO) : to->sync().reason;
+    }
     DiskError closed = to->close();
     if (reason.empty() && closed) reason = closed.reason;
     if (!reason.empty()) {

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "host/host.h"
 #include "host/user_name.h"
@@ -257,6 +259,40 @@ void reportWriteFailure(Host& host, std::string_view path, std::string_view reas
                         host::NewName newName) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
               fileTried(host, path, reason, newName), writeFailureAdvice(reason));
+}
+
+void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
+  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(directory) + " to the disk.\n",
+              std::string(directory) + ": " + std::string(reason) + "\n",
+              "\x1b[0;32mExiting...Check the disk: the files named there may not be on it.\n");
+}
+
+namespace {
+
+std::string anotherRun(std::optional<long> holder) {
+  return holder ? "another zantor run (pid " + std::to_string(*holder) + ")" : "another zantor run";
+}
+
+}  // namespace
+
+void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view directory) {
+  complain(host, "waiting for " + anotherRun(holder) + " writing " + std::string(directory));
+}
+
+void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
+                        long seconds) {
+  complain(host, anotherRun(holder) + " still writing " + std::string(directory) + " after " +
+                     std::to_string(seconds) + " seconds: nothing written");
+}
+
+void warnLinkReplaced(Host& host, std::string_view path, std::string_view target) {
+  warn(host, std::string(path) + " was a symbolic link to " + std::string(target) +
+                 "; the new file replaces the link, not what it points to");
+}
+
+void warnEmptyColorFile(Host& host, std::string_view path) {
+  warn(host, std::string(path) +
+                 " is empty: it sets no colour (delete it to have it made anew with the defaults)");
 }
 
 void reportShortFile(Host& host, std::string_view path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -135,6 +136,18 @@ void reportReadFailure(Host& host, std::string_view path, std::string_view reaso
 /// not write there, a full disk); `newName`, how it would have been named.
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
                         host::NewName newName = host::NewName::asGiven);
+/// The names given in `directory` (this machine's path) could not be put on the disk.
+void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
+/// Another run holds the lock of the menu directory (see host/directory_lock.h): "zantor:
+/// waiting for another zantor run (pid 4242) writing /sbbs/text/menu", once.
+void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view directory);
+/// It held the lock for the whole wait: the run writes nothing and stops.
+void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
+                        long seconds);
+/// The file at `path` (this machine's path) that was replaced was a symbolic link to `target`.
+void warnLinkReplaced(Host& host, std::string_view path, std::string_view target);
+/// The colour file at `path` (this machine's path) is empty.
+void warnEmptyColorFile(Host& host, std::string_view path);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini

@@ -39,61 +39,7 @@ struct DirectoryCloser { void operator()(DIR* directory) const { ::closedir(dire
 
 }  // namespace
 
-DiskError DiskError::fromErrno(int error) {
-  return DiskError{errorText(error != 0 ? error : EIO), error == ENOENT};
-}
-
-std::string errorText(int error) { return std::strerror(error); }
-
 #if defined(_WIN32)
-
-// Names from the BBS world are bytes. Windows reads such bytes in the ANSI code page (as
-// fopen would), and so does this layer, both ways, so that a name read from a directory
-// compares equal to the same name written in ZANTOR.CFG. MinGW's std::filesystem reads narrow
-// names as Latin-1 but writes them as UTF-8, so its own conversions cannot be used.
-fs::path nativeName(std::string_view name) {
-  if (name.empty()) return fs::path();
-  int size = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
-  return fs::path(std::move(wide));
-}
-
-// Empty when the name has a character that the ANSI code page cannot write: no name from
-// the BBS world can then be this one.
-std::optional<std::string> narrowName(const fs::path& name) {
-  const std::wstring& wide = name.native();
-  if (wide.empty()) return std::string();
-  BOOL lossy = FALSE;
-  bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor the default-character test
-  DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  BOOL* lossyOut = utf8 ? nullptr : &lossy;
-  int length = static_cast<int>(wide.size());
-  int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, lossyOut);
-  if (size <= 0 || lossy) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, flags, wide.data(), length, bytes.data(), size, nullptr, lossyOut);
-  return bytes;
-}
-
-namespace {
-
-// The system's own text for an error, without the closing full stop that the messages add.
-std::string windowsErrorText(DWORD error) {
-  char* text = nullptr;
-  DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string out = size > 0 && text ? std::string(text, size) : std::string();
-  if (text) LocalFree(text);
-  while (!out.empty() &&
-         (out.back() == '.' || out.back() == ' ' || out.back() == '\r' || out.back() == '\n')) {
-    out.pop_back();
-  }
-  return out.empty() ? "Windows error " + std::to_string(error) : out;
-}
-
-}  // namespace
 
 // The C runtime's fopen ignores "x"; _O_EXCL is what makes the creation exclusive.
 static FileHandle createNewFile(const fs::path& path) {
@@ -109,9 +55,14 @@ static FileHandle createNewFile(const fs::path& path) {
 }
 
 // Opens a file for reading; a FIFO or a device is refused (the reason in `error`).
-static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
-  // Windows refuses to open a directory as "access denied", which it is not.
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts,
+                            Links links) {
   std::error_code ignored;
+  if (links == Links::notFollowed && fs::is_symlink(fs::symlink_status(path, ignored))) {
+    error = DiskError{errorText(ELOOP)};
+    return nullptr;
+  }
+  // Windows refuses to open a directory as "access denied", which it is not.
   if (fs::is_directory(path, ignored)) {
     error = DiskError{errorText(EISDIR)};
     return nullptr;
@@ -160,10 +111,6 @@ static std::string replaceFile(const fs::path& from, const fs::path& to) {
 
 #else
 
-fs::path nativeName(std::string_view name) { return fs::path(std::string(name)); }
-
-std::optional<std::string> narrowName(const fs::path& name) { return name.string(); }
-
 static FileHandle createNewFile(const fs::path& path) {
   return FileHandle(std::fopen(path.c_str(), "wbx"));
 }
@@ -171,8 +118,9 @@ static FileHandle createNewFile(const fs::path& path) {
 // Opens a file for reading without waiting for a writer (a FIFO would wait for ever), then
 // refuses anything that is not a regular file: a FIFO, a device, a socket, a directory. The
 // descriptor stays non-blocking, which a regular file's reads do not heed. -1 on failure.
-static int openInput(const fs::path& path, DiskError& error, FileFacts* facts) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+static int openInput(const fs::path& path, DiskError& error, FileFacts* facts, Links links) {
+  const int noFollow = links == Links::notFollowed ? O_NOFOLLOW : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | noFollow);
   if (fd < 0) {
     error = DiskError::fromErrno(errno);
     return -1;
@@ -279,6 +227,8 @@ class NativeFile final : public DiskFile {
     return {};
   }
 
+  DiskError sync() override { return syncFileData(file_.get()); }
+
   DiskError close() override {
     if (std::fclose(file_.release()) != 0) return DiskError::fromErrno(errno);
     return {};
@@ -329,6 +279,8 @@ class InputDescriptor final : public DiskFile {
   void takeOwnerAndMode(const FileFacts&) override {}
 
   DiskError write(const char*, std::size_t) override { return DiskError::fromErrno(EBADF); }
+
+  DiskError sync() override { return {}; }  // nothing written
 
   DiskError close() override {
     int fd = std::exchange(fd_, -1);
@@ -387,13 +339,13 @@ class NativeDisk final : public Disk {
   }
 
   std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error,
-                                         FileFacts* facts) override {
+                                         FileFacts* facts, Links links) override {
 #if defined(_WIN32)
-    FileHandle file = openInput(path, error, facts);
+    FileHandle file = openInput(path, error, facts, links);
     if (!file) return nullptr;
     return std::make_unique<NativeFile>(std::move(file));
 #else
-    int fd = openInput(path, error, facts);
+    int fd = openInput(path, error, facts, links);
     if (fd < 0) return nullptr;
     return std::make_unique<InputDescriptor>(fd);
 #endif
@@ -419,6 +371,44 @@ class NativeDisk final : public Disk {
   DiskError replace(const fs::path& from, const fs::path& to) override {
     std::string failure = replaceFile(from, to);
     return DiskError{failure};
+  }
+
+  std::optional<std::string> linkTarget(const fs::path& path) override {
+    std::error_code failure;
+    if (!fs::is_symlink(fs::symlink_status(path, failure))) return std::nullopt;
+    fs::path target = fs::read_symlink(path, failure);
+    if (failure) return std::string();
+    return narrowName(target).value_or(target.string());
+  }
+
+  bool isOwnRegularFile(const fs::path& path) override {
+#if defined(_WIN32)
+    // A file's owner on Windows is a matter of its access rules, which a user who may write
+    // in the folder may change anyway.
+    std::error_code ignored;
+    return fs::is_regular_file(fs::symlink_status(path, ignored));
+#else
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid();
+#endif
+  }
+
+  DiskError syncDirectory(const fs::path& directory) override {
+    return syncDirectoryEntries(directory);
+  }
+
+  bool syncsWholeFileSystem(const fs::path& directory) override {
+    return onLocalDiskFileSystem(directory);
+  }
+
+  DiskError syncFileSystem(const fs::path& directory) override {
+    return syncFileSystemOf(directory);
+  }
+
+  std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create,
+                                     DiskError& error) override {
+    return openLockFile(path, create, error);
   }
 
   void remove(const fs::path& path) override {

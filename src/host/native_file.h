@@ -1,9 +1,11 @@
 #pragma once
 
 // The machine's own calls for files, for the file system layer alone: names in the machine's
-// form, files opened, created and moved as this kind of system does it.
+// form, files opened, created, moved, synced and locked as this kind of system does it.
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,27 @@
 
 namespace zantor::host {
 
+struct DiskError;
+class DiskLock;
+
 /// The text of a C error number.
 std::string errorText(int error);
+#if defined(_WIN32)
+/// The text of a Windows error number.
+std::string windowsErrorText(unsigned long error);
+#endif
+
+// The machine's calls behind Disk::machine() (native_sync.cpp, native_lock.cpp).
+
+/// Puts the data of an open file on the disk.
+DiskError syncFileData(std::FILE* file);
+/// See Disk::syncDirectory, Disk::syncsWholeFileSystem and Disk::syncFileSystem.
+DiskError syncDirectoryEntries(const std::filesystem::path& directory);
+bool onLocalDiskFileSystem(const std::filesystem::path& directory);
+DiskError syncFileSystemOf(const std::filesystem::path& directory);
+/// See Disk::openLock.
+std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
+                                       DiskError& error);
 
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);

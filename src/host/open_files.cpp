@@ -113,6 +113,11 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     checkOnly_ = other.checkOnly_;
     upToDate_ = other.upToDate_;
     readFailed_ = other.readFailed_;
+    replacedLink_ = std::move(other.replacedLink_);
+    synced_ = other.synced_;
+    syncState_ = other.syncState_;
+    wholeSync_ = other.wholeSync_;
+    finishedAt_ = other.finishedAt_;
     keepsBytes_ = other.keepsBytes_;
     kept_ = std::move(other.kept_);
   }
@@ -260,6 +265,8 @@ bool ReplacementFile::startNewFile() {
     error_ = failure ? failure.reason : errorText(EEXIST);
     return false;
   }
+  syncState_ = fileSystem_->syncStateOf(directory_);
+  wholeSync_ = fileSystem_->syncsWholeFileSystem(syncState_);
   if (old_) {
     file_->takeOwnerAndMode(oldFacts_);
     if (matched_ > 0 && !copyMatchedBytes()) return false;
@@ -338,7 +345,18 @@ void ReplacementFile::finishWriting() {
   fileSystem_->giveBack(buffer_);
   fileSystem_->giveBack(oldBuffer_);
   // Nothing was made: the old file has been read to its end, or only a check was asked for.
-  if (!file_) old_.reset();
+  if (!file_) {
+    old_.reset();
+    return;
+  }
+  // A file of its own is synced here, on the thread that wrote it; one that a sync of the file
+  // system takes is counted, for the commit to sync it with the others finished by then.
+  if (!error_.empty()) return;
+  if (wholeSync_) {
+    finishedAt_ = fileSystem_->noteFinished(syncState_);
+  } else {
+    syncData();
+  }
 }
 
 bool ReplacementFile::commit() {
@@ -369,6 +387,8 @@ bool ReplacementFile::commitFile() {
   old_.reset();
   // The file there goes only once it is kept.
   if (keepOld_ && error_.empty()) error_ = keepOldFile();
+  // The bytes are on the disk before the name points to them.
+  syncData();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   DiskError closed = file_->close();

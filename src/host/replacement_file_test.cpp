@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/directory_lock.h"
 #include "host/file_system.h"
 #include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
@@ -215,9 +216,11 @@ TEST(ReplacementOnMemoryDisk, ComparesKeepsOwnerAndModeAndChecks) {
     EXPECT_EQ(disk.files("/work"),
               (std::map<std::string, std::string>{{".GRPS.ASC.zt7", "left over"}}));
     FileSystem files("/", "/work", disk);
+    LockOutcome lock = lockDirectory(files, "", true, std::chrono::milliseconds(0), {});
+    ASSERT_TRUE(lock.lock.held());
     EXPECT_EQ(write(files, "a new menu"), std::make_pair(true, false));
-    EXPECT_EQ(disk.files("/work"),
-              (std::map<std::string, std::string>{{"GRPS.ASC", "a new menu"}}));
+    EXPECT_EQ(disk.files("/work"), (std::map<std::string, std::string>{
+                                       {"GRPS.ASC", "a new menu"}, {".zantor.lock", ""}}));
     EXPECT_EQ(disk.factsOf(menu).value_or(FileFacts{}).mode, 0644u);
   }
 }

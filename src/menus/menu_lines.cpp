@@ -59,6 +59,9 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
   for (const std::string& other : file.otherSpellings()) {
     warnNeverShown(host, file.besideText(other), other, file.targetName());
   }
+  if (file.replacedLink() && !host.files.checkOnly()) {
+    warnLinkReplaced(host, file.targetText(), *file.replacedLink());
+  }
   const bool listed = counts.verbosity > 0 || host.files.checkOnly();
   if (file.upToDate()) {
     ++counts.upToDate;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/failures.h"
+#include "host/messages.h"
 #include "host/text.h"
 #include "settings/default_notes.h"
 
@@ -134,6 +135,9 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
     created.writeText(colorFileText(defaults.values));
     defaults.stored = created.commit();
     if (!defaults.stored) defaults.error = created.error();
+    if (defaults.stored && created.replacedLink()) {
+      warnLinkReplaced(host, created.targetText(), *created.replacedLink());
+    }
     return defaults;
   }
   ColorFileValues values;
@@ -144,6 +148,9 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
   if (file.failed()) {
     stopOnReadFailure(host, name, file.error());
   }
+  // It changes no colour, as documented; but a file left empty (by a crash while it was being
+  // saved, say) would otherwise go unseen, its menus without colours or brackets.
+  if (values.count == 0 && file.sizeBound() == 0) warnEmptyColorFile(host, host.files.shownPath(name));
   return values;
 }
 

@@ -138,6 +138,20 @@ TEST_F(ColorFileLoad, FileIsFoundInAnyCaseAndNeverRewritten) {
   EXPECT_EQ(readFile(dir_ / "msggrp.clr"), "");
 }
 
+// An empty file changes no colour, as any file that supplies no value; it alone is told of, by
+// the name it has on the disk: a crash while it was saved leaves one so.
+TEST_F(ColorFileLoad, AnEmptyFileIsToldOf) {
+  writeFile(dir_ / "msggrp.clr", "");
+  writeFile(dir_ / "SUBLIST.CLR", " ;no value on the first line\r\n");
+  ColorSet colors = earlier();
+  load(colors, "MSGGRP");
+  load(colors, "SUBLIST");
+  EXPECT_EQ(colorFileText(colors), colorFileText(earlier()));
+  EXPECT_EQ(console_.str(), "zantor: warning: " + (dir_ / "msggrp.clr").make_preferred().string() +
+                                " is empty: it sets no colour (delete it to have it made anew "
+                                "with the defaults)\n");
+}
+
 TEST_F(ColorFileLoad, UncreatableFileStillGivesTheDefaults) {
   files_.setFaultHook([](host::IoOp op) { return op == host::IoOp::open; });
   ColorSet colors = earlier();

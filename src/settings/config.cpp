@@ -4,6 +4,7 @@
 #include <climits>
 #include <string_view>
 
+#include "host/failures.h"
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "host/text.h"
@@ -308,6 +309,7 @@ std::string defaultConfigText() {
     reportDefaultConfigFailed(host, configFileName, missingReason, file.error());
     stopRun(1);
   }
+  syncNamedDirectoriesOrStop(host);
   reportDefaultConfigWritten(host, configFileName);
   stopRun(1);
 }

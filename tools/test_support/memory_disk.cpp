@@ -15,7 +15,11 @@ namespace fs = std::filesystem;
 class MemoryFile final : public DiskFile {
  public:
   MemoryFile(MemoryDisk& disk, const MemoryDisk::Entry& entry, bool reading)
-      : disk_(disk), bytes_(entry.bytes), facts_(entry.facts), reading_(reading) {}
+      : disk_(disk),
+        bytes_(entry.bytes),
+        facts_(entry.facts),
+        times_(entry.times),
+        reading_(reading) {}
 
   std::size_t read(char* buffer, std::size_t size, DiskError& error) override {
     if (!reading_) {
@@ -43,6 +47,13 @@ class MemoryFile final : public DiskFile {
   DiskError write(const char* bytes, std::size_t size) override {
     if (reading_) return DiskError::fromErrno(EBADF);
     bytes_->append(bytes, size);
+    times_->written = ++disk_.clock_;
+    return {};
+  }
+
+  DiskError sync() override {
+    times_->synced = ++disk_.clock_;
+    ++disk_.syncCounts_.files;
     return {};
   }
 
@@ -53,7 +64,8 @@ class MemoryFile final : public DiskFile {
     if (DiskError error = disk_.placeFor(key)) return error;
     taken = disk_.entries_.count(key) != 0;
     if (taken) return DiskError::fromErrno(EEXIST);
-    disk_.entries_[key] = MemoryDisk::Entry{EntryKind::regularFile, bytes_, false, facts_};
+    disk_.entries_[key] = MemoryDisk::Entry{EntryKind::regularFile, bytes_, false, facts_, times_};
+    disk_.noteNamed(key, *times_);
     return {};
   }
 
@@ -61,6 +73,7 @@ class MemoryFile final : public DiskFile {
   MemoryDisk& disk_;
   std::shared_ptr<std::string> bytes_;
   std::shared_ptr<FileFacts> facts_;
+  std::shared_ptr<MemoryDisk::DataTimes> times_;
   bool reading_;
   std::size_t position_ = 0;
 };
@@ -199,7 +212,7 @@ EntryKind MemoryDisk::kindOf(const fs::path& path) {
 bool MemoryDisk::entryExists(const fs::path& path) { return kindOf(path) != EntryKind::none; }
 
 std::unique_ptr<DiskFile> MemoryDisk::openForInput(const fs::path& path, DiskError& error,
-                                                   FileFacts* facts) {
+                                                   FileFacts* facts, Links) {
   std::string key = keyOf(path);
   if ((error = placeFor(key))) return nullptr;
   auto found = entries_.find(key);
@@ -259,6 +272,7 @@ DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
   if (source == target) return {};
   Entry moved = found->second;
   entries_.erase(found);
+  if (moved.kind == EntryKind::regularFile) noteNamed(target, *moved.times);
   entries_[target] = std::move(moved);
   return {};
 }
@@ -266,6 +280,94 @@ DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
 void MemoryDisk::remove(const fs::path& path) {
   auto found = entries_.find(keyOf(path));
   if (found != entries_.end() && found->second.kind != EntryKind::directory) entries_.erase(found);
+}
+
+void MemoryDisk::noteNamed(const std::string& key, const DataTimes& times) {
+  const std::uint64_t synced = std::max(times.synced, fileSystemSynced_);
+  if (times.written != 0 && synced < times.written) namedBeforeSync_.push_back(key);
+  directoriesNotSynced_.insert(parentOf(key));
+}
+
+std::optional<std::string> MemoryDisk::linkTarget(const fs::path&) { return std::nullopt; }
+
+bool MemoryDisk::isOwnRegularFile(const fs::path& path) {
+  std::optional<FileFacts> facts = factsOf(path);
+  return facts && facts->owner == user_;
+}
+
+DiskError MemoryDisk::syncDirectory(const fs::path& directory) {
+  std::string key = keyOf(directory);
+  if (kindOf(directory) != EntryKind::directory) return DiskError::fromErrno(ENOENT);
+  directoriesNotSynced_.erase(key);
+  ++syncCounts_.directories;
+  return {};
+}
+
+bool MemoryDisk::syncsWholeFileSystem(const fs::path&) { return wholeFileSystemSync_; }
+
+DiskError MemoryDisk::syncFileSystem(const fs::path&) {
+  if (!wholeFileSystemSync_) return DiskError::fromErrno(ENOTSUP);
+  fileSystemSynced_ = ++clock_;
+  ++syncCounts_.fileSystems;
+  return {};
+}
+
+// A lock of a MemoryDisk's lock file, released when dropped.
+class MemoryLock final : public DiskLock {
+ public:
+  MemoryLock(MemoryDisk& disk, std::string key) : disk_(disk), key_(std::move(key)) {}
+  ~MemoryLock() override {
+    if (!held_) return;
+    MemoryDisk::LockHolders& holders = disk_.locks_[key_];
+    if (--holders.count == 0) holders.exclusive = false;
+  }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+
+  LockAttempt tryLock(bool exclusive) override {
+    MemoryDisk::LockHolders& holders = disk_.locks_[key_];
+    if (held_ || (holders.count > 0 && (exclusive || holders.exclusive))) {
+      return LockAttempt::heldByAnother;
+    }
+    holders.exclusive = exclusive;
+    holders.processId = disk_.processId_;
+    ++holders.count;
+    held_ = true;
+    return LockAttempt::taken;
+  }
+
+  std::optional<long> holder() override {
+    const MemoryDisk::LockHolders& holders = disk_.locks_[key_];
+    if (holders.count == 0 || held_) return std::nullopt;
+    return holders.processId;
+  }
+
+ private:
+  MemoryDisk& disk_;
+  std::string key_;
+  bool held_ = false;
+};
+
+std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create,
+                                               DiskError& error) {
+  std::string key = keyOf(path);
+  if ((error = placeFor(key))) return nullptr;
+  auto found = entries_.find(key);
+  if (found == entries_.end() && !create) {
+    error = DiskError::fromErrno(ENOENT);
+    return nullptr;
+  }
+  if (found == entries_.end() && readOnly_.count(parentOf(key))) {
+    error = DiskError::fromErrno(EACCES);
+    return nullptr;
+  }
+  if (found == entries_.end()) {
+    entries_[key] = newFile();
+  } else if (found->second.kind != EntryKind::regularFile) {
+    error = DiskError{notARegularFile};
+    return nullptr;
+  }
+  return std::make_unique<MemoryLock>(*this, std::move(key));
 }
 
 DiskError MemoryDisk::createDirectory(const fs::path& path) {

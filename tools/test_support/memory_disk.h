@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/disk.h"
 
@@ -42,6 +44,25 @@ class MemoryDisk final : public Disk {
   /// file is written under a temporary name and moved over its target.
   void makeUnnamedFiles(bool make) { unnamedFiles_ = make; }
 
+  /// Whether syncsWholeFileSystem says so (it does not by default): each file is then synced by
+  /// one syncFileSystem, not by its own sync.
+  void syncWholeFileSystem(bool whole) { wholeFileSystemSync_ = whole; }
+  /// The user whose regular files isOwnRegularFile tells, by number (-1, a new file's, unless
+  /// set), and the number of the process that a lock taken from now on tells as its holder.
+  void setUser(long owner) { user_ = owner; }
+  void setProcessId(long processId) { processId_ = processId; }
+
+  /// The paths of the names given (by a link or a move) to a file whose bytes written were not
+  /// synced before, in order.
+  const std::vector<std::string>& namedBeforeSync() const { return namedBeforeSync_; }
+  /// The directories where a name was given since they were last synced.
+  const std::set<std::string>& directoriesNotSynced() const { return directoriesNotSynced_; }
+  /// How many syncs of a file, of a directory and of the file system there were.
+  struct SyncCounts {
+    std::size_t files = 0, directories = 0, fileSystems = 0;
+  };
+  const SyncCounts& syncCounts() const { return syncCounts_; }
+
   /// Every regular file with its bytes, by its path relative to `root`; files outside it are
   /// left out.
   std::map<std::string, std::string> files(const std::filesystem::path& root) const;
@@ -51,7 +72,14 @@ class MemoryDisk final : public Disk {
   EntryKind kindOf(const std::filesystem::path& path) override;
   bool entryExists(const std::filesystem::path& path) override;
   std::unique_ptr<DiskFile> openForInput(const std::filesystem::path& path, DiskError& error,
-                                         FileFacts* facts) override;
+                                         FileFacts* facts, Links links) override;
+  std::optional<std::string> linkTarget(const std::filesystem::path& path) override;
+  bool isOwnRegularFile(const std::filesystem::path& path) override;
+  DiskError syncDirectory(const std::filesystem::path& directory) override;
+  bool syncsWholeFileSystem(const std::filesystem::path& directory) override;
+  DiskError syncFileSystem(const std::filesystem::path& directory) override;
+  std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
+                                     DiskError& error) override;
   std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                       bool& taken) override;
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
@@ -60,25 +88,52 @@ class MemoryDisk final : public Disk {
   DiskError createDirectory(const std::filesystem::path& path) override;
   std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) override;
 
+  // When a regular file's bytes were last written and last synced, on the disk's clock.
+  struct DataTimes {
+    std::uint64_t written = 0;
+    std::uint64_t synced = 0;
+  };
+
   struct Entry {
     EntryKind kind = EntryKind::regularFile;
     std::shared_ptr<std::string> bytes;  // of a regular file, shared with its writer
     bool denied = false;
     // Of a regular file, shared with its writer; the size is that of `bytes`.
     std::shared_ptr<FileFacts> facts;
+    std::shared_ptr<DataTimes> times = std::make_shared<DataTimes>();  // of a regular file
   };
 
  private:
   friend class MemoryFile;
+  friend class MemoryLock;
   // The key of a path: its lexically normal, '/'-separated form without a separator at the end.
   static std::string keyOf(const std::filesystem::path& path);
   static std::string parentOf(const std::string& key);
   // What holds a new entry at `key`: 0 when its directory is there, otherwise the error.
   DiskError placeFor(const std::string& key);
 
+  // Notes a name given at `key` to a file with these times.
+  void noteNamed(const std::string& key, const DataTimes& times);
+
+  // Who holds the lock of a lock file: one exclusive holder or several shared ones.
+  struct LockHolders {
+    bool exclusive = false;
+    std::size_t count = 0;
+    long processId = 0;  // of the last to take it
+  };
+
   std::map<std::string, Entry> entries_;
   std::set<std::string> readOnly_;  // the keys of directories that take no new entry
   bool unnamedFiles_ = true;
+  bool wholeFileSystemSync_ = false;
+  long user_ = -1;
+  long processId_ = 4242;
+  std::uint64_t clock_ = 0;
+  std::uint64_t fileSystemSynced_ = 0;  // the clock at the last syncFileSystem
+  std::vector<std::string> namedBeforeSync_;
+  std::set<std::string> directoriesNotSynced_;
+  SyncCounts syncCounts_;
+  std::map<std::string, LockHolders> locks_;
 };
 
 }  // namespace zantor::host

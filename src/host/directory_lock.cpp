@@ -1,0 +1,130 @@
+#include "host/directory_lock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "host/file_system.h"
+#include "host/text.h"
+
+namespace zantor::host {
+
+namespace fs = std::filesystem;
+
+DirectoryLock::DirectoryLock(FileSystem& files, fs::path directory, std::unique_ptr<DiskLock> lock)
+    : files_(&files), directory_(std::move(directory)), lock_(std::move(lock)) {
+  files_->setLocked(directory_, true);
+}
+
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
+    : files_(std::exchange(other.files_, nullptr)),
+      directory_(std::move(other.directory_)),
+      lock_(std::move(other.lock_)) {}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    files_ = std::exchange(other.files_, nullptr);
+    directory_ = std::move(other.directory_);
+    lock_ = std::move(other.lock_);
+  }
+  return *this;
+}
+
+DirectoryLock::~DirectoryLock() { release(); }
+
+void DirectoryLock::release() {
+  if (files_ && lock_) files_->setLocked(directory_, false);
+  lock_.reset();
+  files_ = nullptr;
+}
+
+bool isLeftoverName(std::string_view name) {
+  // "." <stem> "." <asc or rip> ".zt" <digits>, the stem without a dot.
+  const std::size_t mark = name.rfind(".zt");
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos ||
+      mark + 3 == name.size()) {
+    return false;
+  }
+  const std::string_view digits = name.substr(mark + 3);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const std::string_view menu = name.substr(1, mark - 1);
+  const std::size_t dot = menu.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 4 != menu.size()) return false;
+  const std::string_view extension = menu.substr(dot + 1);
+  return equalsIgnoringAsciiCase(extension, "asc") || equalsIgnoringAsciiCase(extension, "rip");
+}
+
+std::optional<fs::path> FileSystem::directoryFor(std::string_view dosPrefix) {
+  std::unique_lock<std::shared_mutex> hold(state_);
+  // The directory of a name put after the prefix, as every menu's name is.
+  auto parent = resolveParent(std::string(dosPrefix) + "X");
+  if (!parent || disk_.kindOf(parent->first) != EntryKind::directory) return std::nullopt;
+  return parent->first;
+}
+
+void FileSystem::setLocked(const fs::path& directory, bool locked) {
+  std::unique_lock<std::shared_mutex> hold(state_);
+  auto found = std::find(lockedDirectories_.begin(), lockedDirectories_.end(), directory);
+  if (locked && found == lockedDirectories_.end()) lockedDirectories_.push_back(directory);
+  if (!locked && found != lockedDirectories_.end()) lockedDirectories_.erase(found);
+}
+
+bool FileSystem::isLocked(const fs::path& directory) const {
+  return std::find(lockedDirectories_.begin(), lockedDirectories_.end(), directory) !=
+         lockedDirectories_.end();
+}
+
+LockOutcome lockDirectory(FileSystem& files, std::string_view dosPrefix, bool exclusive,
+                          std::chrono::milliseconds wait,
+                          const std::function<void(const LockOutcome&)>& waiting) {
+  LockOutcome outcome;
+  std::optional<fs::path> directory = files.directoryFor(dosPrefix);
+  if (!directory) return outcome;
+  outcome.directory = narrowName(*directory).value_or(directory->string());
+  Disk& disk = files.disk();
+  DiskError failure;
+  // A check makes no lock file: before the first run there is nothing to keep it from.
+  std::unique_ptr<DiskLock> lock =
+      disk.openLock(*directory / nativeName(lockFileName), exclusive, failure);
+  if (!lock && !exclusive && failure.missing) return outcome;
+  if (!lock) {
+    outcome.state = LockOutcome::State::notLockable;
+    outcome.problem = failure.reason;
+    outcome.mayNotWrite = failure.reason == errorText(EACCES) ||
+                          failure.reason == errorText(EROFS) || failure.reason == errorText(EPERM);
+    return outcome;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (bool told = false;;) {
+    switch (lock->tryLock(exclusive)) {
+      case LockAttempt::taken:
+        outcome.state = LockOutcome::State::taken;
+        outcome.lock = DirectoryLock(files, *directory, std::move(lock));
+        return outcome;
+      case LockAttempt::unsupported:
+        outcome.state = LockOutcome::State::notLockable;
+        outcome.problem = errorText(ENOLCK);
+        return outcome;
+      case LockAttempt::heldByAnother:
+        break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!told) {
+      outcome.holder = lock->holder();
+      if (waiting) waiting(outcome);
+      told = true;
+    }
+    if (now >= deadline) {
+      outcome.state = LockOutcome::State::timedOut;
+      return outcome;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(50)));
+  }
+}
+
+}  // namespace zantor::host

@@ -1,0 +1,100 @@
+#include "host/directory_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+#include "test_support/memory_disk.h"
+#include "support/temp_dir.h"
+
+namespace zantor::host {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// A run and a check on a disk in memory: which may hold the lock beside which.
+TEST(DirectoryLock, OneRunAtATimeAndChecksBesideEachOther) {
+  struct Case {
+    bool firstExclusive;
+    bool secondExclusive;
+    bool secondTakes;
+  };
+  const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, false},
+                        {false, false, true}};
+  for (const Case& c : cases) {
+    MemoryDisk disk;
+    disk.addFile("/bbs/menu/.zantor.lock", "");  // as an earlier run left it
+    FileSystem first("/", "/bbs", disk);
+    FileSystem second("/", "/bbs", disk);
+    disk.setProcessId(4242);
+    LockOutcome held = lockDirectory(first, "menu\\", c.firstExclusive, milliseconds(0), {});
+    ASSERT_EQ(held.state, LockOutcome::State::taken) << held.problem;
+    disk.setProcessId(7);
+    std::vector<std::optional<long>> told;
+    LockOutcome outcome =
+        lockDirectory(second, "menu\\", c.secondExclusive, milliseconds(120),
+                      [&](const LockOutcome& waiting) { told.push_back(waiting.holder); });
+    SCOPED_TRACE(::testing::Message() << c.firstExclusive << c.secondExclusive);
+    EXPECT_EQ(outcome.state,
+              c.secondTakes ? LockOutcome::State::taken : LockOutcome::State::timedOut);
+    EXPECT_EQ(outcome.lock.held(), c.secondTakes);
+    // Told once, however often it tried, with the holder and the directory.
+    EXPECT_EQ(told, c.secondTakes ? std::vector<std::optional<long>>{}
+                                  : std::vector<std::optional<long>>{4242});
+    EXPECT_EQ(outcome.directory, (fs::path("/") / "bbs" / "menu").string());
+    // Released, it is free.
+    held.lock = DirectoryLock();
+    if (!c.secondTakes) {
+      EXPECT_TRUE(lockDirectory(second, "menu\\", true, milliseconds(0), {}).lock.held());
+    }
+  }
+}
+
+// The lock file is made by a run, never by a check; a directory that is not there has no lock.
+TEST(DirectoryLock, OnlyARunMakesTheLockFile) {
+  MemoryDisk disk;
+  disk.addDirectory("/bbs/menu");
+  FileSystem files("/", "/bbs", disk);
+  LockOutcome check = lockDirectory(files, "menu\\", false, milliseconds(0), {});
+  EXPECT_EQ(check.state, LockOutcome::State::noDirectory);
+  EXPECT_TRUE(disk.files("/bbs/menu").empty());
+  EXPECT_EQ(lockDirectory(files, "nowhere\\", true, milliseconds(0), {}).state,
+            LockOutcome::State::noDirectory);
+  LockOutcome run = lockDirectory(files, "menu\\", true, milliseconds(0), {});
+  EXPECT_EQ(run.state, LockOutcome::State::taken);
+  EXPECT_EQ(disk.files("/bbs/menu"), (std::map<std::string, std::string>{{".zantor.lock", ""}}));
+  run.lock = DirectoryLock();
+  EXPECT_EQ(lockDirectory(files, "menu\\", false, milliseconds(0), {}).state,
+            LockOutcome::State::taken);
+  // Something else in its place: no lock, and why.
+  disk.remove("/bbs/menu/.zantor.lock");
+  disk.addSpecial("/bbs/menu/.zantor.lock");
+  LockOutcome special = lockDirectory(files, "menu\\", true, milliseconds(0), {});
+  EXPECT_EQ(special.state, LockOutcome::State::notLockable);
+  EXPECT_EQ(special.problem, notARegularFile);
+}
+
+// On the machine's disk: two holders in one process exclude each other as two processes do;
+// the lock is released when dropped, and a waiter then takes it.
+TEST(DirectoryLock, OnTheMachinesDiskAWaiterTakesItOnceReleased) {
+  testing::TempDir dir;
+  fs::create_directories(dir / "menu");
+  FileSystem first(dir.path(), dir.path());
+  FileSystem second(dir.path(), dir.path());
+  LockOutcome held = lockDirectory(first, "menu\\", true, milliseconds(0), {});
+  ASSERT_EQ(held.state, LockOutcome::State::taken) << held.problem;
+  EXPECT_EQ(lockDirectory(second, "menu\\", false, milliseconds(60), {}).state,
+            LockOutcome::State::timedOut);
+  held.lock = DirectoryLock();
+  EXPECT_EQ(lockDirectory(second, "menu\\", false, milliseconds(0), {}).state,
+            LockOutcome::State::taken);
+  EXPECT_TRUE(fs::is_regular_file(dir / "menu" / ".zantor.lock"));
+  EXPECT_EQ(fs::file_size(dir / "menu" / ".zantor.lock"), 0u);
+}
+
+}  // namespace
+}  // namespace zantor::host
