@@ -117,6 +117,22 @@ TEST_F(KeptFileTest, AFileThatCannotBeKeptStaysAsItIs) {
   EXPECT_EQ(listDirectory(menus_), "grps.asc\n");
 }
 
+// A link at a menu's name is replaced itself; what it points to stays, and needs no copy.
+TEST_F(KeptFileTest, ALinkIsReplacedWithoutACopy) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+  writeFile(root_ / "drawn.asc", "by hand");
+  fs::create_symlink(root_ / "drawn.asc", menus_ / "grps.asc");
+  ReplacementFile file = replace("new");
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(file.keptAs(), "");
+  EXPECT_EQ(listDirectory(menus_), "grps.asc\n");
+  EXPECT_FALSE(fs::is_symlink(menus_ / "grps.asc"));
+  EXPECT_EQ(readFile(root_ / "drawn.asc"), "by hand");
+#endif
+}
+
 TEST_F(KeptFileTest, AFileThatCannotBeReadIsNotReplaced) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows has no mode that keeps its owner from reading a file";
