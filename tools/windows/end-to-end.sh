@@ -163,13 +163,13 @@ both relative relative 0
 completed relative relative
 same_tree relative "$out/relative/linux" "$out/relative/windows"
 
-# The second run replaces every menu (each made stale first) under the name it has, and
-# leaves no temporary file behind.
+# The second run replaces every menu (each made stale first, an earlier run's with its credit
+# line, so that none is kept beside) under the name it has, and leaves no temporary file behind.
 declare -A first_grps first_subs1
 for system in linux windows; do
   menus="$out/relative/$system/sbbs/text/menu"
   cp -a "$out/relative/$system" "$out/relative/$system.first"
-  for menu in "$menus"/*; do printf 'stale\r\n' >"$menu"; done
+  for menu in "$menus"/*; do printf 'stale\r\n\1n\1h\1KMenu created by Zantor! 0.9  \r\n' >"$menu"; done
   first_grps[$system]=$(menu_file "$menus" grps.asc)
   first_subs1[$system]=$(menu_file "$menus" subs1.rip)
   mv "${first_grps[$system]}" "$menus/Grps.asc"
