@@ -47,8 +47,9 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The lock held (by a holder in this process, which the system treats as another), a run and a
-// check both give up after their wait: one message while waiting, one at the end, no file.
+// The lock held (by a holder in this process, which the system treats as another), a run, a
+// check and a preview all give up after their wait: one message while waiting, one at the end,
+// no file.
 TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
   TempDir dir;
   prepareSample(dir.path());
@@ -58,7 +59,8 @@ TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
   host::LockOutcome held =
       host::lockDirectory(holderFiles, "sbbs\\text\\menu\\", true, std::chrono::seconds(0), {});
   ASSERT_TRUE(held.lock.held()) << held.problem;
-  for (bool check : {false, true}) {
+  enum class Kind { run, check, preview };
+  for (Kind kind : {Kind::run, Kind::check, Kind::preview}) {
     host::FileSystem files(dir.path(), dir.path());
     std::ostringstream console;
     std::ostringstream diagnostics;
@@ -66,7 +68,8 @@ TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
     host.diagnostics = &diagnostics;
     host.lockWait = std::chrono::milliseconds(300);
     RunOptions options;
-    options.check = check;
+    options.check = kind == Kind::check;
+    if (kind == Kind::preview) options.previewDirectory = (dir / "preview").string();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(runZantor(options, host), 1) << diagnostics.str();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
@@ -77,6 +80,7 @@ TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
     EXPECT_EQ(testing::listDirectory(menus), ".zantor.lock\n");
     // Not even a colour file.
     EXPECT_FALSE(fs::exists(dir / "MSGGRP.CLR"));
+    EXPECT_FALSE(fs::exists(dir / "preview"));
   }
 }
 

@@ -41,6 +41,7 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
                          " is the menu directory; name another");
       throw RunStop{1};
     }
+    host::DirectoryLock lock = lockMenuDirectory(run.config, host, true);
     runAreas(run, host);
     const std::string index = preview::writePreview(
         book, options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);

@@ -1,13 +1,12 @@
 #include "driver/run.h"
 
-#include "driver/preview_run.h"
-
 #include <utility>
 
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "driver/preview_run.h"
 #include "host/directory_lock.h"
 #include "host/failures.h"
 #include "host/messages.h"
@@ -29,14 +28,26 @@ struct AreaStep {
 };
 
 constexpr AreaStep areaSteps[] = {
-    {AreaKind::messages, "Message Groups and Sub-Boards", {"Message Groups", "Message Group"},
-     {"Sub-Boards", "Sub-Board"}, readMessageAreas},
-    {AreaKind::files, "File Libraries and Directories", {"Libraries", "Library"},
-     {"Directories", "Directory"}, readFileAreas},
-    {AreaKind::externalPrograms, "External Program Groups and Programs",
-     {"External Groups", "External Group"}, {"Programs", "Program"}, readExternalPrograms},
-    {AreaKind::text, "Text Sections and Text Files", {"Text Sections", "Text Section"},
-     {"Text Files", "Text File"}, readTextFiles},
+    {AreaKind::messages,
+     "Message Groups and Sub-Boards",
+     {"Message Groups", "Message Group"},
+     {"Sub-Boards", "Sub-Board"},
+     readMessageAreas},
+    {AreaKind::files,
+     "File Libraries and Directories",
+     {"Libraries", "Library"},
+     {"Directories", "Directory"},
+     readFileAreas},
+    {AreaKind::externalPrograms,
+     "External Program Groups and Programs",
+     {"External Groups", "External Group"},
+     {"Programs", "Program"},
+     readExternalPrograms},
+    {AreaKind::text,
+     "Text Sections and Text Files",
+     {"Text Sections", "Text Section"},
+     {"Text Files", "Text File"},
+     readTextFiles},
 };
 
 PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
@@ -52,19 +63,24 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
   return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
 }
 
+}  // namespace
+
 // One run at a time writes a menu directory, for its whole length; a check, which only reads,
 // shares the lock with other checks. A directory that cannot be locked is written as before.
 host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check) {
-  host::LockOutcome outcome = host::lockDirectory(
-      host.files, config.menuDirectory.str(), !check, host.lockWait,
-      [&](const host::LockOutcome& held) { showWaitingForLock(host, held.holder, held.directory); });
+  host::LockOutcome outcome =
+      host::lockDirectory(host.files, config.menuDirectory.str(), !check, host.lockWait,
+                          [&](const host::LockOutcome& held) {
+                            showWaitingForLock(host, held.holder, held.directory);
+                          });
   switch (outcome.state) {
     case host::LockOutcome::State::taken:
       return std::move(outcome.lock);
     case host::LockOutcome::State::timedOut:
       reportLockTimedOut(
           host, outcome.holder, outcome.directory,
-          static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
+          static_cast<long>(
+              std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
       stopRun(1);
     case host::LockOutcome::State::notLockable:
       // Where this user may not write, this run writes nothing that another could meet half
@@ -79,8 +95,6 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
   }
   return {};
 }
-
-}  // namespace
 
 void printNotice(Host& host) { showNotice(host); }
 

@@ -9,6 +9,7 @@
 
 #include "bbsdata/area_lists.h"
 #include "driver/command_line.h"
+#include "host/directory_lock.h"
 #include "host/host.h"
 #include "menus/menu_area.h"
 #include "menus/menu_writer.h"
@@ -45,6 +46,11 @@ void applyConsoleOptions(const RunOptions& options, Host& host);
 /// to standard error (Host::diagnostics). `listsSeen` is told of each area's lists, for a
 /// caller that checks the menus against them. Returns the exit status.
 int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen = {});
+
+/// The lock on the menu directory of `config` for a run's whole length: exclusive for a run
+/// that writes, shared where `check` (a check or a preview, which only read). Waits for
+/// another run as long as `host.lockWait`, then stops the run.
+host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check);
 
 /// The four areas in their fixed order, then the closing lines.
 void runAreas(Run& run, Host& host);

@@ -94,8 +94,7 @@ LockOutcome lockDirectory(FileSystem& files, std::string_view dosPrefix, bool ex
   if (!lock) {
     outcome.state = LockOutcome::State::notLockable;
     outcome.problem = failure.reason;
-    outcome.mayNotWrite = failure.reason == errorText(EACCES) ||
-                          failure.reason == errorText(EROFS) || failure.reason == errorText(EPERM);
+    outcome.mayNotWrite = failure.denied;
     return outcome;
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -70,12 +70,21 @@ TEST(DirectoryLock, OnlyARunMakesTheLockFile) {
   run.lock = DirectoryLock();
   EXPECT_EQ(lockDirectory(files, "menu\\", false, milliseconds(0), {}).state,
             LockOutcome::State::taken);
+  // A directory this user may not write in: no lock, and that is why.
+  MemoryDisk readOnly;
+  readOnly.addDirectory("/bbs/menu");
+  readOnly.denyWrites("/bbs/menu");
+  FileSystem readOnlyFiles("/", "/bbs", readOnly);
+  LockOutcome denied = lockDirectory(readOnlyFiles, "menu\\", true, milliseconds(0), {});
+  EXPECT_EQ(denied.state, LockOutcome::State::notLockable);
+  EXPECT_TRUE(denied.mayNotWrite);
   // Something else in its place: no lock, and why.
   disk.remove("/bbs/menu/.zantor.lock");
   disk.addSpecial("/bbs/menu/.zantor.lock");
   LockOutcome special = lockDirectory(files, "menu\\", true, milliseconds(0), {});
   EXPECT_EQ(special.state, LockOutcome::State::notLockable);
   EXPECT_EQ(special.problem, notARegularFile);
+  EXPECT_FALSE(special.mayNotWrite);
 }
 
 // On the machine's disk: two holders in one process exclude each other as two processes do;

@@ -15,10 +15,12 @@
 namespace zantor::host {
 
 /// Why an operation failed: empty while all is well. `missing` marks the one failure that
-/// means "there is no such file or directory".
+/// means "there is no such file or directory", `denied` those that mean this user may not
+/// write there (no permission, a read-only file system).
 struct DiskError {
   std::string reason;
   bool missing = false;
+  bool denied = false;
 
   explicit operator bool() const { return !reason.empty(); }
   static DiskError fromErrno(int error);

@@ -80,7 +80,8 @@ std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskEr
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
     error = DiskError{windowsErrorText(code),
-                      code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND};
+                      code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,
+                      code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT};
     return nullptr;
   }
   return std::make_unique<NativeLock>(handle);
