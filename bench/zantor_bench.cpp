@@ -310,9 +310,9 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     previewCommand.push_back((previewCwd / "pages").string());
     settle(root);
     Child preview = runChild(previewCommand, previewCwd, at / "preview.out");
-    if (preview.status != 0) fail(size.name + ": the preview ended with status " +
-                                  std::to_string(preview.status) + ", see " +
-                                  (at / "preview.out").string());
+    if (preview.status != 0)
+      fail(size.name + ": the preview ended with status " + std::to_string(preview.status) +
+           ", see " + (at / "preview.out").string());
 
     settle(root);
     Child fresh = runChild(command, cwd, at / "fresh.out");
@@ -470,14 +470,16 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
               << fixed(median(r.previewRatio), 2) << " |\n";
   }
-  std::cout << "\nMedians of " << runs
-            << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
-               "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
-               "re-run), then sync (with the copy, the floor of a fresh run, whose files are on "
-               "the disk when it ends); zantor again over its own tree, nothing changed; cp -r of "
-               "the tree over the copy; zantor over the copy after one message group was renamed (its ratio: "
-               "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
-               "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
+  std::cout
+      << "\nMedians of " << runs
+      << " runs. Each run: zantor into a fresh menu directory; cp -r of that tree into a "
+         "fresh directory (the copy floor, the ratio of the fresh run and of the unchanged "
+         "re-run), then sync (with the copy, the floor of a fresh run, whose files are on "
+         "the disk when it ends); zantor again over its own tree, nothing changed; cp -r of "
+         "the tree over the copy; zantor over the copy after one message group was renamed (its "
+         "ratio: "
+         "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
+         "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {

@@ -15,10 +15,10 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
-#include "test_support/memory_disk.h"
 #include "host/run_stop.h"
-#include "test_support/ini_document.h"
 #include "menus/menu_head.h"
+#include "test_support/ini_document.h"
+#include "test_support/memory_disk.h"
 
 namespace zantor::fuzz {
 
@@ -182,8 +182,8 @@ std::string_view valueOr(const IniDocument::Section& section, std::string_view k
 
 // The area as the whole document gives it, the plain way: every group, then every item
 // against them all. The readers, which keep one section at a time, must give the same.
-std::string modelArea(const IniDocument& ini, std::string_view groupKind,
-                      std::string_view itemKind, std::string_view nameKey, bool atFirst) {
+std::string modelArea(const IniDocument& ini, std::string_view groupKind, std::string_view itemKind,
+                      std::string_view nameKey, bool atFirst) {
   std::string out;
   std::vector<std::string> groups;
   for (const IniDocument::Section& section : ini.sections) {

@@ -42,10 +42,10 @@ struct LimitedRun {
 // Runs zantor --quiet in `directory` with its address space limited to addressSpaceKiB.
 LimitedRun runLimited(const fs::path& directory) {
   TempDir output;
-  const std::string command = "cd \"" + directory.string() + "\" && ulimit -v " +
-                              std::to_string(addressSpaceKiB) + " && exec \"" ZANTOR_BINARY
-                              "\" --quiet >\"" + (output / "stdout").string() + "\" 2>\"" +
-                              (output / "stderr").string() + "\"";
+  const std::string command =
+      "cd \"" + directory.string() + "\" && ulimit -v " + std::to_string(addressSpaceKiB) +
+      " && exec \"" ZANTOR_BINARY "\" --quiet >\"" + (output / "stdout").string() + "\" 2>\"" +
+      (output / "stderr").string() + "\"";
   return {testing::runCommand(command), readFile(output / "stderr")};
 }
 

@@ -101,8 +101,9 @@ std::vector<Call> parseTrace(const std::string& trace) {
     if (paren == std::string::npos || rest.starts_with("+++")) continue;
     const std::string name = rest.substr(0, paren);
     if (rest.ends_with(unfinishedMark)) {
-      open[thread] = Call{name, rest.substr(paren + 1, rest.size() - unfinishedMark.size() - paren - 1),
-                          -1, line, line};
+      open[thread] =
+          Call{name, rest.substr(paren + 1, rest.size() - unfinishedMark.size() - paren - 1), -1,
+               line, line};
     } else if (name == "exit_group") {
       calls.push_back({"exit_group", "", 0, line, line});
     } else if (splitResult(rest.substr(paren + 1), inside, result)) {
@@ -140,13 +141,13 @@ struct TraceFindings {
 // Checks the rule over a trace (see the top of this file).
 TraceFindings checkTrace(const std::vector<Call>& calls) {
   struct File {
-    std::size_t written = 0;  // the end of its last write
+    std::size_t written = 0;            // the end of its last write
     std::optional<std::size_t> synced;  // the end of a sync that started after it
   };
   std::vector<File> files;
-  std::map<int, std::size_t> fileOf;      // open descriptor to file
+  std::map<int, std::size_t> fileOf;  // open descriptor to file
   std::map<std::string, std::size_t> byName;
-  std::map<int, std::string> directoryOf;  // open descriptor to directory
+  std::map<int, std::string> directoryOf;        // open descriptor to directory
   std::map<std::string, std::size_t> lastNamed;  // directory: the end of its last naming
   std::map<std::string, std::size_t> syncedAt;   // directory: the end of its last sync
   TraceFindings findings;
@@ -231,11 +232,12 @@ bool straceWorks() {
 
 TraceFindings tracedRun(const fs::path& dir, int expectedStatus) {
   // LeakSanitizer, in the sanitizer build, cannot run under ptrace.
-  const std::string command = "cd \"" + dir.string() +
-                              "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                              "strace -f -qq -o trace.txt -e trace=openat,write,writev,"
-                              "pwrite64,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2,"
-                              "close,exit_group \"" ZANTOR_BINARY "\" >out.txt 2>&1";
+  const std::string command =
+      "cd \"" + dir.string() +
+      "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+      "strace -f -qq -o trace.txt -e trace=openat,write,writev,"
+      "pwrite64,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2,"
+      "close,exit_group \"" ZANTOR_BINARY "\" >out.txt 2>&1";
   EXPECT_EQ(testing::runCommand(command), expectedStatus) << readFile(dir / "out.txt");
   return checkTrace(parseTrace(readFile(dir / "trace.txt")));
 }

@@ -246,8 +246,8 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       std::size_t count = 0;
       const Outcome outcome = run([&](IoOp op) {
         ++count;
-        bool writing = op == IoOp::write || op == IoOp::close || op == IoOp::rename ||
-                       op == IoOp::sync;
+        bool writing =
+            op == IoOp::write || op == IoOp::close || op == IoOp::rename || op == IoOp::sync;
         return count == n || (diskStaysFull && count > n && writing);
       });
       const TreeSnapshot tree = fuzz::snapshotTree(root_.path());
@@ -266,16 +266,16 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
                "a message of another kind: " + message->kind);
         // The last sync, of the menu directory, names the directory.
         const bool menuDirectory = fs::path(message->path) == root_ / "sbbs/text/menu";
-        bool named = message->kind == "write" ? menuDirectory ||
-                                                    isMenu(lookUp.placeFor(message->path)
-                                                               .value_or(fs::path())
-                                                               .lexically_relative(root_.path())
-                                                               .generic_string())
-                                              : lookUp.findExisting(message->path).has_value();
+        bool named = message->kind == "write"
+                         ? menuDirectory || isMenu(lookUp.placeFor(message->path)
+                                                       .value_or(fs::path())
+                                                       .lexically_relative(root_.path())
+                                                       .generic_string())
+                         : lookUp.findExisting(message->path).has_value();
         expect(named, "the message names no file of the run: " + message->path);
         expect(!menuDirectory || n == points, "the menu directory named before the last sync");
-        bool menuOperation = op == IoOp::write || op == IoOp::close || op == IoOp::rename ||
-                             op == IoOp::sync;
+        bool menuOperation =
+            op == IoOp::write || op == IoOp::close || op == IoOp::rename || op == IoOp::sync;
         expect(!menuOperation || message->kind == "write",
                "a failed menu write reported as " + message->kind);
         expect(op != IoOp::read || message->kind == "read",

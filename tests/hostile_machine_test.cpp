@@ -16,8 +16,8 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/user_name.h"
-#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
+#include "test_support/memory_disk.h"
 #include "tools/bbs_builder/bbs_description.h"
 
 #if !defined(_WIN32)
@@ -138,9 +138,8 @@ TEST(UnwritableFolders, AColourFileThatCannotBeCreatedIsAWarning) {
   std::string warnings;
   for (const char* stem : {"MSGGRP", "SUBLIST", "LIBLIST", "DIRLIST", "XTRNSECS", "XTRNLIST",
                            "TEXTSECS", "TEXTLIST"}) {
-    warnings += "zantor: warning: " + fs::path("/work/" + std::string(stem) + ".CLR")
-                                          .make_preferred()
-                                          .string() +
+    warnings += "zantor: warning: " +
+                fs::path("/work/" + std::string(stem) + ".CLR").make_preferred().string() +
                 " could not be created (Permission denied): its menus take the default colours\n";
   }
   EXPECT_EQ(result.diagnostics, warnings);
@@ -153,9 +152,10 @@ TEST(UnwritableFolders, AMenuFolderThatTakesNoFileNamesTheUser) {
   board.disk.denyWrites("/work/sbbs/text/menu");
   MemoryBoard::Result result = board.run();
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.diagnostics.find(": Permission denied\n\x1b[0;32mExiting...zantor runs as user " +
-                                    host::runningUserName() + ", who may not write this file"),
-            std::string::npos)
+  EXPECT_NE(
+      result.diagnostics.find(": Permission denied\n\x1b[0;32mExiting...zantor runs as user " +
+                              host::runningUserName() + ", who may not write this file"),
+      std::string::npos)
       << result.diagnostics;
   EXPECT_EQ(result.diagnostics.find("line 2"), std::string::npos) << result.diagnostics;
   EXPECT_TRUE(board.menus().empty());

@@ -87,7 +87,8 @@ bbs_builder::BbsDescription describeIniTree(const fs::path& root, BinaryNames& n
   std::ostringstream console;
   Host host{files, console};
   auto load = [&](std::string path) -> IniPass {
-    return [&host, path](IniHandler& handler) { EXPECT_TRUE(loadIni(host, path, handler)) << path; };
+    return
+        [&host, path](IniHandler& handler) { EXPECT_TRUE(loadIni(host, path, handler)) << path; };
   };
   bbs_builder::BbsDescription bbs;
   bbs.messages = names.area(messageAreasFromIni(load("C:\\SBBS\\CTRL\\MSGS.INI")));
@@ -167,9 +168,9 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   // Blocks wherever some caller sees fewer entries than a list holds: Local's sub-board for
   // user 1, DOVE-Net's for sysops, the sysops' directories at the end of the library, the
   // programs for ANSI callers, the operators' sections at the end of both section lists.
-  const std::map<std::string, std::size_t> blocks = {
-      {"subs1", 2}, {"subs2", 4}, {"dirs1", 2},    {"xtrn1", 2},
-      {"xtrn3", 2}, {"xtrn_sec", 2}, {"text_sec", 2}};
+  const std::map<std::string, std::size_t> blocks = {{"subs1", 2},   {"subs2", 4}, {"dirs1", 2},
+                                                     {"xtrn1", 2},   {"xtrn3", 2}, {"xtrn_sec", 2},
+                                                     {"text_sec", 2}};
   for (const auto& [name, bytes] : ini.menus) {
     const std::string stem = name.substr(0, name.find('.'));
     std::size_t count = 0;
@@ -293,9 +294,9 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
   EXPECT_EQ(testing::listDirectory(menus),
             ".zantor.lock\n" +
                 testing::newMenuNames(
-                "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
-                "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
-                "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n"));
+                    "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
+                    "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
+                    "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n"));
   EXPECT_EQ(readFile(menus / "grps.asc"),
             "\1l"
             "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"

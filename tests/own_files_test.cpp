@@ -71,9 +71,9 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   // At a terminal the list follows the closing lines, whose colours end before it.
   fs::remove(menus / menuName("SUBS2.RIP"));
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
-  EXPECT_TRUE(colored.console.ends_with("find their way.\n\n\x1b[0mwrote: " +
-                                        (menus / menuName("SUBS2.RIP")).string() +
-                                        "\n1 menu written, 29 up to date\n"))
+  EXPECT_TRUE(colored.console.ends_with(
+      "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
+      "\n1 menu written, 29 up to date\n"))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
@@ -112,8 +112,8 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   ASSERT_EQ(run.exitStatus, 0) << run.errors;
   EXPECT_EQ(run.errors, "zantor: warning: " + grps.string() +
                             " was not written by zantor: kept as " + kept + "\n");
-  EXPECT_NE(run.console.find("kept: " + grps.string() + " as " + kept + "\nwrote: " +
-                             grps.string() + "\n"),
+  EXPECT_NE(run.console.find("kept: " + grps.string() + " as " + kept +
+                             "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << run.console;
   EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept\n"));

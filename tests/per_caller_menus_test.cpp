@@ -17,8 +17,8 @@
 #include "menus/menu_area.h"
 #include "menus/menu_entries.h"
 #include "menus/menu_writer.h"
-#include "settings/config.h"
 #include "menus/requirement_eval.h"
+#include "settings/config.h"
 #include "support/rip_check.h"
 #include "support/temp_dir.h"
 

@@ -55,8 +55,8 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_EQ(entriesIn(dir.path() / "sbbs/text/menu"), 0U);
   EXPECT_EQ(entriesIn(dir.path()), 3U);  // ZANTOR.CFG, sbbs, preview
   const std::string indexPage = readFile(preview / "index.html");
-  for (const char* page : {"grps", "subs1", "subs4", "libs", "dirs3", "xtrn_sec", "xtrn2",
-                           "text_sec", "text2"}) {
+  for (const char* page :
+       {"grps", "subs1", "subs4", "libs", "dirs3", "xtrn_sec", "xtrn2", "text_sec", "text2"}) {
     EXPECT_NE(indexPage.find("href=\"" + std::string(page) + ".html\""), std::string::npos) << page;
     EXPECT_TRUE(fs::exists(preview / (std::string(page) + ".html"))) << page;
   }
@@ -109,8 +109,8 @@ TEST(PreviewRun, RefusesTheMenuDirectoryAndARunWithoutSettings) {
 
 TEST(PreviewRun, TheOptionNeedsADirectory) {
   TempDir dir;
-  for (const char* arguments : {"--preview", "--preview=", "--preview --quiet",
-                                "--check --preview x"}) {
+  for (const char* arguments :
+       {"--preview", "--preview=", "--preview --quiet", "--check --preview x"}) {
     const auto result = runProgram(dir.path(), arguments);
     EXPECT_EQ(result.exitStatus, 2) << arguments;
     EXPECT_NE(result.errors.find("--preview"), std::string::npos) << arguments << result.errors;

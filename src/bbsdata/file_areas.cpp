@@ -47,8 +47,7 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 
 // FILE.INI in the order of the binary form: the seven tables (as sections), the libraries,
 // the directories, the text sections.
-void appendIniFileAreas(AreaLists& lists, const IniPass& file, std::string_view path,
-                        Host& host) {
+void appendIniFileAreas(AreaLists& lists, const IniPass& file, std::string_view path, Host& host) {
   const IniArea area = fileAreasFromIni(file);
   for (int count : area.tableCounts) showSteppedTable(count, host, [] {});
   appendIniArea(lists, area, path, host);

@@ -98,8 +98,8 @@ struct AreaRules {
   std::string_view itemKind;
   std::string_view nameKey;  // of groups and items alike
   Split split;
-  bool programs = false;     // items carry the settings that make a program event-only
-  bool fileTables = false;   // FILE.INI: its tables and its text sections
+  bool programs = false;    // items carry the settings that make a program event-only
+  bool fileTables = false;  // FILE.INI: its tables and its text sections
 };
 
 // Alternate file paths, FILE.CNF's seventh table, went away before the .ini form came.
@@ -201,7 +201,8 @@ class AreaCollector : public IniHandler {
       return;
     }
     groups_.emplace(std::move(key_), static_cast<std::int16_t>(area_.groups.size()));
-    area_.groups.push_back({GroupName(name_.orElse(fallback_.view()).view()), requirement_.orElse({})});
+    area_.groups.push_back(
+        {GroupName(name_.orElse(fallback_.view()).view()), requirement_.orElse({})});
   }
 
   void finishItem() {
@@ -214,8 +215,7 @@ class AreaCollector : public IniHandler {
       missed_ = true;
       return;
     }
-    ItemNode item{group->second, ItemName(name_.orElse(fallback_.view())),
-                  requirement_.orElse({})};
+    ItemNode item{group->second, ItemName(name_.orElse(fallback_.view())), requirement_.orElse({})};
     if (rules_.programs) {
       item.eventOnly = isEventOnly(settings_.value, static_cast<int>(event_.value & 0xFF));
     }
@@ -238,10 +238,10 @@ class AreaCollector : public IniHandler {
   bool missed_ = false;
 
   Kind kind_ = Kind::none;
-  std::string key_;                 // a group's own key, or an item's group's
-  ItemName fallback_;               // the name shown where the section has none
-  SectionCode code_;                // a text section's
-  FirstValue<ItemName> name_;       // cut to a group's field where it is a group's
+  std::string key_;            // a group's own key, or an item's group's
+  ItemName fallback_;          // the name shown where the section has none
+  SectionCode code_;           // a text section's
+  FirstValue<ItemName> name_;  // cut to a group's field where it is a group's
   FirstValue<Requirement> requirement_;
   FirstNumber settings_;
   FirstNumber event_;

@@ -157,8 +157,8 @@ TEST(ExternalProgramsFromIni, SplitsProgramsAtTheFirstColon) {
 TEST(AreasFromIni, LongNamesAreKeptAsFarAsTheirFieldsGo) {
   std::string sixty(60, 'g');
   std::string hundred(100, 's');
-  IniArea area = messageAreasFromIni(iniTextPass("[grp:G]\ndescription=" + sixty + "x\n[sub:G:S]\n" +
-                                              "description=" + hundred + "\n"));
+  IniArea area = messageAreasFromIni(iniTextPass(
+      "[grp:G]\ndescription=" + sixty + "x\n[sub:G:S]\n" + "description=" + hundred + "\n"));
   ASSERT_EQ(area.groups.size(), 1u);
   EXPECT_EQ(area.groups[0].name, sixty);
   ASSERT_EQ(area.items.size(), 1u);
@@ -169,8 +169,8 @@ TEST(AreasFromIni, LongNamesAreKeptAsFarAsTheirFieldsGo) {
 TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
   IniArea msgs =
       messageAreasFromIni(iniTextPass("[grp:Local]\n description=\n ars=LEVEL 20\n"
-                                   "[sub:Local:GENERAL_CHAT_2026]\n description=\n"
-                                   "[sub:Local:OPS]\n ars=SYSOP\n"));
+                                      "[sub:Local:GENERAL_CHAT_2026]\n description=\n"
+                                      "[sub:Local:OPS]\n ars=SYSOP\n"));
   EXPECT_EQ(dump(msgs), "Local\n0 GENERAL_CHAT_2026\n0 OPS");
   EXPECT_EQ(msgs.groups[0].requirement, "LEVEL 20");
   EXPECT_EQ(msgs.items[0].requirement, "");
@@ -178,11 +178,11 @@ TEST(AreasFromIni, BlankNamesRequirementsAndEventOnlyPrograms) {
 
   IniArea xtrn = externalProgramsFromIni(
       iniTextPass("[sec:GAMES]\n name=\n"
-               "[prog:GAMES:A]\n settings=0x20\n event=1\n"    // event only, run at logon
-               "[prog:GAMES:B]\n settings=32\n event=0\n"      // the bit without an event
-               "[prog:GAMES:C]\n settings=0x1F\n event=2\n"    // an event, but offered too
-               "[prog:GAMES:D]\n settings=0xFFFF\n event=3\n"  // every bit
-               "[prog:GAMES:E]\n name=Plain\n"));
+                  "[prog:GAMES:A]\n settings=0x20\n event=1\n"    // event only, run at logon
+                  "[prog:GAMES:B]\n settings=32\n event=0\n"      // the bit without an event
+                  "[prog:GAMES:C]\n settings=0x1F\n event=2\n"    // an event, but offered too
+                  "[prog:GAMES:D]\n settings=0xFFFF\n event=3\n"  // every bit
+                  "[prog:GAMES:E]\n name=Plain\n"));
   EXPECT_EQ(dump(xtrn), "GAMES\n0 A\n0 B\n0 C\n0 D\n0 Plain");
   std::string eventOnly;
   for (const ItemNode& item : xtrn.items) eventOnly += item.eventOnly ? 'E' : '-';
@@ -207,8 +207,7 @@ TEST(AreasFromIni, ReadAgainOnlyWhereAnItemStandsBeforeItsGroup) {
     std::string area;
   } cases[] = {
       {"groups first", "[grp:A]\n[sub:A:X]\n[grp:B]\n[sub:B:Y]\n", 1, "A|B\n0 X\n1 Y"},
-      {"an item before its group", "[grp:A]\n[sub:B:Y]\n[grp:B]\n[sub:A:X]\n", 2,
-       "A|B\n1 Y\n0 X"},
+      {"an item before its group", "[grp:A]\n[sub:B:Y]\n[grp:B]\n[sub:A:X]\n", 2, "A|B\n1 Y\n0 X"},
       {"an item of no group", "[grp:A]\n[sub:C:Z]\n[sub:A:X]\n", 2, "A\n0 X"},
   };
   for (const Case& c : cases) {
@@ -229,8 +228,7 @@ TEST(AreasFromIni, GroupsOfLongNamesAreFoundByTheWholeName) {
   const std::string capitals(300, 'A');
   IniArea area = messageAreasFromIni(iniTextPass(
       "[grp:" + name + "]\n[grp:" + other + "]\n[sub:" + capitals + ":X]\n[sub:" +
-      name.substr(0, 299) + "B:Y]\n[sub:" + name.substr(0, 299) + ":Z]\n[sub:" + name +
-      "a:W]\n"));
+      name.substr(0, 299) + "B:Y]\n[sub:" + name.substr(0, 299) + ":Z]\n[sub:" + name + "a:W]\n"));
   ASSERT_EQ(area.groups.size(), 2u);
   ASSERT_EQ(area.items.size(), 2u);
   EXPECT_EQ(area.items[0].groupIndex, 0);

@@ -260,8 +260,7 @@ class IniLoader {
     std::string path = host::dosPathBeside(includingPath, name);
     if (path.size() > maxIncludePathLength) {
       if (std::exchange(warnedLength_, true) || !reading_.warnings) return;
-      warn(host_, host_.files.shownPath(includingPath) +
-                      ": an !include of a path longer than " +
+      warn(host_, host_.files.shownPath(includingPath) + ": an !include of a path longer than " +
                       std::to_string(maxIncludePathLength) + " characters is left out");
       return;
     }
@@ -303,7 +302,7 @@ class IniLoader {
   IniParser parser_;
   const IniReading& reading_;
   std::string line_;
-  std::vector<std::filesystem::path> open_;  // the files being read, the outermost first
+  std::vector<std::filesystem::path> open_;      // the files being read, the outermost first
   std::vector<std::filesystem::path> toldLong_;  // the files told of a line too long
   int included_ = 0;
   bool warnedDepth_ = false;  // each limit is told once, at the first include it leaves out
@@ -329,8 +328,7 @@ IniPass iniTextPass(std::string bytes) {
   return [bytes = std::move(bytes)](IniHandler& handler) { parseIni(bytes, handler); };
 }
 
-bool loadIni(Host& host, std::string_view dosPath, IniHandler& handler,
-             const IniReading& reading) {
+bool loadIni(Host& host, std::string_view dosPath, IniHandler& handler, const IniReading& reading) {
   IniLoader loader(host, handler, reading);
   return loader.read(std::string(dosPath));
 }

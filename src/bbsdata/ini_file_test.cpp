@@ -87,7 +87,8 @@ TEST(ParseIni, DialectRules) {
 }
 
 TEST(ParseIni, FirstOfDuplicateKeysCountsAndNamesIgnoreCase) {
-  IniDocument file = parseIniDocument("[Sub:Local:GENERAL]\nDescription=First\ndescription=Second\n");
+  IniDocument file =
+      parseIniDocument("[Sub:Local:GENERAL]\nDescription=First\ndescription=Second\n");
   ASSERT_EQ(file.sections.size(), 1u);
   const std::string* description = file.sections[0].find("DESCRIPTION");
   ASSERT_NE(description, nullptr);
@@ -101,7 +102,8 @@ TEST(ParseIni, FirstOfDuplicateKeysCountsAndNamesIgnoreCase) {
 TEST(ParseIni, LongLinesAreKeptWhole) {
   std::string value(300000, 'x');
   value[150000] = ' ';
-  IniDocument file = parseIniDocument("[" + std::string(5000, 's') + "]\r\nk=" + value + "\r\nj=2\r\n");
+  IniDocument file =
+      parseIniDocument("[" + std::string(5000, 's') + "]\r\nk=" + value + "\r\nj=2\r\n");
   ASSERT_EQ(file.sections.size(), 1u);
   EXPECT_EQ(file.sections[0].name.size(), 5000u);
   ASSERT_EQ(file.sections[0].keys.size(), 2u);
@@ -116,10 +118,12 @@ void expectWellFormed(const IniDocument& file, const std::string& bytes) {
     return name.find('\n') == std::string::npos && name.find('\0') == std::string::npos &&
            (name.empty() || (!blank(name.front()) && !blank(name.back())));
   };
-  for (const IniDocument::Key& key : file.rootKeys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+  for (const IniDocument::Key& key : file.rootKeys)
+    EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
   for (const IniDocument::Section& section : file.sections) {
     EXPECT_TRUE(wellFormed(section.name)) << bytes.size();
-    for (const IniDocument::Key& key : section.keys) EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
+    for (const IniDocument::Key& key : section.keys)
+      EXPECT_TRUE(wellFormed(key.name)) << bytes.size();
   }
 }
 

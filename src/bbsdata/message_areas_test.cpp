@@ -120,10 +120,10 @@ TEST(ReadMessageAreas, AnIniBeyondTheListLimitWarnsAndKeepsTheFirst) {
   EXPECT_EQ(bbs.lists.groupCount(), INT16_MAX);
   EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
   for (const char* what : {"groups", "items"}) {
-    EXPECT_NE(result.console.find("zantor: warning: " + bbs.shown("ctrl/msgs.ini") +
-                                  " holds more than 32767 " +
-                                  what + ": only the first 32767 are used\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.console.find("zantor: warning: " + bbs.shown("ctrl/msgs.ini") +
+                            " holds more than 32767 " + what + ": only the first 32767 are used\n"),
+        std::string::npos)
         << what;
   }
 }

@@ -410,8 +410,8 @@ TEST(IniReaders, IncludesAreFollowedWithAWarning) {
       "it holds is read here, but the BBS will not see it. Put its lines in place of the "
       "!include line.\n";
   EXPECT_EQ(result.warnings, "zantor: warning: " + bbs.shown("ctrl/msgs.ini") + " includes " +
-                                 bbs.shown("ctrl/more.ini") + rest + "zantor: warning: " +
-                                 bbs.shown("ctrl/more.ini") + " includes " +
+                                 bbs.shown("ctrl/more.ini") + rest +
+                                 "zantor: warning: " + bbs.shown("ctrl/more.ini") + " includes " +
                                  bbs.shown("ctrl/most.ini") + rest);
 
   SbbsFixture text;

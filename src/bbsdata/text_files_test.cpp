@@ -266,8 +266,8 @@ TEST(ReadTextFiles, TheItemCountStopsAtItsLargestValueWithAWarning) {
         << c.what << ": " << result.console.substr(result.console.size() - 300);
     EXPECT_EQ(result.console.find("Insufficient memory"), std::string::npos) << c.what;
     std::size_t warnings = 0;
-    for (std::size_t at = 0; (at = result.console.find("zantor: warning:", at)) != std::string::npos;
-         ++at) {
+    for (std::size_t at = 0;
+         (at = result.console.find("zantor: warning:", at)) != std::string::npos; ++at) {
       ++warnings;
     }
     EXPECT_EQ(warnings, 1u) << c.what;

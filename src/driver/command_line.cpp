@@ -101,8 +101,8 @@ constexpr auto optionRows = std::to_array<OptionRow>({
 
 // The error for one argument, empty when it was understood. `next` is the argument after it,
 // null at the end; an option that needs a value takes it when it has no "=" (`used` is set).
-std::string applyArgument(CommandLine& line, std::string_view argument, const std::string_view* next,
-                          bool& used, bool& colorGiven) {
+std::string applyArgument(CommandLine& line, std::string_view argument,
+                          const std::string_view* next, bool& used, bool& colorGiven) {
   const OptionRow* row = nullptr;
   std::string_view value;
   bool hasValue = false;

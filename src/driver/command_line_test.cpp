@@ -47,9 +47,14 @@ TEST(CommandLine, Verbosity) {
     bool quiet = false;
   };
   const Case cases[] = {
-      {{}, 0},           {{"-v"}, 1},         {{"--verbose"}, 1},
-      {{"-vv"}, 2},      {{"-v", "-v"}, 2},   {{"--verbose", "-vvv"}, 2},
-      {{"-qv"}, 1, true}, {{"-vq", "-v"}, 2, true},
+      {{}, 0},
+      {{"-v"}, 1},
+      {{"--verbose"}, 1},
+      {{"-vv"}, 2},
+      {{"-v", "-v"}, 2},
+      {{"--verbose", "-vvv"}, 2},
+      {{"-qv"}, 1, true},
+      {{"-vq", "-v"}, 2, true},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.arguments);

@@ -47,10 +47,10 @@ class DirectoryLock {
 struct LockOutcome {
   enum class State {
     taken,
-    timedOut,      ///< another run held it for the whole wait
-    noDirectory,   ///< the directory is not there (the run finds that out itself), or a
-                   ///< check finds no lock file, which only runs make
-    notLockable,   ///< the lock file can be neither made nor opened, or takes no lock
+    timedOut,     ///< another run held it for the whole wait
+    noDirectory,  ///< the directory is not there (the run finds that out itself), or a
+                  ///< check finds no lock file, which only runs make
+    notLockable,  ///< the lock file can be neither made nor opened, or takes no lock
   };
   State state = State::noDirectory;
   DirectoryLock lock;

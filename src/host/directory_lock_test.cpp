@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/file_system.h"
-#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
+#include "test_support/memory_disk.h"
 
 namespace zantor::host {
 namespace {
@@ -23,8 +23,8 @@ TEST(DirectoryLock, OneRunAtATimeAndChecksBesideEachOther) {
     bool secondExclusive;
     bool secondTakes;
   };
-  const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, false},
-                        {false, false, true}};
+  const Case cases[] = {
+      {true, true, false}, {true, false, false}, {false, true, false}, {false, false, true}};
   for (const Case& c : cases) {
     MemoryDisk disk;
     disk.addFile("/bbs/menu/.zantor.lock", "");  // as an earlier run left it

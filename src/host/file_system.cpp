@@ -330,7 +330,7 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 }
 
 ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName,
-                                           std::string_view ownMark) {
+                                            std::string_view ownMark) {
   ReplacementFile file;
   file.fileSystem_ = this;
   file.ownMark_ = ownMark;

@@ -170,8 +170,8 @@ class ReplacementFile {
   FileFacts oldFacts_;
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
-  std::string ownMark_;  // see FileSystem::createReplacing
-  bool judged_ = false;  // the file there was read for the mark
+  std::string ownMark_;                // see FileSystem::createReplacing
+  bool judged_ = false;                // the file there was read for the mark
   bool keepOld_ = false;  // the file there is not the program's own: kept before it is replaced
   std::string keptAs_;
   bool open_ = false;
@@ -181,11 +181,11 @@ class ReplacementFile {
   bool upToDate_ = false;
   bool readFailed_ = false;
   std::optional<std::string> replacedLink_;
-  bool synced_ = false;            // the new file's bytes are on the disk, or that failed
-  std::size_t syncState_ = 0;      // see FileSystem::syncStateOf
-  bool wholeSync_ = false;         // synced by a sync of the file system (see syncFinished)
-  std::uint64_t finishedAt_ = 0;   // its number among the files finished in its directory
-  bool keepsBytes_ = false;  // for the file system's finished-file sink
+  bool synced_ = false;           // the new file's bytes are on the disk, or that failed
+  std::size_t syncState_ = 0;     // see FileSystem::syncStateOf
+  bool wholeSync_ = false;        // synced by a sync of the file system (see syncFinished)
+  std::uint64_t finishedAt_ = 0;  // its number among the files finished in its directory
+  bool keepsBytes_ = false;       // for the file system's finished-file sink
   std::string kept_;
 };
 
@@ -370,7 +370,7 @@ class FileSystem {
   /// The name a file not there takes when `newName` creates it.
   std::string createdName(const std::string& name, NewName newName) const {
     return newName == NewName::bbsMenu && kind_ == HostKind::linuxLike ? asciiLowerCase(name)
-                                                                        : name;
+                                                                       : name;
   }
   std::optional<std::pair<std::filesystem::path, std::string>> resolvePlace(
       std::string_view dosPath, NewName newName, DiskError* error = nullptr,

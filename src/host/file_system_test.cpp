@@ -7,8 +7,8 @@
 
 #include "host/directory_lock.h"
 #include "host/text.h"
-#include "test_support/memory_disk.h"
 #include "support/temp_dir.h"
+#include "test_support/memory_disk.h"
 
 #if defined(_WIN32)
 #include "host/windows_api.h"
@@ -333,8 +333,9 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
     writeFile(root_ / "work" / leftover, "partial");
   }
   // Look-alikes that no run of this program makes for a menu.
-  for (const char* other : {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a",
-                            ".zt1", ".x.zt7", ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2"}) {
+  for (const char* other :
+       {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1", ".x.zt7",
+        ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2"}) {
     writeFile(root_ / "work" / other, "kept");
   }
   fs::create_directories(root_ / "work/.DIR.ASC.zt3");

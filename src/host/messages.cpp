@@ -127,8 +127,8 @@ void showAreaCounts(Host& host, std::string_view title, CountedNoun groupsName, 
 void showAreaCreating(Host& host, std::string_view title, bool checking) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
   // A check writes nothing: it says what it does.
-  startProgressRow(host, (checking ? "Checking Menus for " : "Creating Menus for ") +
-                             std::string(title));
+  startProgressRow(host,
+                   (checking ? "Checking Menus for " : "Creating Menus for ") + std::string(title));
 }
 
 void showClosingLines(Host& host) {
@@ -195,8 +195,8 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
         host.console << "up to date: " << file.path << "\n";
         break;
       case MenuFileNote::Kind::kept:
-        host.console << (checked ? "would keep: " : "kept: ") << file.path << " as "
-                     << file.keptAs << "\n";
+        host.console << (checked ? "would keep: " : "kept: ") << file.path << " as " << file.keptAs
+                     << "\n";
         break;
     }
   }

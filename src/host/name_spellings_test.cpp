@@ -55,8 +55,8 @@ TEST(NameSpellings, AMenuReplacesTheLowerCaseTwinAndTellsTheOthers) {
     FileSystem files(root.path(), root / "work");
     if (listedFirst) files.namesIn("C:\\MENU\\");
     for (const char* menu : {"GRPS", "SUBS1"}) {
-      ReplacementFile file = files.createReplacing(std::string("C:\\MENU\\") + menu + ".ASC",
-                                                   NewName::bbsMenu);
+      ReplacementFile file =
+          files.createReplacing(std::string("C:\\MENU\\") + menu + ".ASC", NewName::bbsMenu);
       file.write("new");
       ASSERT_TRUE(file.commit()) << file.error();
       const std::vector<std::string> others =

@@ -28,13 +28,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileCloser { void operator()(std::FILE* file) const { std::fclose(file); } };
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // An open C file, closed when dropped.
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 #if !defined(_WIN32)
-struct DirectoryCloser { void operator()(DIR* directory) const { ::closedir(directory); } };
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
 #endif
 
 }  // namespace
@@ -55,8 +59,7 @@ static FileHandle createNewFile(const fs::path& path) {
 }
 
 // Opens a file for reading; a FIFO or a device is refused (the reason in `error`).
-static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts,
-                            Links links) {
+static FileHandle openInput(const fs::path& path, DiskError& error, FileFacts* facts, Links links) {
   std::error_code ignored;
   if (links == Links::notFollowed && fs::is_symlink(fs::symlink_status(path, ignored))) {
     error = DiskError{errorText(ELOOP)};
@@ -338,8 +341,8 @@ class NativeDisk final : public Disk {
     return fs::exists(fs::symlink_status(path, ignored));
   }
 
-  std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error,
-                                         FileFacts* facts, Links links) override {
+  std::unique_ptr<DiskFile> openForInput(const fs::path& path, DiskError& error, FileFacts* facts,
+                                         Links links) override {
 #if defined(_WIN32)
     FileHandle file = openInput(path, error, facts, links);
     if (!file) return nullptr;
@@ -406,8 +409,7 @@ class NativeDisk final : public Disk {
     return syncFileSystemOf(directory);
   }
 
-  std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create,
-                                     DiskError& error) override {
+  std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create, DiskError& error) override {
     return openLockFile(path, create, error);
   }
 

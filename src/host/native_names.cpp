@@ -1,12 +1,11 @@
 // The machine's own names for files and its texts for errors.
 
-#include "host/native_file.h"
-
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "host/disk.h"
+#include "host/native_file.h"
 
 #if defined(_WIN32)
 #include "host/windows_api.h"

@@ -377,7 +377,7 @@ DiskError FileSystem::makeDirectory(std::string_view dosPath) {
   Found found = lookUp(path);
   if (found.path) {
     return disk_.kindOf(*found.path) == EntryKind::directory ? DiskError{}
-                                                              : DiskError::fromErrno(ENOTDIR);
+                                                             : DiskError::fromErrno(ENOTDIR);
   }
   if (!found.error.missing) return found.error;
   const std::size_t cut = path.find_last_of("\\/");

@@ -70,9 +70,15 @@ std::string written(const std::vector<RequirementItem>& items) {
     if (afterElement) out += '&';
     afterElement = item.sign == Sign::term;
     switch (item.sign) {
-      case Sign::notSign: out += '!'; break;
-      case Sign::begin: out += '('; break;
-      default: out += termText(item, equal); break;
+      case Sign::notSign:
+        out += '!';
+        break;
+      case Sign::begin:
+        out += '(';
+        break;
+      default:
+        out += termText(item, equal);
+        break;
     }
     equal = false;
   }
@@ -247,9 +253,8 @@ CallerPatterns callerPatterns(const std::vector<EntryAccess>& entries) {
   // list, so even restricted entries at its end need a block of their own. Entries nobody sees
   // are in nobody's list.
   CallerPatterns out;
-  const bool differs = std::any_of(seen.begin(), seen.end(), [](const Visibility& v) {
-    return !v.never() && !v.always();
-  });
+  const bool differs = std::any_of(seen.begin(), seen.end(),
+                                   [](const Visibility& v) { return !v.never() && !v.always(); });
   if (!differs) return out;
 
   std::vector<std::string> keys;

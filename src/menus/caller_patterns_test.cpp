@@ -11,8 +11,8 @@
 #include "bbsdata/ini_file.h"
 #include "menus/requirement_eval.h"
 #include "menus/requirement_syntax.h"
-#include "test_support/ini_document.h"
 #include "support/temp_dir.h"
+#include "test_support/ini_document.h"
 
 namespace zantor {
 namespace {
@@ -168,22 +168,22 @@ TEST(CallerPatterns, WritesRequirementsWithoutBlanksInTheSameMeaning) {
 
 TEST(CallerPatterns, RefusesWhatCannotBeWrittenSafely) {
   const char* refused[] = {
-      "",                 // unrestricted: nothing to write
-      "   ",              //
-      "LEVEL",            // a keyword without its argument, which the BBS drops: nothing left
-      "BOGUS",            //
-      "SYSOP OR",         // a join with no term, which the BBS reads past the end
-      "OR SYSOP",         //
+      "",          // unrestricted: nothing to write
+      "   ",       //
+      "LEVEL",     // a keyword without its argument, which the BBS drops: nothing left
+      "BOGUS",     //
+      "SYSOP OR",  // a join with no term, which the BBS reads past the end
+      "OR SYSOP",  //
       "SYSOP OR OR GUEST",
       "NOT",
-      "(SYSOP",           // nests that do not close, or close what is not open
+      "(SYSOP",  // nests that do not close, or close what is not open
       "SYSOP) OR GUEST",
-      "$Z Q",             // REST without its argument, taken from whatever follows
+      "$Z Q",  // REST without its argument, taken from whatever follows
       "$ZQ OR SYSOP",
       "(SYSOP OR USER 1) AND ANSI",  // the BBS misreads its own nest: USER 1 holds a zero byte
       "(SYSOP (ANSI OR RIP)) OR GUEST",
-      "SUBCODE A@B",      // a word that cannot stand in an @-code
-      "SUBCODE OR-NET",   // ... or that the BBS reads as a join
+      "SUBCODE A@B",     // a word that cannot stand in an @-code
+      "SUBCODE OR-NET",  // ... or that the BBS reads as a join
   };
   for (const char* r : refused) EXPECT_EQ(showableRequirement(r), std::nullopt) << r;
 }
@@ -210,9 +210,7 @@ TEST(CallerPatterns, ShowCodesKeepTheParsersRules) {
 
 TEST(CallerPatterns, ListsNumberedAlikeForEveryoneNeedNoBlocks) {
   const std::vector<std::vector<std::string>> lists = {
-      {},
-      {"", "", ""},
-      {"", "BOGUS", "LEVEL"},  // nothing the BBS knows: open to every caller
+      {}, {"", "", ""}, {"", "BOGUS", "LEVEL"},  // nothing the BBS knows: open to every caller
   };
   for (const auto& list : lists) {
     const CallerPatterns result = listCallerPatterns(list);
@@ -280,8 +278,10 @@ TEST(CallerPatterns, FallsBackWhenBlocksCannotBeWritten) {
   EXPECT_TRUE(five.patterns.empty());
 
   const std::pair<const char*, bool> refusals[] = {
-      {"$Z Q", true}, {"SYSOP OR", true}, {"(SYSOP OR USER 1) AND ANSI", true},  // the BBS's
-      {"SUBCODE A@B", false},  // the code's
+      {"$Z Q", true},
+      {"SYSOP OR", true},
+      {"(SYSOP OR USER 1) AND ANSI", true},  // the BBS's
+      {"SUBCODE A@B", false},                // the code's
   };
   for (const auto& [refused, byTheBbs] : refusals) {
     const CallerPatterns unwritable = listCallerPatterns({refused, "", "SYSOP"});

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <tuple>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "host/text.h"
 #include "menus/requirement_syntax.h"
@@ -42,14 +42,13 @@ void warnRestricted(Host& host, std::string_view menu, std::string_view entry,
   text += entry;
   text += "\" (";
   text += requirement;
-  text += last
-              ? "), which not every caller may use: a caller who does not meet it has a shorter "
-                "list, and the BBS's number prompt refuses each digit that would pass its end, "
-                "so typing a number shown past it gives him the entry of the digits it kept "
-                "(1 for 11), or none."
-              : ") before entries open to more callers: the BBS numbers only what each caller "
-                "may use, so a caller who does not meet it types the number of another entry "
-                "than the one shown.";
+  text += last ? "), which not every caller may use: a caller who does not meet it has a shorter "
+                 "list, and the BBS's number prompt refuses each digit that would pass its end, "
+                 "so typing a number shown past it gives him the entry of the digits it kept "
+                 "(1 for 11), or none."
+               : ") before entries open to more callers: the BBS numbers only what each caller "
+                 "may use, so a caller who does not meet it types the number of another entry "
+                 "than the one shown.";
   if (!reason.empty()) {
     text += "\nNo per-caller blocks were written: ";
     text += reason;
@@ -65,8 +64,8 @@ std::string requirementOf(const GroupNode& group) {
 }
 
 // The extensions of a menu's files, in the order the BBS looks for them.
-constexpr std::array<std::string_view, 6> lookedUp = {".RIP", ".MON", ".ANS", ".SEQ", ".MSG",
-                                                      ".ASC"};
+constexpr std::array<std::string_view, 6> lookedUp = {".RIP", ".MON", ".ANS",
+                                                      ".SEQ", ".MSG", ".ASC"};
 
 // The parts of a file name that the BBS may show for a menu: <stem>.<ext>, <stem>.<N>col.<ext>
 // or <stem>.c<N>.<ext>.
@@ -263,8 +262,8 @@ void ShadowingMenus::warnFor(std::string_view stem) {
     // Both as they are on the disk, the written menu as it is named there or will be.
     std::string text = host_.files.shownPath(hider.path);
     text += " is shown by the BBS in place of ";
-    text += host_.files.shownPath(menuDirectory_ + std::string(stem) + (hider.rip ? ".RIP" : ".ASC"),
-                                  host::NewName::bbsMenu);
+    text += host_.files.shownPath(
+        menuDirectory_ + std::string(stem) + (hider.rip ? ".RIP" : ".ASC"), host::NewName::bbsMenu);
     text += shownTo(folder.language, hider.variant, hider.columns);
     text += "; remove or rename it to have the new menu shown.";
     warn(host_, text);

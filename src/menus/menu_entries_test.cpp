@@ -60,8 +60,8 @@ std::string restricted(std::string_view menu, std::string_view entry, std::strin
 
 // Restricted entries that end their list: the prompt refuses their numbers.
 std::string ending(std::string_view menu, std::string_view entry, std::string_view why) {
-  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) +
-         "\" (" + std::string(why) +
+  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) + "\" (" +
+         std::string(why) +
          "), which not every caller may use: a caller who does not meet it has a shorter list, "
          "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
          "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n";
@@ -176,7 +176,8 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
       {{"text/menu/grps.ans"}, "text/menu/grps.ans", "grps.asc"},
       {{"text/menu/GRPS.MSG", "text/menu/grps.seq"}, "text/menu/grps.seq", "grps.asc"},
       {{"text/menu/grps.mon", "mods/text/menu/grps.asc"}, "mods/text/menu/grps.asc", "grps.asc"},
-      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"}, "mods/text/menu/Grps.Rip",
+      {{"mods/text/menu/Grps.Rip", "mods/text/menu/grps.ans"},
+       "mods/text/menu/Grps.Rip",
        "grps.rip"},
       {{"text/menu/grps1.ans", "mods/text/menu/subs.asc"}, nullptr, nullptr},
   };

@@ -10,8 +10,7 @@ namespace zantor::menu_lines {
 namespace {
 
 host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file =
-      host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
 }
@@ -73,7 +72,8 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
   if (!file.keptAs().empty()) {
     ++counts.kept;
     if (!host.files.checkOnly()) warnKept(host, file.targetText(), file.keptAs());
-    if (listed) counts.files.push_back({MenuFileNote::Kind::kept, file.targetText(), file.keptAs()});
+    if (listed)
+      counts.files.push_back({MenuFileNote::Kind::kept, file.targetText(), file.keptAs()});
   }
   ++counts.written;
   if (listed) counts.files.push_back({MenuFileNote::Kind::written, file.targetText(), {}});

@@ -66,45 +66,81 @@ std::optional<bool> value(const RequirementItem& item, bool equal, const SampleC
   auto compare = [&](int have, int want) { return equal ? have == want : have >= want; };
   const char letter = item.word.empty() ? '\0' : item.word[0];
   switch (item.keyword) {
-    case Keyword::level: return compare(caller.level, n);
-    case Keyword::age: return compare(caller.age, n);
-    case Keyword::user: return compare(caller.number, signedNumber);
-    case Keyword::node: return compare(caller.node, n);
-    case Keyword::cols: return compare(caller.columns, n);
-    case Keyword::rows: return compare(caller.rows, n);
-    case Keyword::logons: return compare(caller.logons, n);
-    case Keyword::day: return compare(caller.weekday, n);
-    case Keyword::tleft: return caller.minutesLeft >= n;
-    case Keyword::tused: return caller.minutesUsed >= n;
-    case Keyword::time: return caller.clock >= signedNumber;
-    case Keyword::flag1: case Keyword::flag2: case Keyword::flag3: case Keyword::flag4:
-      return letterTerm(caller.flags[static_cast<int>(item.keyword) -
-                                     static_cast<int>(Keyword::flag1)], letter, equal);
-    case Keyword::rest: return letterTerm(caller.restrictions, letter, equal);
-    case Keyword::exempt: return letterTerm(caller.exemptions, letter, equal);
-    case Keyword::sex: return caller.sex == letter;
-    case Keyword::ansi: return caller.ansi;
-    case Keyword::rip: return caller.rip;
-    case Keyword::expert: return caller.expert;
-    case Keyword::petscii: case Keyword::ascii: case Keyword::utf8: case Keyword::cp437:
+    case Keyword::level:
+      return compare(caller.level, n);
+    case Keyword::age:
+      return compare(caller.age, n);
+    case Keyword::user:
+      return compare(caller.number, signedNumber);
+    case Keyword::node:
+      return compare(caller.node, n);
+    case Keyword::cols:
+      return compare(caller.columns, n);
+    case Keyword::rows:
+      return compare(caller.rows, n);
+    case Keyword::logons:
+      return compare(caller.logons, n);
+    case Keyword::day:
+      return compare(caller.weekday, n);
+    case Keyword::tleft:
+      return caller.minutesLeft >= n;
+    case Keyword::tused:
+      return caller.minutesUsed >= n;
+    case Keyword::time:
+      return caller.clock >= signedNumber;
+    case Keyword::flag1:
+    case Keyword::flag2:
+    case Keyword::flag3:
+    case Keyword::flag4:
+      return letterTerm(
+          caller.flags[static_cast<int>(item.keyword) - static_cast<int>(Keyword::flag1)], letter,
+          equal);
+    case Keyword::rest:
+      return letterTerm(caller.restrictions, letter, equal);
+    case Keyword::exempt:
+      return letterTerm(caller.exemptions, letter, equal);
+    case Keyword::sex:
+      return caller.sex == letter;
+    case Keyword::ansi:
+      return caller.ansi;
+    case Keyword::rip:
+      return caller.rip;
+    case Keyword::expert:
+      return caller.expert;
+    case Keyword::petscii:
+    case Keyword::ascii:
+    case Keyword::utf8:
+    case Keyword::cp437:
       return caller.charset == keywordName(item.keyword);
-    case Keyword::sysop: return caller.level >= 90;  // Synchronet's sysop level
-    case Keyword::guest: return holds('G', caller.restrictions);
-    case Keyword::qnode: return holds('Q', caller.restrictions);
-    case Keyword::wip: case Keyword::local: case Keyword::inactive: case Keyword::deleted:
+    case Keyword::sysop:
+      return caller.level >= 90;  // Synchronet's sysop level
+    case Keyword::guest:
+      return holds('G', caller.restrictions);
+    case Keyword::qnode:
+      return holds('Q', caller.restrictions);
+    case Keyword::wip:
+    case Keyword::local:
+    case Keyword::inactive:
+    case Keyword::deleted:
     case Keyword::quiet:
       return false;  // callers on line, active, on a node that is not quiet
-    case Keyword::active: return true;
+    case Keyword::active:
+      return true;
     // Nothing matches where the caller is in no sub-board or directory.
     case Keyword::subcode:
       return !caller.subCode.empty() && patternMatches(caller.subCode, item.word);
     case Keyword::dircode:
       return !caller.dirCode.empty() && patternMatches(caller.dirCode, item.word);
-    case Keyword::shell: return patternMatches(caller.shell, item.word);
-    case Keyword::lang: return patternMatches(caller.language, item.word);
-    case Keyword::term: return patternMatches(caller.terminal, item.word);
-    case Keyword::username: return host::equalsIgnoringAsciiCase(caller.alias, item.word);
-    default: return std::nullopt;
+    case Keyword::shell:
+      return patternMatches(caller.shell, item.word);
+    case Keyword::lang:
+      return patternMatches(caller.language, item.word);
+    case Keyword::term:
+      return patternMatches(caller.terminal, item.word);
+    case Keyword::username:
+      return host::equalsIgnoringAsciiCase(caller.alias, item.word);
+    default:
+      return std::nullopt;
   }
 }
 

@@ -18,24 +18,24 @@ struct SampleCaller {
   bool ansi = false;
   bool rip = false;
   bool expert = false;
-  int number = 2;            ///< his user number; 1 is the sysop's account
+  int number = 2;  ///< his user number; 1 is the sysop's account
   std::string alias = "CALLER";
-  std::string exemptions;    ///< letters
+  std::string exemptions;  ///< letters
   char sex = 'M';
   std::string charset = "CP437";  ///< CP437, UTF8, ASCII or PETSCII
   std::string terminal = "ANSI";
-  std::string language;      ///< empty: the board's own
+  std::string language;  ///< empty: the board's own
   std::string shell = "DEFAULT";
   int columns = 80;
   int rows = 24;
   int node = 1;
   int logons = 10;
-  int minutesLeft = 60;      ///< of his time on this call
+  int minutesLeft = 60;  ///< of his time on this call
   int minutesUsed = 5;
-  int clock = 12 * 60;       ///< the time of day, in minutes after midnight
-  int weekday = 3;           ///< 0 is Sunday
-  std::string subCode;       ///< the internal code of his current sub-board
-  std::string dirCode;       ///< and of his current directory
+  int clock = 12 * 60;  ///< the time of day, in minutes after midnight
+  int weekday = 3;      ///< 0 is Sunday
+  std::string subCode;  ///< the internal code of his current sub-board
+  std::string dirCode;  ///< and of his current directory
 };
 
 /// Level 50, level 90 with restriction Q, a guest, the sysop (user 1), and callers that tell

@@ -27,6 +27,7 @@ struct Spelling {
 };
 
 // The order in which the reader tries them: the first whose letters begin the word wins.
+// clang-format off
 constexpr Spelling spellings[] = {
     {"AGE", Keyword::age},         {"BPS", Keyword::bps},
     {"PCR", Keyword::pcr},         {"SEX", Keyword::sex},
@@ -63,6 +64,7 @@ constexpr Spelling spellings[] = {
     {"FILE_CMDS", Keyword::fileCmds}, {"SHELL", Keyword::shell},
     {"PROP", Keyword::prop},
 };
+// clang-format on
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -91,6 +93,7 @@ std::uint32_t atoiAt(std::string_view s, std::size_t at) {
 }
 
 // The $ short forms; REST's ($Z) is read without its argument.
+// clang-format off
 std::optional<Keyword> shortForm(char c) {
   switch (c) {
     case 'A': return Keyword::age;
@@ -124,7 +127,9 @@ std::optional<Keyword> shortForm(char c) {
     default: return std::nullopt;
   }
 }
+// clang-format on
 
+// clang-format off
 bool holdsByte(Keyword k) {
   switch (k) {
     case Keyword::day: case Keyword::age: case Keyword::pcr: case Keyword::udr:
@@ -135,6 +140,7 @@ bool holdsByte(Keyword k) {
       return false;
   }
 }
+// clang-format on
 
 bool countedFromOne(Keyword k) {
   return k == Keyword::group || k == Keyword::lib || k == Keyword::dir || k == Keyword::sub;
@@ -276,7 +282,8 @@ std::vector<RequirementItem> compileRequirement(std::string_view s) {
     const bool number = isDigit(c);
     if (k == Keyword::sub || k == Keyword::subcode) k = number ? Keyword::sub : Keyword::subcode;
     if (k == Keyword::dir || k == Keyword::dircode) k = number ? Keyword::dir : Keyword::dircode;
-    if (k == Keyword::user || k == Keyword::username) k = number ? Keyword::user : Keyword::username;
+    if (k == Keyword::user || k == Keyword::username)
+      k = number ? Keyword::user : Keyword::username;
     keyword = k;
     RequirementItem item = itemOf(Sign::term, k);
     const ArgumentKind kind = argumentOf(k);
@@ -398,7 +405,7 @@ std::vector<std::uint8_t> argumentBytes(const RequirementItem& item) {
 
 bool nestsReadAsWritten(const std::vector<RequirementItem>& items) {
   constexpr std::uint8_t endOfNest = 5;  // the code of ')'
-  std::vector<int> elements{0};  // per open nest, its elements begun so far
+  std::vector<int> elements{0};          // per open nest, its elements begun so far
   for (const RequirementItem& item : items) {
     const bool inNest = elements.size() > 1;
     if (item.sign == Sign::begin) {

@@ -13,11 +13,21 @@ std::string shown(std::string_view requirement) {
   for (const RequirementItem& item : compileRequirement(requirement)) {
     if (!out.empty()) out += ' ';
     switch (item.sign) {
-      case RequirementItem::Sign::orJoin: out += '|'; break;
-      case RequirementItem::Sign::notSign: out += '!'; break;
-      case RequirementItem::Sign::equal: out += '='; break;
-      case RequirementItem::Sign::begin: out += '('; break;
-      case RequirementItem::Sign::end: out += ')'; break;
+      case RequirementItem::Sign::orJoin:
+        out += '|';
+        break;
+      case RequirementItem::Sign::notSign:
+        out += '!';
+        break;
+      case RequirementItem::Sign::equal:
+        out += '=';
+        break;
+      case RequirementItem::Sign::begin:
+        out += '(';
+        break;
+      case RequirementItem::Sign::end:
+        out += ')';
+        break;
       case RequirementItem::Sign::term:
         out += keywordName(item.keyword);
         if (item.keyword == Keyword::username) out += "NAME";
@@ -64,7 +74,7 @@ TEST(RequirementSyntax, CompilesAsSynchronetDoes) {
       {"SUB dove-sysops", "SUBCODE:DOVE-SYSOPS"},
       {"SUBCODE LOCAL-GENERAL", "LOCAL"},  // letters after a keyword are tried as a keyword
       {"USER SYSOP", "SYSOP"},
-      {"$U SYSOP", "USERNAME:SYSOP"},      // but not after a $ short form
+      {"$U SYSOP", "USERNAME:SYSOP"},  // but not after a $ short form
       {"SUBCODE DOVE-SYSOPS OR SYSOP", "SUBCODE:DOVE-SYSOPS | SYSOP"},
       {"SUBCODE ABCDEFGHIJKLMNOPQRST", "SUBCODE:ABCDEFGHIJKLMNOP SUBCODE:QRST"},  // 16 a word
       {"USER Joe", "USERNAME:JOE"},
@@ -79,21 +89,21 @@ TEST(RequirementSyntax, CompilesAsSynchronetDoes) {
 }
 
 TEST(RequirementSyntax, TellsWhatReadsWholeAndWhatNestsReadAsWritten) {
-  for (const char* whole : {"SYSOP", "LEVEL 90 OR REST Q", "(SYSOP OR GUEST) ANSI", "!USER=1",
-                            "(ANSI)OR(RIP)"}) {
+  for (const char* whole :
+       {"SYSOP", "LEVEL 90 OR REST Q", "(SYSOP OR GUEST) ANSI", "!USER=1", "(ANSI)OR(RIP)"}) {
     EXPECT_TRUE(wellFormed(compileRequirement(whole))) << whole;
   }
-  for (const char* broken : {"", "SYSOP OR", "OR SYSOP", "SYSOP OR OR GUEST", "(SYSOP",
-                             "SYSOP)", "()", "$ZQ", "!", "!FLAG2 !B"}) {
+  for (const char* broken : {"", "SYSOP OR", "OR SYSOP", "SYSOP OR OR GUEST", "(SYSOP", "SYSOP)",
+                             "()", "$ZQ", "!", "!FLAG2 !B"}) {
     EXPECT_FALSE(wellFormed(compileRequirement(broken))) << "[" << broken << "]";
   }
   for (const char* read : {"(SYSOP OR GUEST) AND ANSI", "((ANSI OR RIP) SYSOP) OR GUEST",
                            "(USER=1 OR SYSOP)", "(LEVEL 6 OR LEVEL 4)", "SYSOP OR USER 1"}) {
     EXPECT_TRUE(nestsReadAsWritten(compileRequirement(read))) << read;
   }
-  for (const char* misread : {"(SYSOP (ANSI OR RIP)) OR GUEST", "(SYSOP OR USER 1)",
-                              "(SYSOP OR SUBCODE X)", "(SYSOP OR LEVEL 0)",
-                              "(SYSOP OR LEVEL 5)", "(SYSOP OR TIME 22:00)"}) {
+  for (const char* misread :
+       {"(SYSOP (ANSI OR RIP)) OR GUEST", "(SYSOP OR USER 1)", "(SYSOP OR SUBCODE X)",
+        "(SYSOP OR LEVEL 0)", "(SYSOP OR LEVEL 5)", "(SYSOP OR TIME 22:00)"}) {
     EXPECT_FALSE(nestsReadAsWritten(compileRequirement(misread))) << misread;
   }
 }

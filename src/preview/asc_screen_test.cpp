@@ -26,10 +26,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"high intensity stays over a colour letter", "\1h\1yHi\1rX",
                    "<span class=\"f14 b0\">Hi</span><span class=\"f12 b0\">X</span>"},
         ScreenCase{"letters in either case; normal ends high and the background",
-                   "\1R\1" "4A\1HB\1nC",
+                   "\1R\1"
+                   "4A\1HB\1nC",
                    "<span class=\"f4 b1\">A</span><span class=\"f12 b1\">B</span>"
                    "<span class=\"f7 b0\">C</span>"},
-        ScreenCase{"every background digit", "\1" "1a\1" "3b\1" "6c\1" "7d",
+        ScreenCase{"every background digit",
+                   "\1"
+                   "1a\1"
+                   "3b\1"
+                   "6c\1"
+                   "7d",
                    "<span class=\"f7 b4\">a</span><span class=\"f7 b6\">b</span>"
                    "<span class=\"f7 b3\">c</span><span class=\"f7 b7\">d</span>"},
         ScreenCase{"blink", "\1iX", "<span class=\"f7 b0 blink\">X</span>"},
@@ -65,10 +71,10 @@ TEST(AscScreen, WhatATerminalWouldShowOtherwiseIsNoted) {
 TEST(AscScreen, AtCodesFollowTheRulesOfTheParser) {
   EXPECT_EQ(atCodeLength("@NAME@", 0), 6U);
   EXPECT_EQ(atCodeLength("@SHOW:LEVEL90@x", 0), 14U);
-  EXPECT_EQ(atCodeLength("@A B@", 0), 0U);    // a blank
-  EXPECT_EQ(atCodeLength("@A|B@", 0), 0U);    // a bar
-  EXPECT_EQ(atCodeLength("@9PM@", 0), 0U);    // a digit first
-  EXPECT_EQ(atCodeLength("@@", 0), 0U);       // empty
+  EXPECT_EQ(atCodeLength("@A B@", 0), 0U);                            // a blank
+  EXPECT_EQ(atCodeLength("@A|B@", 0), 0U);                            // a bar
+  EXPECT_EQ(atCodeLength("@9PM@", 0), 0U);                            // a digit first
+  EXPECT_EQ(atCodeLength("@@", 0), 0U);                               // empty
   EXPECT_EQ(atCodeLength("@" + std::string(130, 'A') + "@", 0), 0U);  // too long
 }
 

@@ -23,9 +23,9 @@ std::string upper(std::string_view text) {
 }
 
 // The keywords whose argument follows them without a blank in a blank-free requirement.
-constexpr std::string_view argumentKeywords[] = {"LEVEL", "FLAG1", "FLAG2", "FLAG3", "FLAG4",
-                                                 "FLAG",  "REST",  "AGE",   "EXEMPT", "SEX",
-                                                 "NODE",  "BPS",   "CREDIT", "TIME", "DAY"};
+constexpr std::string_view argumentKeywords[] = {"LEVEL", "FLAG1", "FLAG2",  "FLAG3",  "FLAG4",
+                                                 "FLAG",  "REST",  "AGE",    "EXEMPT", "SEX",
+                                                 "NODE",  "BPS",   "CREDIT", "TIME",   "DAY"};
 
 // "LEVEL90" as "LEVEL 90".
 std::string wordInWords(std::string_view word) {
@@ -50,8 +50,8 @@ std::vector<std::string_view> conjuncts(std::string_view condition) {
     if (c == '&' && depth == 0) {
       // "&OR&" joins two terms of one requirement: not a part of its own.
       const bool orNext = i < condition.size() && condition.substr(i + 1).starts_with("OR&");
-      const bool orBefore = i >= 2 && condition.substr(i - 2, 2) == "OR" &&
-                            (i < 3 || condition[i - 3] == '&');
+      const bool orBefore =
+          i >= 2 && condition.substr(i - 2, 2) == "OR" && (i < 3 || condition[i - 3] == '&');
       if (!orNext && !orBefore) {
         parts.push_back(condition.substr(start, i - start));
         start = i + 1;
@@ -101,7 +101,8 @@ std::vector<SampleCaller> candidateCallers(const std::vector<std::string>& condi
       } else if (rest.starts_with("FLAG") && rest.size() > 4) {
         const bool set = rest[4] >= '1' && rest[4] <= '4';
         const std::size_t at = set ? 5 : 4;
-        if (at < rest.size() && isLetter(rest[at])) flags.emplace_back(set ? rest[4] - '0' : 1, rest[at]);
+        if (at < rest.size() && isLetter(rest[at]))
+          flags.emplace_back(set ? rest[4] - '0' : 1, rest[at]);
       }
       ansi = ansi || rest.starts_with("ANSI");
       rip = rip || rest.starts_with("RIP");
@@ -171,8 +172,8 @@ std::string requirementInWords(std::string_view condition) {
       ++i;
     } else {
       std::size_t end = i;
-      while (end < condition.size() && std::string_view("&!()|=").find(condition[end]) ==
-                                           std::string_view::npos) {
+      while (end < condition.size() &&
+             std::string_view("&!()|=").find(condition[end]) == std::string_view::npos) {
         ++end;
       }
       out += wordInWords(condition.substr(i, end - i));

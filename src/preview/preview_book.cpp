@@ -40,7 +40,8 @@ void PreviewBook::addFile(host::FinishedFile& file) {
     menu->stem = stem;
     std::size_t digits = stem.size();
     while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
-    if (digits < stem.size() && stem.size() - digits < 7) menu->number = std::stoi(stem.substr(digits));
+    if (digits < stem.size() && stem.size() - digits < 7)
+      menu->number = std::stoi(stem.substr(digits));
   }
   (rip ? menu->ripName : menu->ascName) = file.name;
   (rip ? menu->rip : menu->asc) = std::move(file.bytes);
@@ -60,8 +61,9 @@ void PreviewBook::finish() {
   for (std::size_t a = 0; a < areas_.size(); ++a) {
     PreviewArea& area = areas_[a];
     // The top menu is written last; it is listed first.
-    std::stable_sort(area.menus.begin(), area.menus.end(),
-                     [](const PreviewMenu& x, const PreviewMenu& y) { return x.number < y.number; });
+    std::stable_sort(
+        area.menus.begin(), area.menus.end(),
+        [](const PreviewMenu& x, const PreviewMenu& y) { return x.number < y.number; });
     for (std::string& warning : pending_[a]) {
       PreviewMenu* named = nullptr;
       for (std::size_t i = 0; i < warning.size() && !named;) {

@@ -12,8 +12,8 @@ namespace zantor::preview {
 
 /// One menu: its ASC and RIP files as a run would write them.
 struct PreviewMenu {
-  std::string stem;  ///< "GRPS", "SUBS2"
-  int number = 0;    ///< a group menu's number; 0 for the top menu
+  std::string stem;              ///< "GRPS", "SUBS2"
+  int number = 0;                ///< a group menu's number; 0 for the top menu
   std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
   std::string asc, rip;
   bool ascUpToDate = false, ripUpToDate = false;
@@ -21,8 +21,8 @@ struct PreviewMenu {
 };
 
 struct PreviewArea {
-  std::string title;  ///< "Message Groups and Sub-Boards"
-  std::string counts; ///< "4 Message Groups, 15 Sub-Boards"
+  std::string title;                    ///< "Message Groups and Sub-Boards"
+  std::string counts;                   ///< "4 Message Groups, 15 Sub-Boards"
   std::vector<std::string> groupNames;  ///< group n's name at n - 1
   std::vector<PreviewMenu> menus;
   std::vector<std::string> warnings;  ///< those of the area that name none of its menus

@@ -48,8 +48,7 @@ TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {
   book.addFile(grps);
   book.addFile(subs12);
   book.finish();
-  EXPECT_EQ(book.generalWarnings(),
-            std::vector<std::string>{"ZANTOR.CFG: line 3 is not a number"});
+  EXPECT_EQ(book.generalWarnings(), std::vector<std::string>{"ZANTOR.CFG: line 3 is not a number"});
   const PreviewArea& area = book.areas()[0];
   EXPECT_EQ(area.menus[0].stem, "GRPS");
   EXPECT_EQ(area.menus[0].warnings.size(), 1U);

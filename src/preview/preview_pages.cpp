@@ -82,8 +82,7 @@ std::string menuPage(const PreviewMenu& menu, const PreviewArea& area) {
           " <small>" + escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
           "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
           status(!menu.ascName.empty(), menu.ascUpToDate) + " · " + escaped(menu.ripName) + ": " +
-          status(!menu.ripName.empty(), menu.ripUpToDate) + "</p>\n" +
-          warningsList(menu.warnings);
+          status(!menu.ripName.empty(), menu.ripUpToDate) + "</p>\n" + warningsList(menu.warnings);
   std::vector<CallerView> views = callerViews(menu.asc, menu.rip);
   if (views.empty()) {
     html += "<section class=\"view\"><h2>every caller</h2><div class=\"screens\">" +
@@ -107,7 +106,8 @@ std::string indexPage(const PreviewBook& book, const std::string& menuDirectory)
           "</code>; nothing there was changed.</p>\n" + warningsList(book.generalWarnings());
   for (const PreviewArea& area : book.areas()) {
     html += "<section class=\"area\"><h2>" + escaped(area.title) + " <small>" +
-            escaped(area.counts) + "</small></h2>\n<table><thead><tr><th>menu</th><th>shows</th>"
+            escaped(area.counts) +
+            "</small></h2>\n<table><thead><tr><th>menu</th><th>shows</th>"
             "<th>ASC</th><th>RIP</th><th>warnings</th></tr></thead><tbody>\n";
     for (const PreviewMenu& menu : area.menus) {
       html += "<tr><td><a href=\"" + escaped(pageName(menu)) + "\">" + escaped(menu.stem) +

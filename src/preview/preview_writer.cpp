@@ -19,7 +19,8 @@ void commitFile(host::ReplacementFile& file, const std::string& path, Host& host
   if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
 }
 
-void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes, Host& host) {
+void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes,
+               Host& host) {
   host::ReplacementFile file = files.createReplacing(path);
   file.write(bytes);
   commitFile(file, path, host);

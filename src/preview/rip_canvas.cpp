@@ -25,7 +25,8 @@ constexpr std::array<std::array<std::uint8_t, 8>, 12> fillPatterns = {{
 
 // The 16 entries of the palette at a reset, as EGA colour numbers: the colours the document
 // names (brown is EGA 20, light grey EGA 7).
-constexpr std::array<int, 16> defaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::array<int, 16> defaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                56, 57, 58, 59, 60, 61, 62, 63};
 
 // An EGA colour number (bits: blue, green, red at 2/3, then the same at 1/3) as "#RRGGBB".
 std::string egaColor(int value) {
@@ -101,9 +102,15 @@ std::string RipShape::filled(const std::string& paint) const {
 }
 
 RipPoint chiselInset(int height) {
-  constexpr std::array<std::array<int, 3>, 9> insets = {{{0, 1, 1}, {12, 3, 2}, {25, 4, 3},
-                                                          {40, 6, 5}, {75, 7, 5}, {150, 8, 6},
-                                                          {200, 10, 7}, {250, 11, 8}, {300, 13, 9}}};
+  constexpr std::array<std::array<int, 3>, 9> insets = {{{0, 1, 1},
+                                                         {12, 3, 2},
+                                                         {25, 4, 3},
+                                                         {40, 6, 5},
+                                                         {75, 7, 5},
+                                                         {150, 8, 6},
+                                                         {200, 10, 7},
+                                                         {250, 11, 8},
+                                                         {300, 13, 9}}};
   RipPoint inset{1, 1};
   for (const auto& row : insets) {
     if (height >= row[0]) inset = {row[1], row[2]};
@@ -148,8 +155,8 @@ void RipCanvas::flushBars() {
   } else {
     element = "<path d=\"";
     for (const auto& [x, y, w, h] : bars_) {
-      element += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(w) +
-                 "v" + std::to_string(h) + "h-" + std::to_string(w) + "z";
+      element += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(w) + "v" +
+                 std::to_string(h) + "h-" + std::to_string(w) + "z";
     }
     element += "\" fill=\"" + barPaint_ + "\"/>";
   }
@@ -201,7 +208,8 @@ std::string RipCanvas::finish() {
     const auto& rows = pattern == 12 ? custom_ : fillPatterns[static_cast<std::size_t>(pattern)];
     svg += "<pattern id=\"fill" + std::to_string(pattern) + "-" + std::to_string(entry) +
            "\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\"><rect width=\"8\" "
-           "height=\"8\" fill=\"" + color(0) + "\"/>";
+           "height=\"8\" fill=\"" +
+           color(0) + "\"/>";
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
         if ((rows[static_cast<std::size_t>(y)] >> (7 - x)) & 1) {

@@ -52,7 +52,9 @@ class RipCanvas {
     shapes_.clear();
     bars_.clear();
   }
-  void setPalette(int entry, int value) { palette_[static_cast<std::size_t>(entry & 15)] = value & 63; }
+  void setPalette(int entry, int value) {
+    palette_[static_cast<std::size_t>(entry & 15)] = value & 63;
+  }
   void resetPalette();
 
   std::vector<RipShape>& shapes() { return shapes_; }
@@ -68,7 +70,7 @@ class RipCanvas {
   std::array<int, 16> palette_{};
   std::array<std::uint8_t, 8> custom_{};
   std::vector<std::pair<int, int>> patternsUsed_;  // pattern, entry
-  std::vector<std::array<int, 4>> bars_;  // drawn in barPaint_, not yet an element
+  std::vector<std::array<int, 4>> bars_;           // drawn in barPaint_, not yet an element
   std::string barPaint_;
 };
 

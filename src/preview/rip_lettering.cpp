@@ -15,10 +15,17 @@ constexpr std::array<int, 11> scaleNumerator = {0, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4}
 constexpr std::array<int, 11> scaleDenominator = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
 
 // Where a font's ink starts below the y of the text, and its baseline, at size 4 (scale 1).
-constexpr std::array<FontRows, 11> rowsAtSize4 = {{{0, 7}, {10, 31}, {3, 9}, {11, 32}, {11, 32},
-                                                   {16, 37}, {14, 35}, {9, 30}, {13, 34},
-                                                   {12, 54}, {19, 59}}};
-
+constexpr std::array<FontRows, 11> rowsAtSize4 = {{{0, 7},
+                                                   {10, 31},
+                                                   {3, 9},
+                                                   {11, 32},
+                                                   {11, 32},
+                                                   {16, 37},
+                                                   {14, 35},
+                                                   {9, 30},
+                                                   {13, 34},
+                                                   {12, 54},
+                                                   {19, 59}}};
 
 }  // namespace
 
@@ -72,8 +79,9 @@ std::string shownHostCommand(std::string_view command) {
         continue;
       }
     }
-    appendUtf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c)
-                                                         : cp437Character(static_cast<unsigned char>(c)));
+    appendUtf8(out, static_cast<unsigned char>(c) < 0x80
+                        ? static_cast<char32_t>(c)
+                        : cp437Character(static_cast<unsigned char>(c)));
   }
   return out;
 }

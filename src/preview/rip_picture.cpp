@@ -89,7 +89,8 @@ class Painter {
     } else if (c == "=") {
       const int style = n(0);
       constexpr std::array<std::uint16_t, 4> patterns = {0xFFFF, 0x3333, 0x1E3F, 0x1F1F};
-      linePattern_ = style == 4 ? static_cast<std::uint16_t>(n(2, 4)) : patterns[std::min(style, 3)];
+      linePattern_ =
+          style == 4 ? static_cast<std::uint16_t>(n(2, 4)) : patterns[std::min(style, 3)];
       thickness_ = n(6) >= 3 ? 3 : 1;
     } else if (c == "W") {
       if (n(0) != 0) note(item, "(XOR) drawn as normal drawing");
@@ -132,8 +133,8 @@ class Painter {
                   RipCanvas::color(0));
       textRow_ = 0;
     } else if (c == "1B") {
-      style_ = ButtonStyle{n(0), n(2), n(4), n(6, 4), n(10), n(12) & 15, n(14) & 15,
-                           n(16) & 15, n(18) & 15, n(20) & 15, n(28) & 15};
+      style_ = ButtonStyle{n(0),       n(2),       n(4),       n(6, 4),    n(10),     n(12) & 15,
+                           n(14) & 15, n(16) & 15, n(18) & 15, n(20) & 15, n(28) & 15};
     } else if (c == "1U") {
       button(item);
     } else if (c.empty() || c == "#" || c == "v" || c == "g" || c == "H" || c == ">") {
@@ -217,8 +218,10 @@ class Painter {
         const std::vector<RipPoint> corners =
             shape->kind == RipShape::Kind::polygon
                 ? p
-                : std::vector<RipPoint>{{p[0].first, p[0].second}, {p[1].first, p[0].second},
-                                        {p[1].first, p[1].second}, {p[0].first, p[1].second}};
+                : std::vector<RipPoint>{{p[0].first, p[0].second},
+                                        {p[1].first, p[0].second},
+                                        {p[1].first, p[1].second},
+                                        {p[0].first, p[1].second}};
         for (std::size_t i = 0; i < corners.size(); ++i) {
           const RipPoint& from = corners[i];
           const RipPoint& to = corners[(i + 1) % corners.size()];
@@ -227,8 +230,9 @@ class Painter {
       }
       return;
     }
-    note(item, "at (" + text(x) + ", " + text(y) + ") not drawn: no outline of its border colour "
-               "is known around the point");
+    note(item, "at (" + text(x) + ", " + text(y) +
+                   ") not drawn: no outline of its border colour "
+                   "is known around the point");
   }
 
   // Draws text with its top at y; returns where a following |T continues.
@@ -352,8 +356,9 @@ void Painter::button(const RipItem& item) {
       group += " data-responds=\"no\"";
       note(item, "does not respond: the terminal answers 128 buttons with a host command at most");
     }
-    group += "><title>" + escaped((key.empty() ? "no hotkey" : "hotkey " + key) +
-                                  (sends.empty() ? "" : ", sends " + sends)) +
+    group += "><title>" +
+             escaped((key.empty() ? "no hotkey" : "hotkey " + key) +
+                     (sends.empty() ? "" : ", sends " + sends)) +
              "</title";
   }
   canvas_.add(group + ">");
@@ -412,6 +417,7 @@ void Painter::button(const RipItem& item) {
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     int lx = x0 + (w - run.inkWidth) / 2;
     int ly = y0 + (h - inkHeight) / 2 - rows.top;
+    // clang-format off
     switch (s.orientation) {
       case 0: ly = y0 - b - 2 - rows.base; break;
       case 1: lx = x0 - b - 3 - run.inkWidth; break;
@@ -419,17 +425,16 @@ void Painter::button(const RipItem& item) {
       case 4: ly = y1 + b + 2 - rows.top; break;
       default: break;
     }
+    // clang-format on
     if (s.flags & 32) drawText(lx + 1, ly + 1, blocks[1], s.shadowColor, item);
     drawText(lx, ly, blocks[1], s.labelColor, item);
   }
-  canvas_.add("<rect class=\"hit\" x=\"" + text(x0 - b) + "\" y=\"" + text(y0 - b) +
-              "\" width=\"" + text(x1 - x0 + 1 + 2 * b) + "\" height=\"" +
-              text(y1 - y0 + 1 + 2 * b) + "\" fill=\"transparent\"/></g>");
+  canvas_.add("<rect class=\"hit\" x=\"" + text(x0 - b) + "\" y=\"" + text(y0 - b) + "\" width=\"" +
+              text(x1 - x0 + 1 + 2 * b) + "\" height=\"" + text(y1 - y0 + 1 + 2 * b) +
+              "\" fill=\"transparent\"/></g>");
 }
 
 }  // namespace
-
-
 
 RipPicture drawRipPicture(std::string_view bytes) {
   Painter painter;

@@ -22,6 +22,4 @@ struct RipPicture {
 /// The screen at the end of the bytes of a RIP file.
 RipPicture drawRipPicture(std::string_view bytes);
 
-
-
 }  // namespace zantor::preview

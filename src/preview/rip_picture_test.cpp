@@ -14,7 +14,7 @@ namespace {
 struct DrawCase {
   const char* what;
   std::string rip;
-  std::vector<std::string> elements;  // each in the SVG
+  std::vector<std::string> elements;     // each in the SVG
   std::vector<std::string> absent = {};  // none of these
 };
 
@@ -43,13 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"thick dotted diagonal",
                  "!|=01000003|c02|L00000A0A\r\n",
                  {"<line x1=\"0.5\" y1=\"0.5\" x2=\"10.5\" y2=\"10.5\" stroke=\"#00AA00\" "
-                  "stroke-width=\"3\" stroke-linecap=\"square\" stroke-dasharray=\"0 2 2 2 2 2 2 2 2\"/>"}},
-        DrawCase{"rectangle is four lines",
-                 "!|c02|R01010505\r\n",
-                 {"<path d=\"M1 1h5v1h-5zM1 5h5v1h-5zM1 1h1v5h-1zM5 1h1v5h-1z\" fill=\"#00AA00\"/>"}},
+                  "stroke-width=\"3\" stroke-linecap=\"square\" stroke-dasharray=\"0 2 2 2 2 2 2 2 "
+                  "2\"/>"}},
+        DrawCase{
+            "rectangle is four lines",
+            "!|c02|R01010505\r\n",
+            {"<path d=\"M1 1h5v1h-5zM1 5h5v1h-5zM1 1h1v5h-1zM5 1h1v5h-1z\" fill=\"#00AA00\"/>"}},
         DrawCase{"circle is round on the EGA screen",
                  "!|c0F|C1E1E0A\r\n",
-                 {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"8\" fill=\"none\" stroke=\"#FFFFFF\""}},
+                 {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"8\" fill=\"none\" "
+                  "stroke=\"#FFFFFF\""}},
         DrawCase{"filled oval and the brown of entry 6",
                  "!|c06|S0109|o1E1E0A05\r\n",
                  {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"5\" fill=\"#5555FF\"/>",
@@ -70,10 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"flood fill inside a rectangle of the border colour",
                  "!|c0F|R00000A0A|S0102|F05050F\r\n",
                  {"<rect x=\"0\" y=\"0\" width=\"11\" height=\"11\" fill=\"#00AA00\"/>"}},
-        DrawCase{"reset clears the screen",
-                 "!|c0E|X0505\r\n!|*\r\n",
-                 {},
-                 {"#FFFF55"}},
+        DrawCase{"reset clears the screen", "!|c0E|X0505\r\n!|*\r\n", {}, {"#FFFF55"}},
         DrawCase{"text in the bitmap font, escaped",
                  "!|Y00000100|c0F|@0A0AA<&\\|B\r\n",
                  {"<text class=\"rf rf0\" x=\"10\" y=\"17\" font-size=\"9.5\" textLength=\"40\" "
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(RipNotes, CommandsThatAreNotDrawnAreListedByNameAndLine) {
-  const RipPicture picture = drawRipPicture(
-      "!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101|<b>\r\n");
+  const RipPicture picture =
+      drawRipPicture("!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101|<b>\r\n");
   ASSERT_EQ(picture.notes.size(), 4U);
   EXPECT_EQ(picture.notes[0], "line 2: RIP_LOAD_ICON (|1I) not drawn");
   EXPECT_EQ(picture.notes[1],

@@ -150,7 +150,8 @@ ColorFileValues readColorFile(std::string_view headBase, Host& host) {
   }
   // It changes no colour, as documented; but a file left empty (by a crash while it was being
   // saved, say) would otherwise go unseen, its menus without colours or brackets.
-  if (values.count == 0 && file.sizeBound() == 0) warnEmptyColorFile(host, host.files.shownPath(name));
+  if (values.count == 0 && file.sizeBound() == 0)
+    warnEmptyColorFile(host, host.files.shownPath(name));
   return values;
 }
 

@@ -9,9 +9,7 @@ const std::string* IniDocument::Section::find(std::string_view key) const {
   return nullptr;
 }
 
-void IniDocument::section(std::string_view name) {
-  sections.push_back({std::string(name), {}});
-}
+void IniDocument::section(std::string_view name) { sections.push_back({std::string(name), {}}); }
 
 void IniDocument::key(std::string_view name, std::string_view value) {
   std::vector<Key>& keys = sections.empty() ? rootKeys : sections.back().keys;
