@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
 
@@ -61,10 +62,8 @@ TEST(BoundedMemory, AnIncludeFanOutStaysWithinTheLimit) {
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #else
   TempDir dir;
-  bbs_builder::BbsDescription bbs =
-      bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt"));
-  bbs_builder::writeBbsTree(bbs, dir / "sbbs");
-  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  const bbs_builder::BbsDescription bbs = testing::sampleBbs();
+  testing::writeBoardForRun(dir.path(), bbs);
   std::string msgs = bbs_builder::msgsIni(bbs);
   for (int i = 0; i < 16; ++i) msgs += "!include fan.ini\r\n";
   writeFile(dir / "sbbs/ctrl/msgs.ini", msgs);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
 
@@ -31,15 +32,13 @@ const fs::path sourceDir = ZANTOR_SOURCE_DIR;
 
 // The sample board with enough message groups that the worker threads write group menus.
 void prepareBoard(const fs::path& dir) {
-  bbs_builder::BbsDescription bbs =
-      bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt"));
+  bbs_builder::BbsDescription bbs = testing::sampleBbs();
   for (int g = 0; g < 60; ++g) {
     bbs.messages.groups.push_back("Group " + std::to_string(g));
     bbs.messages.items.push_back(
         {static_cast<std::int16_t>(bbs.messages.groups.size() - 1), "Sub " + std::to_string(g)});
   }
-  bbs_builder::writeBbsTree(bbs, dir / "sbbs");
-  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
+  testing::writeBoardForRun(dir, bbs);
 }
 
 // One system call of the trace: its name, its arguments, its result, and the positions in the

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -20,17 +21,8 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
-const fs::path sourceDir = ZANTOR_SOURCE_DIR;
 
 // The sample BBS and its settings in `dir`; its menus go to sbbs/text/menu/.
-void prepare(const fs::path& dir) {
-  std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
-                        (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
-                        (dir / "sbbs").string() + "\"";
-  ASSERT_EQ(testing::runCommand(command), 0) << command;
-  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
-}
-
 // A menu's file name as a run creates it: in lower case where names are case-sensitive.
 std::string menuName(std::string name) {
 #if !defined(_WIN32)
@@ -53,7 +45,7 @@ std::string linesStarting(const std::string& text, const std::string& prefix) {
 
 TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   TempDir dir;
-  prepare(dir.path());
+  testing::writeBoardForRun(dir.path());
   const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
   const testing::ProgramResult plain = runProgram(dir.path());
   ASSERT_EQ(plain.exitStatus, 0) << plain.errors;
@@ -91,7 +83,7 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
 // run replaces zantor's own menu as ever, and a kept file is never overwritten.
 TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   TempDir dir;
-  prepare(dir.path());
+  testing::writeBoardForRun(dir.path());
   const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
   const fs::path grps = menus / menuName("GRPS.ASC");
   const std::string kept = menuName("GRPS.ASC") + ".orig";
@@ -147,7 +139,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   GTEST_SKIP() << "names that differ only in case cannot stand side by side on Windows";
 #else
   TempDir dir;
-  prepare(dir.path());
+  testing::writeBoardForRun(dir.path());
   ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
   const fs::path menus = dir / "sbbs/text/menu";
   const std::string ours = readFile(menus / "grps.asc");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -17,15 +18,6 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
-const fs::path sourceDir = ZANTOR_SOURCE_DIR;
-
-void prepareSample(const fs::path& dir) {
-  const std::string command = "\"" MAKE_BBS_BINARY "\" \"" +
-                              (sourceDir / "example/sample_bbs.txt").string() + "\" \"" +
-                              (dir / "sbbs").string() + "\"";
-  ASSERT_EQ(testing::runCommand(command), 0) << command;
-  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
-}
 
 std::size_t entriesIn(const fs::path& dir) {
   std::size_t count = 0;
@@ -35,7 +27,7 @@ std::size_t entriesIn(const fs::path& dir) {
 
 TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   TempDir dir;
-  prepareSample(dir.path());
+  testing::writeBoardForRun(dir.path());
   const auto result = runProgram(dir.path(), "--preview preview");
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   const fs::path preview = dir.path() / "preview";
@@ -75,7 +67,7 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
 
 TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   TempDir dir;
-  prepareSample(dir.path());
+  testing::writeBoardForRun(dir.path());
   ASSERT_EQ(runProgram(dir.path(), "--quiet").exitStatus, 0);
   fs::create_directories(dir.path() / "preview");
   writeFile(dir.path() / "preview/subs9.html", "a page of a group that is gone");
@@ -94,7 +86,7 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
 
 TEST(PreviewRun, RefusesTheMenuDirectoryAndARunWithoutSettings) {
   TempDir dir;
-  prepareSample(dir.path());
+  testing::writeBoardForRun(dir.path());
   auto result = runProgram(dir.path(), "--preview sbbs/text/menu");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.errors.find("is the menu directory"), std::string::npos) << result.errors;

@@ -15,6 +15,7 @@
 #include "host/directory_lock.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
 
@@ -32,13 +33,6 @@ using testing::TempDir;
 
 const fs::path sourceDir = ZANTOR_SOURCE_DIR;
 
-void prepareSample(const fs::path& dir) {
-  bbs_builder::writeBbsTree(
-      bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt")),
-      dir / "sbbs");
-  fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
-}
-
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -52,7 +46,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 // no file.
 TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
   TempDir dir;
-  prepareSample(dir.path());
+  testing::writeBoardForRun(dir.path());
   const fs::path menus = dir / "sbbs/text/menu";
   fs::create_directories(menus);
   host::FileSystem holderFiles(dir.path(), dir.path());
@@ -100,7 +94,7 @@ std::map<std::string, std::string> menuFiles(const fs::path& directory) {
 // the holder's number and the directory, then writes every menu.
 TEST(RunLock, ASecondRunWaitsForTheFirstAndThenProceeds) {
   TempDir dir;
-  prepareSample(dir.path());
+  testing::writeBoardForRun(dir.path());
   const fs::path menus = dir / "sbbs/text/menu";
   fs::create_directories(menus);
   int ready[2];
@@ -139,8 +133,7 @@ TEST(RunLock, ASecondRunWaitsForTheFirstAndThenProceeds) {
 // ends with status 0, and the menus are those of one of them, never a mix.
 TEST(RunLock, RunsStartedAtOnceLeaveTheMenusOfOne) {
   TempDir dir;
-  bbs_builder::BbsDescription bbs =
-      bbs_builder::parseBbsDescription(readFile(sourceDir / "example/sample_bbs.txt"));
+  bbs_builder::BbsDescription bbs = testing::sampleBbs();
   for (int g = 0; g < 200; ++g) {
     bbs.messages.groups.push_back("Group " + std::to_string(g));
     bbs.messages.items.push_back(
