@@ -21,7 +21,6 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
-
 // The sample BBS and its settings in `dir`; its menus go to sbbs/text/menu/.
 // A menu's file name as a run creates it: in lower case where names are case-sensitive.
 std::string menuName(std::string name) {

@@ -18,7 +18,6 @@ using testing::runProgram;
 using testing::TempDir;
 using testing::writeFile;
 
-
 std::size_t entriesIn(const fs::path& dir) {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++count;
