@@ -163,6 +163,32 @@ TEST(MenuEntries, RestrictedEntriesAreWarnedOfOncePerList) {
   }
 }
 
+// What the warning of hiding files says for GRPS over a Synchronet directory that holds
+// `files` (each with the text "menu"), the menus written into TEXT\MENU\.
+std::string hidingWarningsFor(const testing::TempDir& root, const std::vector<const char*>& files) {
+  fs::create_directories(root / "sbbs/text/menu");
+  for (const char* file : files) testing::writeFile(root / "sbbs" / file, "menu");
+  host::FileSystem fileSystem(root.path(), root / "work");
+  std::ostringstream console;
+  std::ostringstream warnings;
+  Host host{fileSystem, console, {}, &warnings};
+  Config config;
+  config.synchronetPath = "C:\\SBBS\\";
+  config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+  ShadowingMenus(config, host).warnFor("GRPS");
+  return warnings.str();
+}
+
+// The warning that `hiding` (under the Synchronet directory) is shown in place of the written
+// menu `hidden`, to `callers` (empty: to every caller).
+std::string hidingWarning(const testing::TempDir& root, const char* hiding, const char* hidden,
+                          std::string_view callers = {}) {
+  return "zantor: warning: " + (root / "sbbs" / hiding).make_preferred().string() +
+         " is shown by the BBS in place of " +
+         (root / "sbbs/text/menu" / hidden).make_preferred().string() + std::string(callers) +
+         "; remove or rename it to have the new menu shown.\n";
+}
+
 // A file the BBS would show in place of a written menu, in the order the BBS looks; both named
 // as they are on the disk, the menu as it is created.
 TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
@@ -183,27 +209,8 @@ TEST(MenuEntries, MenusThatHideTheWrittenOnesAreWarnedOf) {
   };
   for (const Case& c : cases) {
     testing::TempDir root;
-    fs::create_directories(root / "sbbs/text/menu");
-    for (const char* file : c.files) {
-      fs::create_directories((root / "sbbs" / file).parent_path());
-      testing::writeFile(root / "sbbs" / file, "menu");
-    }
-    host::FileSystem files(root.path(), root / "work");
-    std::ostringstream console;
-    std::ostringstream warnings;
-    Host host{files, console, {}, &warnings};
-    Config config;
-    config.synchronetPath = "C:\\SBBS\\";
-    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
-    ShadowingMenus(config, host).warnFor("GRPS");
-    std::string expected;
-    if (c.hiding) {
-      expected = "zantor: warning: " + (root / "sbbs" / c.hiding).make_preferred().string() +
-                 " is shown by the BBS in place of " +
-                 (root / "sbbs/text/menu" / c.hidden).make_preferred().string() +
-                 "; remove or rename it to have the new menu shown.\n";
-    }
-    EXPECT_EQ(warnings.str(), expected) << c.files.front();
+    const std::string expected = c.hiding ? hidingWarning(root, c.hiding, c.hidden) : "";
+    EXPECT_EQ(hidingWarningsFor(root, c.files), expected) << c.files.front();
   }
 }
 
@@ -243,24 +250,11 @@ TEST(MenuEntries, VariantsAndLanguageFoldersAreWarnedOfWithTheCallersTheyConcern
   };
   for (const Case& c : cases) {
     testing::TempDir root;
-    fs::create_directories(root / "sbbs/text/menu");
-    for (const char* file : c.files) testing::writeFile(root / "sbbs" / file, "menu");
-    host::FileSystem files(root.path(), root / "work");
-    std::ostringstream console;
-    std::ostringstream warnings;
-    Host host{files, console, {}, &warnings};
-    Config config;
-    config.synchronetPath = "C:\\SBBS\\";
-    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
-    ShadowingMenus(config, host).warnFor("GRPS");
     std::string expected;
     for (const Warning& warning : c.warnings) {
-      expected += "zantor: warning: " + (root / "sbbs" / warning.hiding).make_preferred().string() +
-                  " is shown by the BBS in place of " +
-                  (root / "sbbs/text/menu" / warning.hidden).make_preferred().string() +
-                  warning.callers + "; remove or rename it to have the new menu shown.\n";
+      expected += hidingWarning(root, warning.hiding, warning.hidden, warning.callers);
     }
-    EXPECT_EQ(warnings.str(), expected) << c.files.front();
+    EXPECT_EQ(hidingWarningsFor(root, c.files), expected) << c.files.front();
   }
 }
 
