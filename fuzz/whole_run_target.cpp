@@ -16,6 +16,7 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "menus/asc_columns.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
@@ -151,12 +152,14 @@ Config configFrom(const std::string& bytes) {
 }
 
 // What a menu file of the menu directory is: its area and whether it is the top menu; the
-// name is the menu directory's last component followed by a stem and ".ASC" or ".RIP".
+// name is the menu directory's last component followed by a stem and ".ASC", ".RIP" or, for
+// the narrow form of the ASC menu, ".40COL.ASC".
 struct MenuName {
   std::size_t area;
   bool top;
   bool asc;
   int number;  // of a group menu
+  bool narrow = false;
 };
 
 std::optional<MenuName> menuName(std::string_view name, std::string_view prefix) {
@@ -169,8 +172,12 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
   std::string_view extension = rest.substr(rest.size() - 4);
   if (extension != ".asc" && extension != ".rip") return std::nullopt;
   rest.remove_suffix(4);
+  const bool narrow = extension == ".asc" && rest.ends_with(".40col");
+  if (narrow) rest.remove_suffix(6);
   for (std::size_t area = 0; area < areaMenus.size(); ++area) {
-    if (rest == areaMenus[area].topStem) return MenuName{area, true, extension == ".asc", 0};
+    if (rest == areaMenus[area].topStem) {
+      return MenuName{area, true, extension == ".asc", 0, narrow};
+    }
     std::string_view stem = areaMenus[area].groupStem;
     if (rest.size() > stem.size() && rest.substr(0, stem.size()) == stem) {
       std::string_view digits = rest.substr(stem.size());
@@ -178,7 +185,7 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
           !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         continue;
       }
-      return MenuName{area, false, extension == ".asc", std::stoi(std::string(digits))};
+      return MenuName{area, false, extension == ".asc", std::stoi(std::string(digits)), narrow};
     }
   }
   return std::nullopt;
@@ -187,7 +194,13 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
 std::string expectedEnding(const MenuName& menu, const Config& config) {
   if (!menu.asc) return std::string(ripCredit) + (menu.top ? std::string(ripSceneEnd) : "");
   std::string ending(ascCredit);
-  if (menu.area == 2) ending += crLf("\n\1n" + config.externalProgramPromptAsc.str() + "\n");
+  if (menu.area == 2) {
+    const std::string prompt = "\1n" + config.externalProgramPromptAsc.str();
+    ending += crLf("\n" +
+                   std::string(menu.narrow ? fittingColumns(prompt, narrowColumns)
+                                           : std::string_view(prompt)) +
+                   "\n");
+  }
   return ending;
 }
 
@@ -437,6 +450,10 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       }
       return nullptr;
     };
+    const bool narrowHeads =
+        std::any_of(result.before.begin(), result.before.end(), [](const auto& file) {
+          return directoryOf(file.first) == "work" && folded(file.first).ends_with(".40col.asc");
+        });
     std::size_t from = 0;
     for (const AreaMenus& area : areaMenus) {
       std::size_t at = console.find(area.groupsCountLabel, from);
@@ -466,6 +483,18 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
           std::optional<MenuName> menu = menuName(name, menuPrefix);
           check(menu && bytes->ends_with(expectedEnding(*menu, *config)), "the menu ", name,
                 " is not complete after a complete run");
+        }
+        // An ASC menu too wide for a 40-column screen has its narrow form beside it, which fits
+        // (but for a head of the sysop's own for that form, which is his to draw).
+        const std::string* asc = menuFile(menuPrefix + stem + ".ASC");
+        if (asc && visibleColumns(*asc) > narrowColumns) {
+          const std::string name = menuPrefix + stem + ".40COL.ASC";
+          const std::string* narrow = menuFile(name);
+          std::optional<MenuName> menu = menuName(name, menuPrefix);
+          check(narrow && menu && narrow->ends_with(expectedEnding(*menu, *config)), "the menu ",
+                name, " is missing or not complete after a complete run");
+          check(narrowHeads || visibleColumns(*narrow) <= narrowColumns, "the menu ", name,
+                " has a line wider than ", narrowColumns, " columns");
         }
       }
     }

@@ -135,7 +135,7 @@ TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
     EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
                                                                   : host::asciiLowerCase(name));
   }
-  EXPECT_EQ(menus, 30);
+  EXPECT_EQ(menus, 32);
 }
 
 // Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
@@ -146,7 +146,7 @@ TEST(SampleRun, PlainConsoleThroughAPipe) {
   for (const char* arguments : {"", "--color=never"}) {
     testing::ProgramResult result = runProgram(dir.path(), arguments);
     const std::string counts =
-        *arguments ? "0 menus written, 30 up to date\n" : "30 menus written, 0 up to date\n";
+        *arguments ? "0 menus written, 32 up to date\n" : "32 menus written, 0 up to date\n";
     EXPECT_EQ(result.exitStatus, 0) << arguments;
     EXPECT_EQ(result.console,
               "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n"
@@ -215,7 +215,7 @@ TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   prepareSampleRun(dir.path());
   testing::ProgramResult first = runProgram(dir.path(), "--quiet");
   EXPECT_EQ(first.exitStatus, 0);
-  EXPECT_EQ(first.console, "30 menus written, 0 up to date\n");
+  EXPECT_EQ(first.console, "32 menus written, 0 up to date\n");
   for (const char* option : {"--quiet", "-q", "-q --color=always"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;
@@ -431,7 +431,7 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
       << bytes;
   EXPECT_TRUE(
       bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"
-                      "30 menus written, 0 up to date\n"))
+                      "32 menus written, 0 up to date\n"))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -448,7 +448,7 @@ TEST(SampleRunAtATerminal, ADumbTerminalGetsPlainLines) {
   ASSERT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   // Later runs find every menu up to date: the same bytes but for the last line.
   auto upToDate = [](const std::string& bytes) {
-    return bytes.substr(0, bytes.rfind("30 menus written")) + "0 menus written, 30 up to date\n";
+    return bytes.substr(0, bytes.rfind("32 menus written")) + "0 menus written, 32 up to date\n";
   };
   for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(term ? term : "unset");

@@ -55,7 +55,7 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   const testing::ProgramResult verbose = runProgram(dir.path(), "-v");
   ASSERT_EQ(verbose.exitStatus, 0) << verbose.errors;
   EXPECT_TRUE(verbose.console.ends_with("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
-                                        "\n1 menu written, 29 up to date\n"))
+                                        "\n1 menu written, 31 up to date\n"))
       << verbose.console;
   EXPECT_EQ(linesStarting(verbose.console, "up to date: "), "");
   EXPECT_EQ(runProgram(dir.path(), "--verbose -q").console, "");
@@ -64,18 +64,18 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
   EXPECT_TRUE(colored.console.ends_with(
       "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
-      "\n1 menu written, 29 up to date\n"))
+      "\n1 menu written, 31 up to date\n"))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
   EXPECT_EQ(linesStarting(both.console, "wrote: "), "");
   const std::string upToDate = linesStarting(both.console, "up to date: ");
-  EXPECT_EQ(std::count(upToDate.begin(), upToDate.end(), '\n'), 30) << upToDate;
+  EXPECT_EQ(std::count(upToDate.begin(), upToDate.end(), '\n'), 32) << upToDate;
   EXPECT_TRUE(upToDate.starts_with("up to date: " + (menus / menuName("SUBS1.ASC")).string() +
                                    "\nup to date: " + (menus / menuName("SUBS1.RIP")).string() +
                                    "\n"))
       << upToDate;
-  EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
+  EXPECT_TRUE(both.console.ends_with("\n0 menus written, 32 up to date\n"));
 }
 
 // A menu the sysop drew is kept beside before zantor's replaces it, with a warning; the next
@@ -93,7 +93,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(linesStarting(checked.console, "would keep: "),
             "would keep: " + grps.string() + " as " + kept + "\n");
-  EXPECT_TRUE(checked.console.ends_with("\n30 menus would change, 0 up to date, 1 would be kept\n"))
+  EXPECT_TRUE(checked.console.ends_with("\n32 menus would change, 0 up to date, 1 would be kept\n"))
       << checked.console;
   EXPECT_EQ(checked.errors, "");
   EXPECT_EQ(readFile(grps), drawn);
@@ -107,7 +107,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
                              "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << run.console;
-  EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept\n"));
+  EXPECT_TRUE(run.console.ends_with("\n32 menus written, 0 up to date, 1 kept\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_NE(readFile(grps).find("Menu created by Zantor!"), std::string::npos);
 
@@ -116,7 +116,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   writeFile(grps, "\1nAn older heading\r\n" + ours);
   const testing::ProgramResult again = runProgram(dir.path());
   EXPECT_EQ(again.errors, "");
-  EXPECT_TRUE(again.console.ends_with("\n1 menu written, 29 up to date\n")) << again.console;
+  EXPECT_TRUE(again.console.ends_with("\n1 menu written, 31 up to date\n")) << again.console;
   EXPECT_EQ(readFile(grps), ours);
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_FALSE(fs::exists(menus / (kept + ".2")));
@@ -126,7 +126,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   const testing::ProgramResult third = runProgram(dir.path(), "-q");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
-  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept\n");
+  EXPECT_EQ(third.console, "1 menu written, 31 up to date, 1 kept\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
 }
@@ -151,7 +151,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
-                                 "\n1 menu would change, 29 up to date\n");
+                                 "\n1 menu would change, 31 up to date\n");
   EXPECT_EQ(checked.errors, warning);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");

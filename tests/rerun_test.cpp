@@ -104,12 +104,12 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   const fs::path menus = dir / "sbbs/text/menu";
   testing::ProgramResult first = runProgram(dir.path());
   ASSERT_EQ(first.exitStatus, 0) << first.console;
-  EXPECT_EQ(lastLine(first.console), "30 menus written, 0 up to date\n");
+  EXPECT_EQ(lastLine(first.console), "32 menus written, 0 up to date\n");
 
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult again = runProgram(dir.path());
   EXPECT_EQ(again.exitStatus, 0);
-  EXPECT_EQ(lastLine(again.console), "0 menus written, 30 up to date\n");
+  EXPECT_EQ(lastLine(again.console), "0 menus written, 32 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");
   EXPECT_EQ(runProgram(dir.path(), "--quiet").console, "");
 
@@ -119,7 +119,7 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   before = stampsAfterSettingBack(menus);
   testing::ProgramResult renamed = runProgram(dir.path(), "-q");
   EXPECT_EQ(renamed.exitStatus, 0);
-  EXPECT_EQ(renamed.console, "4 menus written, 26 up to date\n");
+  EXPECT_EQ(renamed.console, "4 menus written, 28 up to date\n");
   std::string changed = changedNames(before, menus);
   for (const char* name : {"GRPS.ASC ", "GRPS.RIP ", "SUBS2.ASC ", "SUBS2.RIP "}) {
     EXPECT_NE(changed.find(menuName(name)), std::string::npos) << name << " in " << changed;
@@ -140,7 +140,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(fresh.exitStatus, 1);
   EXPECT_EQ(listDirectory(menus), "");
   EXPECT_EQ(listDirectory(dir.path()), workBefore);
-  EXPECT_EQ(lastLine(fresh.console), "30 menus would change, 0 up to date\n");
+  EXPECT_EQ(lastLine(fresh.console), "32 menus would change, 0 up to date\n");
   EXPECT_NE(fresh.console.find("\nwould change: " + (menus / menuName("GRPS.ASC")).string() + "\n"),
             std::string::npos)
       << fresh.console;
@@ -150,7 +150,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult upToDate = runProgram(dir.path(), "--check");
   EXPECT_EQ(upToDate.exitStatus, 0);
-  EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 30 up to date\n");
+  EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 32 up to date\n");
   EXPECT_EQ(upToDate.console.find("would change:"), std::string::npos);
   // At a terminal it says that it checks, not that it creates, and puts the colours back
   // where the closing lines would do it.
@@ -159,7 +159,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_TRUE(colored.console.ends_with(
       "\x1b[0;32mChecking Menus for Text Sections and Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
       ".....\x1b[u\x1b[K.....\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m"
-      "0 menus would change, 30 up to date\n"))
+      "0 menus would change, 32 up to date\n"))
       << colored.console;
   EXPECT_EQ(colored.console.find("Creating Menus"), std::string::npos);
   EXPECT_EQ(colored.console.find("have been created"), std::string::npos);
@@ -175,7 +175,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   for (const char* name : {"SUBS2.ASC", "SUBS2.RIP", "GRPS.ASC", "GRPS.RIP"}) {
     expected += "would change: " + (menus / menuName(name)).string() + "\n";
   }
-  EXPECT_EQ(renamed.console, expected + "4 menus would change, 26 up to date\n");
+  EXPECT_EQ(renamed.console, expected + "4 menus would change, 28 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");
 
   // An error is status 1 too, and no default ZANTOR.CFG is written.

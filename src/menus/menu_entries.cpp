@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "host/text.h"
+#include "menus/asc_columns.h"
 #include "menus/requirement_syntax.h"
 
 namespace zantor {
@@ -243,18 +244,22 @@ void ShadowingMenus::addFolder(std::string directory, std::size_t chain, std::st
     // The menu directory's own .ASC and .RIP are the menus written there.
     if (ours && parts->variant == 2 && (rip || parts->extension == lookedUp.size() - 1)) continue;
     hiders_[parts->stem].push_back(
-        {folder, parts->extension, parts->variant, parts->columns, directory + name, rip});
+        {folder, parts->extension, parts->variant, parts->columns, directory + name, rip, ours});
   }
   folders_.push_back({std::move(directory), chain, std::move(language)});
 }
 
-void ShadowingMenus::warnFor(std::string_view stem) {
+void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormWritten) {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return;
   std::vector<std::size_t> chainsDone;
   for (const Hider& hider : found->second) {
     const Folder& folder = folders_[hider.folder];
     if (std::find(chainsDone.begin(), chainsDone.end(), folder.chain) != chainsDone.end()) {
+      continue;
+    }
+    if (narrowFormWritten && hider.ours && hider.variant == 0 && hider.columns == narrowColumns &&
+        hider.extension == lookedUp.size() - 1) {
       continue;
     }
     // A file shown to every width of terminal is the last these callers can be shown.

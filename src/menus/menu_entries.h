@@ -62,8 +62,9 @@ class ShadowingMenus {
 
   /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
   /// the BBS shows to some callers, in the order it looks: each variant before the first file
-  /// shown to every caller (of that language), and that one.
-  void warnFor(std::string_view stem);
+  /// shown to every caller (of that language), and that one. With `narrowFormWritten`, the
+  /// menu directory's <stem>.40COL.ASC is the menu's narrow form, just written.
+  void warnFor(std::string_view stem, bool narrowFormWritten = false);
 
  private:
   // A file of a menu's name, where the BBS finds it.
@@ -74,6 +75,7 @@ class ShadowingMenus {
     unsigned columns;       // the N of a variant
     std::string path;       // the folder and the name as it is there
     bool rip;               // in place of the .RIP menu, else the .ASC
+    bool ours;              // in the folder that the menus are written to
   };
   struct Folder {
     std::string directory;

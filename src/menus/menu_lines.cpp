@@ -4,6 +4,7 @@
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "menus/rip_entry_texts.h"
 
 namespace zantor::menu_lines {
 
@@ -21,6 +22,12 @@ int decimalDigits(int value) {
   return digits;
 }
 
+void nameMenuPair(MenuPair& pair, std::string_view stemPath) {
+  pair.ascPath.assign(stemPath).append(".ASC");
+  pair.ripPath.assign(stemPath).append(".RIP");
+  pair.narrowPath.assign(stemPath).append(".40COL.ASC");
+}
+
 }  // namespace
 
 std::string_view shownName(std::string_view name, std::size_t maxLength) {
@@ -28,15 +35,13 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
 }
 
 void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
-  pair.ascPath.assign(stemPath).append(".ASC");
-  pair.ripPath.assign(stemPath).append(".RIP");
+  nameMenuPair(pair, stemPath);
   pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, creditMark);
   pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, creditMark);
 }
 
 void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
-  pair.ascPath.assign(stemPath).append(".ASC");
-  pair.ripPath.assign(stemPath).append(".RIP");
+  nameMenuPair(pair, stemPath);
   pair.asc = createMenuFile(pair.ascPath, host);
   pair.rip = createMenuFile(pair.ripPath, host);
 }
@@ -50,6 +55,7 @@ void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
 void checkWritten(const MenuPair& pair, Host& host) {
   if (!pair.asc.error().empty()) stopOnMenuFailure(pair.asc, pair.ascPath, host);
   if (!pair.rip.error().empty()) stopOnMenuFailure(pair.rip, pair.ripPath, host);
+  if (!pair.narrow.error().empty()) stopOnMenuFailure(pair.narrow, pair.narrowPath, host);
 }
 
 void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
@@ -85,6 +91,7 @@ void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
   checkWritten(pair, host);
   commitMenu(pair.asc, pair.ascPath, counts, host);
   commitMenu(pair.rip, pair.ripPath, counts, host);
+  if (pair.narrow.isOpen()) commitMenu(pair.narrow, pair.narrowPath, counts, host);
 }
 
 void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
@@ -126,6 +133,38 @@ void writeAscEntry(MenuText& asc, int number, std::string_view name, const Color
   asc << "   \1n" << colors.menuitemsColorAsc << colors.leftBracket << "\1n"
       << colors.numbersColorAsc << Number{number, 2} << "\1n" << colors.menuitemsColorAsc
       << colors.rightBracket << " " << name << "\n";
+}
+
+void writeAscLine(AscForms& asc, std::string_view line) {
+  asc.wide << line;
+  asc.narrow << fittingColumns(line, narrowColumns);
+}
+
+std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& names,
+                                          const ColorSet& colors) {
+  // What an entry's line takes before its name, measured as written: the brackets are the
+  // sysop's, and the number takes a column more from 100 on.
+  std::size_t digits = 0;
+  std::size_t before = 0;
+  std::vector<EntryPlace> places;
+  places.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    if (decimalDigits(number) != static_cast<int>(digits)) {
+      digits = static_cast<std::size_t>(decimalDigits(number));
+      std::string line;
+      MenuText text(line);
+      writeAscEntry(text, number, "", colors);
+      before = visibleColumns(line);
+    }
+    places.push_back(ascEntryPlace(names[i], narrowColumns > before ? narrowColumns - before : 0));
+  }
+  std::vector<std::string> texts = shownEntryTexts(places);
+  // A blank where a name is cut would only end the line later.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] != names[i]) texts[i].erase(texts[i].find_last_not_of(' ') + 1);
+  }
+  return texts;
 }
 
 }  // namespace zantor::menu_lines
