@@ -41,7 +41,8 @@ void DirectoryLock::release() {
 }
 
 bool isLeftoverName(std::string_view name) {
-  // "." <stem> "." <asc or rip> ".zt" <digits>, the stem without a dot.
+  // "." <stem> "." <asc or rip> ".zt" <digits>, the stem without a dot; or the narrow form of
+  // an ASC menu, "." <stem> ".40col.asc.zt" <digits>.
   const std::size_t mark = name.rfind(".zt");
   if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos ||
       mark + 3 == name.size()) {
@@ -52,6 +53,11 @@ bool isLeftoverName(std::string_view name) {
     return false;
   }
   const std::string_view menu = name.substr(1, mark - 1);
+  constexpr std::string_view narrow = ".40col.asc";
+  if (menu.size() > narrow.size() &&
+      equalsIgnoringAsciiCase(menu.substr(menu.size() - narrow.size()), narrow)) {
+    return menu.find('.') == menu.size() - narrow.size();
+  }
   const std::size_t dot = menu.find('.');
   if (dot == 0 || dot == std::string_view::npos || dot + 4 != menu.size()) return false;
   const std::string_view extension = menu.substr(dot + 1);

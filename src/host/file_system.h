@@ -190,8 +190,8 @@ class ReplacementFile {
 };
 
 /// Whether `name` is one of the temporary names that menus are written under before they
-/// replace their targets: "." followed by the menu's name (a stem, ".ASC" or ".RIP" in either
-/// case), ".zt" and a decimal number.
+/// replace their targets: "." followed by the menu's name (a stem, ".ASC", ".RIP" or
+/// ".40COL.ASC" in either case), ".zt" and a decimal number.
 bool isLeftoverName(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.

@@ -329,13 +329,15 @@ TEST_F(FileSystemTest, TemporaryNameTakenDuringTheRunIsLeftAlone) {
 }
 
 TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto) {
-  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".subs3.asc.zt7"}) {
+  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".subs3.asc.zt7",
+                               ".subs3.40col.asc.zt8", ".GRPS.40COL.ASC.zt9"}) {
     writeFile(root_ / "work" / leftover, "partial");
   }
   // Look-alikes that no run of this program makes for a menu.
   for (const char* other :
        {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1", ".x.zt7",
-        ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2"}) {
+        ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2", ".A.40col.rip.zt2",
+        ".A.41col.asc.zt2", ".A.B.40col.asc.zt2"}) {
     writeFile(root_ / "work" / other, "kept");
   }
   fs::create_directories(root_ / "work/.DIR.ASC.zt3");
@@ -353,7 +355,8 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(listDirectory(root_ / "work"),
-            ".A.B.ASC.zt2\n.DIR.ASC.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
+            ".A.40col.rip.zt2\n.A.41col.asc.zt2\n.A.B.40col.asc.zt2\n.A.B.ASC.zt2\n.DIR.ASC.zt3\n"
+            ".GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
             ".MSGGRP.CLR.zt3\n.notes.txt.zt7\n.x.zt7\n.zantor.lock\n.zt1\n"
             "GRPS.ASC\nGRPS.ASC.zt1\nOTHER.ASC\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
