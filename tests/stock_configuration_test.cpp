@@ -12,6 +12,7 @@
 #include "host/failures.h"
 #include "settings/config.h"
 #include "support/bbs_fixture.h"
+#include "support/case_name.h"
 
 namespace zantor {
 namespace {
@@ -118,12 +119,10 @@ TEST_P(StockConfiguration, EveryTruncationStopsCleanly) {
                                       stock.readableLength);
 }
 
+// "v3.19c-2022/ctrl/msgs.cnf" as "MsgsCnf": the instantiation names the set.
 std::string stockName(const ::testing::TestParamInfo<const StockFile*>& info) {
-  std::string name;
-  for (const char* c = info.param->file; *c; ++c) {
-    if ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')) name += *c;
-  }
-  return name;
+  const std::string_view file = info.param->file;
+  return testing::caseName(file.substr(file.rfind('/') + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(V230b, StockConfiguration,
