@@ -16,6 +16,8 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/sha256.h"
+#include "host/written_record.h"
 #include "menus/menu_area.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
@@ -376,6 +378,18 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     // The lock file that a run keeps in the menu directory, empty.
     if (menuDirectory && directoryOf(path) == *menuDirectory && name == host::lockFileName) {
       check(bytes.empty(), "the lock file ", path, " holds ", quoted(bytes));
+      continue;
+    }
+    // The record of the files zantor wrote there: each entry holds the bytes of its file.
+    if (menuDirectory && directoryOf(path) == *menuDirectory && name == host::writtenRecordName) {
+      std::optional<host::WrittenRecord> record = host::WrittenRecord::parse(bytes);
+      check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
+      for (const auto& [recorded, entry] : record->entries()) {
+        auto file = result.after.find(std::string(*menuDirectory) + "/" + recorded);
+        check(file != result.after.end() &&
+                  entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
+              "the record names ", recorded, " with bytes it does not hold");
+      }
       continue;
     }
     check(old == result.before.end(), path, " changed, though it is no menu");

@@ -113,6 +113,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
 
   // zantor's own menu, changed: replaced without a copy; the kept one stays as it is.
   const std::string ours = readFile(grps);
+  fs::remove(menus / ".zantor-written");  // a version that kept no record
   writeFile(grps, "\1nAn older heading\r\n" + ours);
   const testing::ProgramResult again = runProgram(dir.path());
   EXPECT_EQ(again.errors, "");
@@ -143,7 +144,9 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const fs::path menus = dir / "sbbs/text/menu";
   const std::string ours = readFile(menus / "grps.asc");
   writeFile(menus / "GRPS.ASC", ours);
-  writeFile(menus / "grps.asc", "An older heading\r\n" + ours);  // an earlier run's
+  // An earlier run's, of a version that kept no record: its credit line tells it.
+  fs::remove(menus / ".zantor-written");
+  writeFile(menus / "grps.asc", "An older heading\r\n" + ours);
   const std::string warning = "zantor: warning: " + (menus / "GRPS.ASC").string() +
                               " is never shown by the BBS: it opens grps.asc, which zantor "
                               "writes. GRPS.ASC is left as it is.\n";

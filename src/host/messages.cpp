@@ -166,6 +166,14 @@ void warnKept(Host& host, std::string_view path, std::string_view keptAs) {
   warn(host, text);
 }
 
+void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason) {
+  std::string text(path);
+  text += " is not used (";
+  text += reason;
+  text += "): zantor's own menus are known by their credit line in this run";
+  warn(host, text);
+}
+
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
   std::string out;

@@ -99,6 +99,9 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
+/// The record of the files zantor wrote in the menu directory, at `path`, cannot be used
+/// (`reason`): the credit line tells zantor's menus instead.
+void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason);
 /// After a preview, in place of the closing lines and in a quiet run too:
 /// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);

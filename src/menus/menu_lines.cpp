@@ -9,8 +9,9 @@ namespace zantor::menu_lines {
 
 namespace {
 
-host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
+host::ReplacementFile createMenuFile(const std::string& path, const host::OwnFileRule& rule,
+                                     Host& host) {
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, rule);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
 }
@@ -27,18 +28,20 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
   return name.substr(0, std::min(name.find('\0'), maxLength));
 }
 
-void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                    Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");
-  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, creditMark);
-  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, creditMark);
+  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, rule);
+  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, rule);
 }
 
-void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                  Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");
-  pair.asc = createMenuFile(pair.ascPath, host);
-  pair.rip = createMenuFile(pair.ripPath, host);
+  pair.asc = createMenuFile(pair.ascPath, rule, host);
+  pair.rip = createMenuFile(pair.ripPath, rule, host);
 }
 
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
