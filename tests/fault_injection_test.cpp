@@ -112,7 +112,8 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       ASSERT_TRUE(previous_.count(std::string("work/") + stem + ".CLR")) << stem;
     }
 
-    // This run's board and titles, and a menu that the sysop drew, kept before it is replaced.
+    // This run's board and titles, and a menu that the sysop drew: left in place, or, where
+    // the .ini form runs, handed over with --replace-own and kept before it is replaced.
     writeBoard(board);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
     testing::writeFile(root_ / "sbbs" / "text" / "menu" / "xtrn_sec.asc", "Drawn by hand\r\n");
@@ -143,7 +144,9 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     });
     std::ostringstream console;
     Host host{files, console, std::move(allocationCheck)};
-    outcome.exitStatus = runZantor({}, host);
+    RunOptions options;
+    options.replaceOwn = GetParam();
+    outcome.exitStatus = runZantor(options, host);
     outcome.console = console.str();
     return outcome;
   }
@@ -261,7 +264,12 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   }
   EXPECT_GT(changed, 10u);
   EXPECT_EQ(complete.at("sbbs/text/menu/subs3.asc"), previous_.at("sbbs/text/menu/subs3.asc"));
-  EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
+  if (GetParam()) {
+    EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
+  } else {
+    EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc"), "Drawn by hand\r\n");
+    EXPECT_FALSE(complete.count("sbbs/text/menu/xtrn_sec.asc.orig"));
+  }
 
   const std::string errorTexts[] = {std::strerror(EIO), std::strerror(ENOSPC)};
   host::FileSystem lookUp(root_.path(), root_ / "work");

@@ -125,7 +125,8 @@ void runAreas(Run& run, Host& host) {
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
-  showMenuCounts(host, {run.counts.written, run.counts.upToDate, run.counts.kept},
+  showMenuCounts(host,
+                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours},
                  run.options.check, run.counts.files);
 }
 
@@ -156,6 +157,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   try {
     run.options = options;
     run.counts.verbosity = options.verbosity;
+    run.counts.replaceOwn = options.replaceOwn;
     run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);

@@ -102,7 +102,7 @@ AreaMenus::AreaMenus(const Config& config, const AreaLists& lists, const MenuAre
       groupHeads(area.groupMenuHeadBase),
       blocks(blocks),
       textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")),
-      menuRule(menuFileRule(true)) {
+      menuRule(menuFileRule(counts.replaceOwn)) {
   topPatterns = topListPatterns(lists, entries, listsEmptyGroups(area));
   groupPatterns.resize(entries.shown.size());
   for (std::size_t g : entries.listed) {

@@ -4,6 +4,7 @@
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "host/text.h"
 
 namespace zantor::menu_lines {
 
@@ -14,6 +15,14 @@ host::ReplacementFile createMenuFile(const std::string& path, const host::OwnFil
   host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, rule);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
+}
+
+// The menu a file's DOS path names, as the sysop knows it: "GRPS" for ...\GRPS.ASC.
+std::string menuNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.rfind('.'));
+  return host::asciiUpperCase(name);
 }
 
 int decimalDigits(int value) {
@@ -65,6 +74,12 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
     warnLinkReplaced(host, file.targetText(), *file.replacedLink());
   }
   const bool listed = counts.verbosity > 0 || host.files.checkOnly();
+  if (file.leftInPlace()) {
+    ++counts.leftAsYours;
+    warnLeftInPlace(host, file.targetText(), menuNameOf(path));
+    if (listed) counts.files.push_back({MenuFileNote::Kind::leftAsYours, file.targetText(), {}});
+    return;
+  }
   if (file.upToDate()) {
     ++counts.upToDate;
     if (counts.verbosity > 1) {
