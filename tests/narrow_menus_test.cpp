@@ -55,10 +55,8 @@ std::string checkNarrowForms(const fs::path& menus) {
 }
 
 TEST(NarrowMenus, TheStockSetsHaveThemWhereALineIsTooWide) {
-  const fs::path shared = testing::sharedDataDirectory();
-  if (shared.empty() || !fs::is_directory(shared / "sbbs-stock")) {
-    GTEST_SKIP() << "no stock Synchronet configuration in ../shared/sbbs-stock";
-  }
+  const fs::path stockSets = testing::sharedData("sbbs-stock");
+  if (stockSets.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   struct Stock {
     const char* set;
     const char* options;  // the binary sets told that the BBS reads per-caller blocks
@@ -72,7 +70,7 @@ TEST(NarrowMenus, TheStockSetsHaveThemWhereALineIsTooWide) {
     SCOPED_TRACE(stock.set);
     TempDir work;
     fs::create_directories(work / "sbbs/text/menu");
-    fs::copy(shared / "sbbs-stock" / stock.set / "ctrl", work / "sbbs/ctrl");
+    fs::copy(stockSets / stock.set / "ctrl", work / "sbbs/ctrl");
     writeSettings(work.path());
     testing::ProgramResult result =
         testing::runProgram(work.path(), std::string(stock.options) + " 2>warnings.txt");

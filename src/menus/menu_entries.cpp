@@ -249,7 +249,7 @@ void ShadowingMenus::addFolder(std::string directory, std::size_t chain, std::st
   folders_.push_back({std::move(directory), chain, std::move(language)});
 }
 
-void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormWritten) {
+void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormSettled) {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return;
   std::vector<std::size_t> chainsDone;
@@ -258,7 +258,7 @@ void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormWritten) {
     if (std::find(chainsDone.begin(), chainsDone.end(), folder.chain) != chainsDone.end()) {
       continue;
     }
-    if (narrowFormWritten && hider.ours && hider.variant == 0 && hider.columns == narrowColumns &&
+    if (narrowFormSettled && hider.ours && hider.variant == 0 && hider.columns == narrowColumns &&
         hider.extension == lookedUp.size() - 1) {
       continue;
     }

@@ -62,9 +62,10 @@ class ShadowingMenus {
 
   /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
   /// the BBS shows to some callers, in the order it looks: each variant before the first file
-  /// shown to every caller (of that language), and that one. With `narrowFormWritten`, the
-  /// menu directory's <stem>.40COL.ASC is the menu's narrow form, just written.
-  void warnFor(std::string_view stem, bool narrowFormWritten = false);
+  /// shown to every caller (of that language), and that one. With `narrowFormSettled`, the
+  /// menu directory's <stem>.40COL.ASC is left out: the run has written it as the menu's narrow
+  /// form, or told of it already.
+  void warnFor(std::string_view stem, bool narrowFormSettled = false);
 
  private:
   // A file of a menu's name, where the BBS finds it.

@@ -1,19 +1,33 @@
 #include "menus/menu_lines.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "host/native_file.h"
+#include "host/text.h"
+#include "menus/own_menus.h"
 #include "menus/rip_entry_texts.h"
 
 namespace zantor::menu_lines {
 
 namespace {
 
-host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
+host::ReplacementFile createMenuFile(const std::string& path, const host::OwnFileRule& rule,
+                                     Host& host) {
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, rule);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
+}
+
+// The menu a file's DOS path names, as the sysop knows it: "GRPS" for ...\GRPS.ASC.
+std::string menuNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.rfind('.'));
+  return host::asciiUpperCase(name);
 }
 
 int decimalDigits(int value) {
@@ -34,16 +48,18 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
   return name.substr(0, std::min(name.find('\0'), maxLength));
 }
 
-void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                    Host& host) {
   nameMenuPair(pair, stemPath);
-  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, creditMark);
-  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, creditMark);
+  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, rule);
+  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, rule);
 }
 
-void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                  Host& host) {
   nameMenuPair(pair, stemPath);
-  pair.asc = createMenuFile(pair.ascPath, host);
-  pair.rip = createMenuFile(pair.ripPath, host);
+  pair.asc = createMenuFile(pair.ascPath, rule, host);
+  pair.rip = createMenuFile(pair.ripPath, rule, host);
 }
 
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
@@ -68,6 +84,12 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
     warnLinkReplaced(host, file.targetText(), *file.replacedLink());
   }
   const bool listed = counts.verbosity > 0 || host.files.checkOnly();
+  if (file.leftInPlace()) {
+    ++counts.leftAsYours;
+    warnLeftInPlace(host, file.targetText(), menuNameOf(path));
+    if (listed) counts.files.push_back({MenuFileNote::Kind::leftAsYours, file.targetText(), {}});
+    return;
+  }
   if (file.upToDate()) {
     ++counts.upToDate;
     if (counts.verbosity > 1) {
@@ -91,7 +113,39 @@ void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
   checkWritten(pair, host);
   commitMenu(pair.asc, pair.ascPath, counts, host);
   commitMenu(pair.rip, pair.ripPath, counts, host);
-  if (pair.narrow.isOpen()) commitMenu(pair.narrow, pair.narrowPath, counts, host);
+  // A narrow form would hide the sysop's own menu, left in place, from the callers of 40
+  // columns.
+  if (pair.asc.leftInPlace()) pair.narrow = host::ReplacementFile();
+  if (pair.narrow.isOpen()) {
+    commitMenu(pair.narrow, pair.narrowPath, counts, host);
+    pair.narrowFormSettled = true;
+  } else {
+    // Zantor's own of an earlier run would show the callers of 40 columns an old menu.
+    pair.narrowFormSettled = removeOwnMenuFile(pair.narrowPath, counts, host);
+  }
+}
+
+bool removeOwnMenuFile(const std::string& path, MenuCounts& counts, Host& host) {
+  std::optional<std::filesystem::path> found = host.files.findExisting(path);
+  // Only a file there now: the listing is the run's first look.
+  if (!found || host.files.disk().kindOf(*found) != host::EntryKind::regularFile) return false;
+  std::string failure;
+  const std::optional<bool> own = isZantorsMenuFile(host.files, path, &failure);
+  // One that cannot be read cannot be told zantor's, and would hide the menu: the run stops,
+  // as where a menu that it replaces cannot be read.
+  if (!own) stopOnReadFailure(host, path, failure.empty() ? "cannot be read" : failure);
+  if (!*own) return false;
+  const std::string shown = host::narrowName(*found).value_or(found->string());
+  if (!host.files.checkOnly()) {
+    host.files.removeFile(path);
+    host.files.writtenFiles().noteRemoved(found->parent_path(),
+                                          host::narrowName(found->filename()).value_or(""));
+  }
+  ++counts.removed;
+  if (counts.verbosity > 0 || host.files.checkOnly()) {
+    counts.files.push_back({MenuFileNote::Kind::removed, shown, {}});
+  }
+  return true;
 }
 
 void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {

@@ -63,9 +63,6 @@ class MenuText {
 constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripCredit =
     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \n";
-/// What the credit line of every menu holds, in either form and version: a menu file without
-/// it near its end was not written by zantor, and is kept before it is replaced.
-constexpr std::string_view creditMark = "Menu created by Zantor";
 constexpr std::string_view ripTitleStyle = "!|1B00000000LC0300000F080700000007000000\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\n";
 
@@ -81,6 +78,9 @@ struct MenuPair {
   host::ReplacementFile narrow;  ///< created once the narrow form is known to be needed
   AscColumns ascColumns;         ///< the .ASC as the BBS sends it, its head included
   std::string narrowText;        ///< the narrow form after its head, with '\n' line ends
+  /// After the commit: the file of the narrow form's name there is the run's, written or up to
+  /// date, or told of (left as the sysop's, or removed as zantor's own that is not needed).
+  bool narrowFormSettled = false;
 
   /// Whether the .ASC as written so far has a line too wide for the narrow screens.
   bool needsNarrowForm() const { return ascColumns.widest() > narrowColumns; }
@@ -102,12 +102,15 @@ struct AscForms {
   MenuText narrow;
 };
 
-/// Creates the menu's two files; one that cannot be created ends the run. The narrow form's
-/// file is named, not created.
-void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
+/// Creates the menu's two files, each judged by `rule` where it would change (see
+/// menuFileRule); one that cannot be created ends the run. The narrow form's file is named,
+/// not created.
+void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                  Host& host);
 /// As openMenuPair, but a file that cannot be created keeps its error for checkWritten and the
 /// commit to report: for a thread that may not end the run.
-void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
+void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                    Host& host);
 
 /// A menu's failure: in reading the menu it replaces (to compare them) or in writing it.
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
@@ -150,15 +153,23 @@ void writeAscLine(AscForms& asc, std::string_view line);
 std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& names,
                                           const ColorSet& colors);
 
-/// Creates the narrow form's file where the menu needs it (needsNarrowForm) and writes `head`
-/// and the form's text into it; a file that cannot be created keeps its error, as
-/// createMenuPair's do.
+/// Once the .ASC is complete: creates the narrow form's file, judged by `rule` as the menu's
+/// others are, where the menu needs it (needsNarrowForm), and writes `head` and the form's text
+/// into it. A file that cannot be created keeps its error, as createMenuPair's do. (Where the
+/// .ASC is the sysop's, left in place, the commit drops the form, which would hide his menu
+/// from the callers of 40 columns.)
 template <typename WriteHead>
-void writeNarrowForm(MenuPair& pair, Host& host, WriteHead head) {
+void writeNarrowForm(MenuPair& pair, const host::OwnFileRule& rule, Host& host, WriteHead head) {
   if (!pair.needsNarrowForm()) return;
-  pair.narrow = host.files.createReplacing(pair.narrowPath, host::NewName::bbsMenu, creditMark);
+  pair.narrow = host.files.createReplacing(pair.narrowPath, host::NewName::bbsMenu, rule);
   head(pair.narrow);
   pair.narrow.writeText(pair.narrowText);
 }
+
+/// Removes the menu file at `path` (a DOS path, as the menus are named) where it is there and
+/// zantor's own (isZantorsMenuFile), noting it in the record and in `counts`; when only
+/// checking, counts it as a check counts what would change. True when it was (or would be)
+/// removed.
+bool removeOwnMenuFile(const std::string& path, MenuCounts& counts, Host& host);
 
 }  // namespace zantor::menu_lines

@@ -103,7 +103,7 @@ void writeList(AscForms& asc, MenuText& rip, const std::vector<std::string_view>
 void openTopMenu(TopMenu& top, AreaMenus& menus) {
   const MenuArea& area = menus.area;
   openMenuPair(top.files, menus.config.menuDirectory.str() + area.topMenuFileBase.str(),
-               menus.host);
+               menus.menuRule, menus.host);
   AscForms asc(top.files);
   MenuText rip(top.files.rip);
   top.heads.write(top.files.asc, top.files.rip, menus.host, &top.files.ascColumns);
@@ -211,27 +211,27 @@ void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector
 
 // A group menu's files replace the old ones, in the order of the groups, once the console has
 // shown the menu's progress.
-// True when the menu has its narrow form.
+// True when the file of the menu's narrow form's name is settled (MenuPair::narrowFormSettled).
 bool commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
   // A file that could not be created ends the run before the menu shows any progress, as
   // where it is created here.
   if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen() ||
-      (menu.files.needsNarrowForm() && !menu.files.narrow.isOpen())) {
+      !menu.files.narrow.error().empty()) {
     checkWritten(menu.files, menus.host);
   }
   for (std::size_t d = 0; d < menu.progressDots; ++d) progressDot(menus.host);
   commitMenuPair(menu.files, menus.counts, menus.host);
   for (auto& block : menu.blockMenus) menus.blockMenus.push_back(std::move(block));
-  return menu.files.needsNarrowForm();
+  return menu.files.narrowFormSettled;
 }
 
 bool writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
   WrittenMenu menu;
-  openMenuPair(menu.files, groupMenuStem(number, menus), menus.host);
+  openMenuPair(menu.files, groupMenuStem(number, menus), menus.menuRule, menus.host);
   menus.groupHeads.write(menu.files.asc, menu.files.rip, menus.host, &menu.files.ascColumns);
   menus.colorLoads.load(menus.area.groupMenuHeadBase);
   writeGroupMenuBody(menu, number, sections, menus, menus.colors);
-  writeNarrowForm(menu.files, menus.host, [&](host::ReplacementFile& narrow) {
+  writeNarrowForm(menu.files, menus.menuRule, menus.host, [&](host::ReplacementFile& narrow) {
     menus.groupHeads.writeNarrow(narrow, menus.host);
   });
   return commitGroupMenu(menu, menus);
@@ -244,17 +244,17 @@ void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenu
                          const ColorSet& colors) {
   const GroupMenuPlace place = groupMenuPlace(position, menus);
   menu.number = place.number;
-  createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.host);
+  createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.menuRule, menus.host);
   menus.groupHeads.writeKept(menu.files.asc, menu.files.rip, &menu.files.ascColumns);
   writeGroupMenuBody(menu, place.number, place.sections, menus, colors);
-  writeNarrowForm(menu.files, menus.host,
+  writeNarrowForm(menu.files, menus.menuRule, menus.host,
                   [&](host::ReplacementFile& narrow) { menus.groupHeads.writeNarrowKept(narrow); });
   menu.files.asc.finishWriting();
   menu.files.rip.finishWriting();
   menu.files.narrow.finishWriting();
 }
 
-// True when the menu has its narrow form.
+// True when the file of the menu's narrow form's name is settled (MenuPair::narrowFormSettled).
 bool finishTopMenu(TopMenu& top, AreaMenus& menus) {
   AscForms asc(top.files);
   MenuText rip(top.files.rip);
@@ -277,12 +277,12 @@ bool finishTopMenu(TopMenu& top, AreaMenus& menus) {
     writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   }
   rip << ripSceneEnd;
-  writeNarrowForm(top.files, menus.host, [&](host::ReplacementFile& narrow) {
+  writeNarrowForm(top.files, menus.menuRule, menus.host, [&](host::ReplacementFile& narrow) {
     top.heads.writeNarrow(narrow, menus.host);
   });
   progressDot(menus.host);
   commitMenuPair(top.files, menus.counts, menus.host);
-  return top.files.needsNarrowForm();
+  return top.files.narrowFormSettled;
 }
 
 }  // namespace
