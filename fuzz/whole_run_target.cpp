@@ -392,7 +392,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menuBytes = 0;
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
-    check(result.after.count(path), path, " is gone");
+    // zantor's own narrow form goes where its menu no longer needs one.
+    std::optional<MenuName> menu;
+    if (menuDirectory && directoryOf(path) == *menuDirectory) {
+      menu = menuName(fileNameOf(path), menuPrefix);
+    }
+    check(result.after.count(path) || (menu && menu->narrow && endsWithCredit(bytes)), path,
+          " is gone");
     // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
     // it is, whatever the run did.
     if (menuDirectory && directoryOf(path) == *menuDirectory &&
@@ -533,10 +539,11 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
           check(menu && (sysops || bytes->ends_with(expectedEnding(*menu, *config))), "the menu ",
                 name, " is not complete after a complete run");
         }
-        // An ASC menu too wide for a 40-column screen has its narrow form beside it, which fits
-        // (but for a head of the sysop's own for that form, which is his to draw).
+        // An ASC menu of zantor's too wide for a 40-column screen has its narrow form beside
+        // it, which fits (but for a head of the sysop's own for that form, which is his to
+        // draw).
         const std::string* asc = menuFile(menuPrefix + stem + ".ASC");
-        if (asc && visibleColumns(*asc) > narrowColumns) {
+        if (asc && endsWithCredit(*asc) && visibleColumns(*asc) > narrowColumns) {
           const std::string name = menuPrefix + stem + ".40COL.ASC";
           const std::string* narrow = menuFile(name);
           std::optional<MenuName> menu = menuName(name, menuPrefix);

@@ -136,5 +136,79 @@ TEST(NarrowMenus, LongAndAlikeNamesFitAndKeepTheirNumbersInEachBlock) {
       << subs3;
 }
 
+// zantor's own narrow forms go when their menus fit 40 columns again; the sysop's own stay, in
+// use, and so do his .ASC menus, which no narrow form of zantor's hides.
+TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
+  TempDir work;
+  bbs_builder::writeBbsIniTree(longAndAlikeNames(), work / "sbbs");
+  fs::create_directories(work / "sbbs/text/menu");
+  writeSettings(work.path());
+  const fs::path menus = (work / "sbbs/text/menu").make_preferred();
+  ASSERT_EQ(testing::runProgram(work.path(), "-q").exitStatus, 0);
+  for (const char* stem : {"grps", "subs1", "subs2", "subs3"}) {
+    ASSERT_TRUE(fs::exists(menus / (std::string(stem) + ".40col.asc"))) << stem;
+  }
+
+  // Drawn by hand for 40 columns: left in place, with one warning that says so.
+  const std::string drawn = "\1h\1yOur message groups, for 40 columns\r\n";
+  testing::writeFile(menus / "grps.40col.asc", drawn);
+  // The sysop's own SUBS1: no narrow form of zantor's may hide it; zantor's earlier one goes.
+  const std::string subs1 = "\1h\1yOur own sub-boards of the first group, drawn by hand\r\n";
+  testing::writeFile(menus / "subs1.asc", subs1);
+  testing::ProgramResult run = testing::runProgram(work.path(), "-v 2>warnings.txt");
+  ASSERT_EQ(run.exitStatus, 0) << run.console;
+  const std::string left = "zantor: warning: " + (menus / "grps.40col.asc").string() +
+                           " is not zantor's (edited or drawn by hand): left in place, callers see "
+                           "it. To have zantor write GRPS for 40 columns again, delete or rename "
+                           "it, or run zantor --replace-own.\n";
+  // In the order of the commits: the top menu's last.
+  EXPECT_EQ(readFile(work / "warnings.txt"),
+            "zantor: warning: " + (menus / "subs1.asc").string() +
+                " is not zantor's (edited or drawn by hand): left in place, callers see it. To "
+                "have zantor write SUBS1 again, delete or rename it, or run zantor "
+                "--replace-own.\n" +
+                left);
+  EXPECT_NE(run.console.find("removed: " + (menus / "subs1.40col.asc").string() + "\n"),
+            std::string::npos)
+      << run.console;
+  EXPECT_TRUE(run.console.ends_with(" up to date, 2 left as yours, 1 removed\n")) << run.console;
+  EXPECT_EQ(readFile(menus / "grps.40col.asc"), drawn);
+  EXPECT_EQ(readFile(menus / "subs1.asc"), subs1);
+  EXPECT_FALSE(fs::exists(menus / "subs1.40col.asc"));
+
+  // Names that fit: zantor's narrow forms would go, the sysop's stays, shown to the callers of
+  // 40 columns in place of the new GRPS, as a warning says.
+  bbs_builder::BbsDescription fitting = longAndAlikeNames();
+  fitting.messages.groups = {"Baja", "JavaScript", "Big"};
+  for (bbs_builder::Item& item : fitting.messages.items) item.name.resize(20);
+  bbs_builder::writeBbsIniTree(fitting, work / "sbbs");
+  testing::ProgramResult check = testing::runProgram(work.path(), "--check 2>warnings.txt");
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_NE(check.console.find("would remove: " + (menus / "subs2.40col.asc").string() + "\n"),
+            std::string::npos)
+      << check.console;
+  EXPECT_NE(check.console.find(", 2 would be removed\n"), std::string::npos) << check.console;
+  EXPECT_TRUE(fs::exists(menus / "subs2.40col.asc"));
+  run = testing::runProgram(work.path(), "2>warnings.txt");
+  ASSERT_EQ(run.exitStatus, 0) << run.console;
+  EXPECT_TRUE(run.console.ends_with(", 1 left as yours, 2 removed\n")) << run.console;
+  for (const char* stem : {"subs1", "subs2", "subs3"}) {
+    EXPECT_FALSE(fs::exists(menus / (std::string(stem) + ".40col.asc"))) << stem;
+  }
+  EXPECT_EQ(readFile(menus / "grps.40col.asc"), drawn);
+  EXPECT_EQ(readFile(work / "warnings.txt"),
+            "zantor: warning: " + (menus / "subs1.asc").string() +
+                " is not zantor's (edited or drawn by hand): left in place, callers see it. To "
+                "have zantor write SUBS1 again, delete or rename it, or run zantor "
+                "--replace-own.\n"
+                "zantor: warning: " +
+                (menus / "grps.40col.asc").string() + " is shown by the BBS in place of " +
+                (menus / "grps.asc").string() +
+                " to callers with exactly 40 columns; remove or rename it to have the new menu "
+                "shown.\n");
+  // Nothing is left to remove.
+  EXPECT_TRUE(testing::runProgram(work.path(), "-q 2>warnings.txt").console.empty());
+}
+
 }  // namespace
 }  // namespace zantor

@@ -27,7 +27,11 @@ std::string menuNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/:");
   std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
   name = name.substr(0, name.rfind('.'));
-  return host::asciiUpperCase(name);
+  std::string menu = host::asciiUpperCase(name);
+  constexpr std::string_view narrow = ".40COL";
+  if (menu.ends_with(narrow))
+    return menu.substr(0, menu.size() - narrow.size()) + " for 40 columns";
+  return menu;
 }
 
 int decimalDigits(int value) {
