@@ -74,7 +74,7 @@ constexpr std::array<AreaMenus, 4> areaMenus = {{
 constexpr std::string_view ascCredit =
     "\r\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \r\n";
 constexpr std::string_view ripCredit =
-    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \r\n";
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! " ZANTOR_VERSION "  \r\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\r\n";
 
 // The temporary name of a file being replaced: ".<name>.zt<n>".

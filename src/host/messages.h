@@ -98,6 +98,11 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
                     std::string_view shownName);
+/// A name that `menus` list ("SUBS1", "GRPS and SUBS3") holds `code` ("@2day@"), which
+/// Synchronet 3.20 and older read as an @-code in an ASC menu, where no blank can keep its
+/// '@' apart.
+void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
+                      std::string_view code);
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
