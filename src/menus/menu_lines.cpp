@@ -166,16 +166,16 @@ void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int large
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
       << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
-      << at.textX << at.textY << text << "\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|m"
+      << at.textX << at.textY << "|T" << text << "\n";
 }
 
 void writeMoreEntries(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
                       const ColorSet& colors) {
   if (!plan.hasMoreText()) return;
   TextPlace place = placeMoreText(layout);
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
-      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << moreEntriesText(plan) << "\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|m"
+      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << "|T" << moreEntriesText(plan) << "\n";
 }
 
 void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors) {
@@ -183,19 +183,51 @@ void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors
   CoordinateTexts at;
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
-      << at.textY << "Quit Menu\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|m" << at.textX
+      << at.textY << "|TQuit Menu\n";
+}
+
+std::string ascDataText(std::string_view name) {
+  std::string text(name);
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const std::size_t at = text.rfind('@');
+  if (at != std::string::npos && text.find(' ', at) == std::string::npos) text += ' ';
+  return text;
 }
 
 void writeAscEntry(MenuText& asc, int number, std::string_view name, const ColorSet& colors) {
   asc << "   \1n" << colors.menuitemsColorAsc << colors.leftBracket << "\1n"
       << colors.numbersColorAsc << Number{number, 2} << "\1n" << colors.menuitemsColorAsc
-      << colors.rightBracket << " " << name << "\n";
+      << colors.rightBracket << " ";
+  if (name.find_first_of("\r\n@") == std::string_view::npos) {
+    asc << name << "\n";
+  } else {
+    asc << ascDataText(name) << "\n";
+  }
 }
 
-void writeAscLine(AscForms& asc, std::string_view line) {
+namespace {
+
+// Whether the BBS's data in `text`, from `dataAt` on, ends in an '@' with no blank after it,
+// which ascDataText follows with a blank.
+bool endsInOpenAt(std::string_view text, std::size_t dataAt = 0) {
+  if (dataAt >= text.size()) return false;
+  const std::size_t at = text.rfind('@');
+  return at != std::string_view::npos && at >= dataAt &&
+         text.find(' ', at) == std::string_view::npos;
+}
+
+}  // namespace
+
+void writeAscLine(AscForms& asc, std::string_view line, std::size_t dataAt) {
   asc.wide << line;
-  asc.narrow << fittingColumns(line, narrowColumns);
+  std::string cut(fittingColumns(line, narrowColumns));
+  if (endsInOpenAt(cut, dataAt)) {
+    if (visibleColumns(cut) >= narrowColumns) cut = fittingColumns(cut, narrowColumns - 1);
+    cut += ' ';
+  }
+  asc.narrow << cut;
 }
 
 std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& names,
@@ -204,6 +236,10 @@ std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& n
   // sysop's, and the number takes a column more from 100 on.
   std::size_t digits = 0;
   std::size_t before = 0;
+  // Measured as written (ascDataText), and as alike as they are there.
+  std::vector<std::string> written;
+  written.reserve(names.size());
+  for (std::string_view name : names) written.push_back(ascDataText(name));
   std::vector<EntryPlace> places;
   places.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -215,12 +251,20 @@ std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& n
       writeAscEntry(text, number, "", colors);
       before = visibleColumns(line);
     }
-    places.push_back(ascEntryPlace(names[i], narrowColumns > before ? narrowColumns - before : 0));
+    places.push_back(
+        ascEntryPlace(written[i], narrowColumns > before ? narrowColumns - before : 0));
   }
   std::vector<std::string> texts = shownEntryTexts(places);
-  // A blank where a name is cut would only end the line later.
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (texts[i] != names[i]) texts[i].erase(texts[i].find_last_not_of(' ') + 1);
+    if (texts[i] == written[i]) continue;
+    // A blank where a name is cut would only end the line later; an '@' at the end of a cut
+    // name gets its blank back when it is written (ascDataText), in the room of a character.
+    std::string& text = texts[i];
+    text.erase(text.find_last_not_of(' ') + 1);
+    const std::size_t room = static_cast<std::size_t>(places[i].lastX + 1);
+    if (endsInOpenAt(text) && visibleColumns(text) >= room) {
+      text = std::string(fittingColumns(text, room > 0 ? room - 1 : 0));
+    }
   }
   return texts;
 }

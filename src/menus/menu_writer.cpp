@@ -36,17 +36,21 @@ struct TopMenu {
   std::vector<std::string> narrowTexts;  ///< of every entry
 };
 
-// `ascTitle` runs to the end of its line; `ripTitle` is cut to the title bar already
-// (topTitleText, groupTitleText).
+// `ascTitle` runs to the end of its line, the BBS's data in it from `dataAt` on; `ripTitle` is
+// cut to the title bar already (topTitleText, groupTitleText).
 void writeMenuTitle(AscForms& asc, MenuText& rip, std::string_view ascTitle,
-                    std::string_view ripTitle, const ColorSet& colors) {
+                    std::string_view ripTitle, const ColorSet& colors,
+                    std::size_t dataAt = std::string_view::npos) {
   std::string line = "\1n";
   line += colors.headingColorAsc;
+  const std::size_t titleAt = line.size();
   line += ascTitle;
-  writeAscLine(asc, line);
+  writeAscLine(asc, line, dataAt == std::string_view::npos ? dataAt : titleAt + dataAt);
   asc << "\n\n";
   rip << ripTitleStyle;
-  rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << ripTitle;
+  // Every text is placed with a move and written at the pen: the BBS of 3.20 and older reads
+  // an '@' for the start of an @-code wherever another follows with no blank between.
+  rip << "!|c" << colors.headingColorRip << "|Y07000100|m0K0F|T" << ripTitle;
 }
 
 // The end of a list: the line that tells of entries without buttons, and the quit button.
@@ -152,8 +156,9 @@ void writeGroupSection(AscForms& asc, MenuText& rip, std::size_t g, bool inBlock
   std::string ascTitle = menus.area.groupMenuTitlePrefixAsc.str();
   ascTitle += " \1n";
   ascTitle += colors.namesColorAsc;
-  ascTitle += groupName;
-  writeMenuTitle(asc, rip, ascTitle, ripTitle.prefix, colors);
+  const std::size_t nameAt = ascTitle.size();
+  ascTitle += ascDataText(groupName);
+  writeMenuTitle(asc, rip, ascTitle, ripTitle.prefix, colors, nameAt);
   rip << " |c" << colors.namesColorRip << "|T" << ripTitle.name << "\n";
 
   const std::vector<const ItemNode*>& items = menus.entries.shown[g];
@@ -215,8 +220,7 @@ void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector
 bool commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
   // A file that could not be created ends the run before the menu shows any progress, as
   // where it is created here.
-  if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen() ||
-      !menu.files.narrow.error().empty()) {
+  if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen() || !menu.files.narrow.error().empty()) {
     checkWritten(menu.files, menus.host);
   }
   for (std::size_t d = 0; d < menu.progressDots; ++d) progressDot(menus.host);
@@ -293,6 +297,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
     return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
   });
+  warnOldAtCodesInNames(lists, menus.entries, area, host);
   // Listed for the menus that would hide ours before the first menu is placed there, so that
   // the menu directory is listed once, whole.
   ShadowingMenus shadows(config, host);
