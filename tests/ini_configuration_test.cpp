@@ -134,11 +134,9 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
 // the conversion cuts longer ones; the stock set has none, and the test says so if that
 // changes, since such a name is rightly shown whole from the .ini and cut from the .cnf.
 TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
-  fs::path shared = testing::sharedDataDirectory();
-  fs::path stock = shared / "sbbs-stock" / "v3.22a-2026-ini" / "ctrl";
-  if (shared.empty() || !fs::is_directory(stock)) {
-    GTEST_SKIP() << "no stock .ini set under ../shared";
-  }
+  const fs::path set = testing::sharedData("sbbs-stock/v3.22a-2026-ini");
+  if (set.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock/v3.22a-2026-ini");
+  const fs::path stock = set / "ctrl";
   TempDir iniTree;
   fs::create_directories(iniTree / "sbbs" / "ctrl");
   fs::create_directories(iniTree / "sbbs" / "text" / "menu");
