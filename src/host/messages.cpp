@@ -239,6 +239,16 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   host.console << "\n";
 }
 
+void warnPreviewFileLeft(Host& host, std::string_view path) {
+  warn(host, std::string(path) +
+                 " is named on the preview's list but is not a page of zantor's: left as it is");
+}
+
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why) {
+  complain(host, "the preview directory " + std::string(directory) + " " + std::string(why) +
+                     "; name a new or empty directory for the preview");
+}
+
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
   if (!host.consoleMode.quiet && host.consoleMode.terminal) host.console << "\x1b[0m\n\n";
   host.console << "zantor: preview of " << withThousands(menus) << (menus == 1 ? " menu" : " menus")

@@ -111,6 +111,12 @@ void warnLeftInPlace(Host& host, std::string_view path, std::string_view menu);
 /// The record of the files zantor wrote in the menu directory, at `path`, cannot be used
 /// (`reason`): the credit line tells zantor's menus instead.
 void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason);
+/// A file named on an earlier preview's list, at `path`, is no longer one that a preview
+/// wrote: it is left as it is.
+void warnPreviewFileLeft(Host& host, std::string_view path);
+/// The preview directory `directory` (as this machine names it) may not take a preview:
+/// `why` ("holds files that are not zantor's preview: notes.txt"). The run writes nothing.
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why);
 /// After a preview, in place of the closing lines and in a quiet run too:
 /// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);
