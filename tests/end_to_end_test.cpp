@@ -14,6 +14,7 @@
 
 #include "host/directory_lock.h"
 #include "host/dos_path.h"
+#include "host/file_system.h"
 #include "host/text.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +28,8 @@
 #include <termios.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #endif
 
 namespace zantor {
@@ -201,7 +204,7 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
       "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"))
       << result.console;
   EXPECT_EQ(result.errors,
-            "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
+            "\n\x1b[0;1;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
                 ": No such file or directory\n"
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
                 "\x1b[0m");
@@ -425,12 +428,13 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_EQ(status, 0);
   EXPECT_LT(widestProgressColumn(bytes), 58u) << bytes;
   // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the
-  // count, a blank apart from the heading: the room left is too short for ": 3".
+  // count, a blank apart from the heading: the room left is too short for ": 3". The closing
+  // line goes on in the next row at a blank.
   EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K 3\x1b[u\x1b[K 4"),
             std::string::npos)
       << bytes;
   EXPECT_TRUE(
-      bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"
+      bytes.ends_with("Your callers will find their\n  way.\n\n\x1b[0m"
                       "30 menus written, 0 up to date\n"))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
@@ -470,7 +474,7 @@ TEST(SampleRunAtATerminal, ErrorsInColour) {
   const fs::path ctrl = dir / "sbbs/ctrl";
   EXPECT_TRUE(
       bytes.ends_with("\x1b[0;32mReading in Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
-                      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\MSGS.CNF file.\n"
+                      "\n\x1b[0;1;31mFailed to open sbbs\\CTRL\\MSGS.CNF file.\n"
                       "\x1b[0;36m" +
                       (ctrl / "MSGS.CNF").string() + ": No such file or directory\n" +
                       (ctrl / "MSGS.INI").string() +
@@ -479,6 +483,55 @@ TEST(SampleRunAtATerminal, ErrorsInColour) {
                       "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these "
                       "files.\n\x1b[0m"))
       << bytes;
+}
+
+// Interrupted (Ctrl-C) while it waits for the lock of another run, zantor puts the terminal's
+// colours back to normal and ends as the interrupt ends it.
+TEST(SampleRunAtATerminal, AnInterruptLeavesTheColoursNormal) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  host::FileSystem holderFiles(dir.path(), dir.path());
+  host::LockOutcome held =
+      host::lockDirectory(holderFiles, "sbbs\\text\\menu\\", true, std::chrono::seconds(0), {});
+  ASSERT_TRUE(held.lock.held()) << held.problem;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  termios raw{};
+  cfmakeraw(&raw);
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &raw, &size);
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    unsetenv("NO_COLOR");
+    setenv("TERM", "xterm", 1);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string bytes;
+  bool interrupted = false;
+  char buffer[4096];
+  for (;;) {
+    if (!interrupted && bytes.find("waiting for another zantor run") != std::string::npos) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == -1 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(interrupted) << bytes;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(bytes.ends_with(held.directory + "\n\x1b[0m")) << bytes;
 }
 #endif
 

@@ -257,9 +257,9 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
   const std::string warning =
       "zantor: warning: SUBS1 lists \"First\" (requires SYSOP) before entries open to more "
       "callers: the BBS numbers only what each caller may use, so a caller who does not meet "
-      "it types the number of another entry than the one shown.\n"
+      "it types the number of another entry than the one shown.\n  "
       "No per-caller blocks were written: ";
-  const std::string advice = ".\nMove it to the end of its list in SCFG.\n";
+  const std::string advice = ".\n  Move it to the end of its list in SCFG.\n";
   struct Case {
     std::vector<std::string> requirements;  // of the entries after "First=SYSOP"
     PerCallerBlocks blocks;

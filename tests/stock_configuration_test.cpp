@@ -218,9 +218,9 @@ std::string restrictedWarning(std::string_view menu, std::string_view entry,
          "\" (requires " + std::string(requirement) +
          ") before entries open to more callers: the BBS numbers only what each caller may use, "
          "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nNo per-caller blocks were written: a .cnf configuration does not tell "
+         "shown.\nzantor: No per-caller blocks were written: a .cnf configuration does not tell "
          "whether the BBS (3.19 or later) reads them; --per-caller writes them.\n"
-         "Move it to the end of its list in SCFG.\n";
+         "zantor: Move it to the end of its list in SCFG.\n";
 }
 
 // Restricted entries that end their list: the sysops' directories, the operators' section.
@@ -231,7 +231,8 @@ std::string endingWarning(std::string_view menu, std::string_view entry,
          "), which not every caller may use: a caller who does not meet it has a shorter list, "
          "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
          "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n"
-         "No per-caller blocks were written: a .cnf configuration does not tell whether the BBS "
+         "zantor: No per-caller blocks were written: a .cnf configuration does not tell whether "
+         "the BBS "
          "(3.19 or later) reads them; --per-caller writes them.\n";
 }
 

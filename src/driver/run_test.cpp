@@ -4,6 +4,7 @@
 
 #include "driver/command_line.h"
 #include "host/messages.h"
+#include "host/wrapping.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -66,8 +67,11 @@ TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
       "\n"
       "zantor: Please look in the ZANTOR.CFG file and customize it for your use.\n";
   // Quiet, the first run says the same: its messages are its error.
-  const Case cases[] = {
-      {"", plain}, {"--color=never", plain}, {"--color=always", terminal}, {"-q", plain}};
+  const Case cases[] = {{"", plain},
+                        {"--color=never", plain},
+                        // Through a pipe, whose width cannot be known: wrapped at 80 columns.
+                        {"--color=always", host::wrappedAtWords(terminal, 80)},
+                        {"-q", plain}};
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "ZANTOR.CFG");
     ProgramResult first = runProgram(dir.path(), c.arguments);

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/user_name.h"
+#include "host/wrapping.h"
 #include "zantor_version.h"
 
 namespace zantor {
@@ -16,6 +17,11 @@ namespace {
 
 std::ostream& errorStream(Host& host) {
   return host.diagnostics ? *host.diagnostics : host.console;
+}
+
+// Text for a terminal's screen: wrapped at words to its width.
+std::string onScreen(const Host& host, std::string_view text) {
+  return host::wrappedAtWords(text, host.consoleMode.width);
 }
 
 // Each line of `text` that has any words, prefixed by `prefix` and ended by '\n'.
@@ -63,14 +69,14 @@ std::string plainText(std::string_view terminalText) {
 
 void complain(Host& host, std::string_view text) {
   host.console.flush();
-  errorStream(host) << "zantor: " << text << '\n';
+  errorStream(host) << diagnosticLines(host, "zantor: ", text);
 }
 
 void say(Host& host, std::string_view terminalText) {
   if (host.consoleMode.quiet) return;
   if (host.consoleMode.terminal) {
     closeProgressRow(host);
-    host.console << terminalText;
+    host.console << onScreen(host, terminalText);
   } else {
     host.console << plainLines(terminalText, "");
   }
@@ -82,10 +88,12 @@ void reportError(Host& host, std::string_view terminalText, std::string_view det
   host.console.flush();
   std::ostream& out = errorStream(host);
   if (host.consoleMode.errorsInColor) {
-    out << terminalText;
-    if (!details.empty()) out << "\x1b[0;36m" << details;
-    out << advice;
-    if (!details.empty() || !advice.empty()) out << "\x1b[0m";
+    std::string text = onScreen(host, terminalText);
+    if (!details.empty()) text += "\x1b[0;36m" + onScreen(host, details);
+    text += onScreen(host, advice);
+    // The terminal's colours are left as they were before the run.
+    if (!text.ends_with("\x1b[0m")) text += "\x1b[0m";
+    out << text;
   } else {
     out << plainLines(terminalText, "zantor: ") << plainLines(details, "zantor: ")
         << plainLines(advice, "zantor: ");
@@ -106,7 +114,7 @@ void showAreaReading(Host& host, std::string_view title, bool first) {
   if (host.consoleMode.quiet || !host.consoleMode.terminal) return;
   closeProgressRow(host);
   // A warning of the settings, shown before the first area, stays on the screen.
-  host.console << (first && !host.warningOnScreen ? "\n\n\x1b[2J" : "\n\n");
+  host.console << (first && !host.warningOnScreen ? "\n\n\x1b[H\x1b[2J" : "\n\n");
   startProgressRow(host, "Reading in " + std::string(title));
 }
 
@@ -186,33 +194,36 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
     closeProgressRow(host);
     host.console << "\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m";
   }
+  std::string lines;
   for (const MenuFileNote& file : files) {
     switch (file.kind) {
       case MenuFileNote::Kind::written:
-        host.console << (checked ? "would change: " : "wrote: ") << file.path << "\n";
+        lines += (checked ? "would change: " : "wrote: ") + file.path + "\n";
         break;
       case MenuFileNote::Kind::upToDate:
-        host.console << "up to date: " << file.path << "\n";
+        lines += "up to date: " + file.path + "\n";
         break;
       case MenuFileNote::Kind::kept:
-        host.console << (checked ? "would keep: " : "kept: ") << file.path << " as " << file.keptAs
-                     << "\n";
+        lines += (checked ? "would keep: " : "kept: ") + file.path + " as " + file.keptAs + "\n";
         break;
     }
   }
-  host.console << withThousands(tally.written) << (tally.written == 1 ? " menu" : " menus")
-               << (checked ? " would change, " : " written, ") << withThousands(tally.upToDate)
-               << " up to date";
+  lines += withThousands(tally.written) + (tally.written == 1 ? " menu" : " menus") +
+           (checked ? " would change, " : " written, ") + withThousands(tally.upToDate) +
+           " up to date";
   if (tally.kept > 0) {
-    host.console << ", " << withThousands(tally.kept) << (checked ? " would be kept" : " kept");
+    lines += ", " + withThousands(tally.kept) + (checked ? " would be kept" : " kept");
   }
-  host.console << "\n";
+  lines += "\n";
+  host.console << (host.consoleMode.terminal ? onScreen(host, lines) : lines);
 }
 
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
   if (!host.consoleMode.quiet && host.consoleMode.terminal) host.console << "\x1b[0m\n\n";
-  host.console << "zantor: preview of " << withThousands(menus) << (menus == 1 ? " menu" : " menus")
-               << " in " << indexPath << "\n";
+  const std::string line = "zantor: preview of " + withThousands(menus) +
+                           (menus == 1 ? " menu" : " menus") + " in " + std::string(indexPath) +
+                           "\n";
+  host.console << (host.consoleMode.terminal ? onScreen(host, line) : line);
 }
 
 std::string noMemoryForLaterTextFile(std::string_view path) {
@@ -233,7 +244,7 @@ void reportNoMemoryToRead(Host& host, std::string_view path) {
 }
 
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason) {
-  reportError(host, "\n\x1b[0;1;5;31mFailed to read " + std::string(path) + " file.\n",
+  reportError(host, "\n\x1b[0;1;31mFailed to read " + std::string(path) + " file.\n",
               fileTried(host, path, reason), "\x1b[0;32mExiting...Check the file and the disk.\n");
 }
 
@@ -257,12 +268,12 @@ std::string writeFailureAdvice(std::string_view reason) {
 
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
                         host::NewName newName) {
-  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
+  reportError(host, "\n\x1b[0;1;31mFailed to write " + std::string(path) + " file.\n",
               fileTried(host, path, reason, newName), writeFailureAdvice(reason));
 }
 
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
-  reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(directory) + " to the disk.\n",
+  reportError(host, "\n\x1b[0;1;31mFailed to write " + std::string(directory) + " to the disk.\n",
               std::string(directory) + ": " + std::string(reason) + "\n",
               "\x1b[0;32mExiting...Check the disk: the files named there may not be on it.\n");
 }
@@ -296,11 +307,11 @@ void warnEmptyColorFile(Host& host, std::string_view path) {
 }
 
 void reportShortFile(Host& host, std::string_view path) {
-  reportError(host,
-              "\n\x1b[0;1;5;31m" + std::string(path) +
-                  " ends before the records that its counts announce.\n",
-              fileTried(host, path, "the file is shorter than its counts say"),
-              "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n");
+  reportError(
+      host,
+      "\n\x1b[0;1;31m" + std::string(path) + " ends before the records that its counts announce.\n",
+      fileTried(host, path, "the file is shorter than its counts say"),
+      "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n");
 }
 
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
@@ -311,7 +322,7 @@ void reportConfigurationFileUnopened(Host& host, std::string_view path, std::str
     details += fileTried(host, iniPath, reason);
     advice += "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n";
   }
-  reportError(host, "\n\x1b[0;1;5;31mFailed to open " + std::string(path) + " file.\n", details,
+  reportError(host, "\n\x1b[0;1;31mFailed to open " + std::string(path) + " file.\n", details,
               advice);
 }
 
@@ -334,7 +345,7 @@ void reportDefaultConfigWritten(Host& host, std::string_view path) {
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,
                                std::string_view error) {
   reportError(host,
-              std::string(defaultConfigHeadline) + "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n",
+              std::string(defaultConfigHeadline) + "\x1b[0;1;31mFAILED TO CREATE FILE!!!\a\a\a\n",
               fileTried(host, path, missingReason) + fileTried(host, path, error),
               "\x1b[0;32mCheck that the current directory can be written.\n");
 }
@@ -362,7 +373,7 @@ void showNotice(Host& host) {
       "Copyright (c) 2026 the Zantor! authors.\n"
       "Free software: use it, share it, and send your fixes back.\n";
   if (host.consoleMode.terminal) {
-    host.console << notice;
+    host.console << onScreen(host, notice);
   } else {
     host.console << plainLines(notice, "");
   }

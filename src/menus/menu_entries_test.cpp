@@ -55,7 +55,7 @@ std::string restricted(std::string_view menu, std::string_view entry, std::strin
          std::string(why) +
          ") before entries open to more callers: the BBS numbers only what each caller may use, "
          "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nMove it to the end of its list in SCFG.\n";
+         "shown.\n  Move it to the end of its list in SCFG.\n";
 }
 
 // Restricted entries that end their list: the prompt refuses their numbers.

@@ -277,7 +277,7 @@ TEST_F(LoadConfigTest, DefaultThatCannotBeWrittenSaysSoAndLeavesNothing) {
   EXPECT_EQ(diagnostics_.str(),
             "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
             "ZANTOR.CFG.\n\a\a"
-            "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n\x1b[0;36m" +
+            "\x1b[0;1;31mFAILED TO CREATE FILE!!!\a\a\a\n\x1b[0;36m" +
                 tried + ": No such file or directory\n" + tried +
                 ": No space left on device\n"
                 "\x1b[0;32mCheck that the current directory can be written.\n\x1b[0m");
