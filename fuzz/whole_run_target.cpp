@@ -195,7 +195,7 @@ bool mentionsAFatalError(std::string_view console) {
   for (std::string_view message :
        {"Failed to open ", "Failed to read ", "Failed to write ",
         " ends before the records that its counts announce.", "Insufficient memory available",
-        "Please look in the ZANTOR.CFG file", "FAILED TO CREATE FILE!!!"}) {
+        "Wrote a default ZANTOR.CFG in ", "FAILED TO CREATE FILE!!!"}) {
     if (console.find(message) != std::string_view::npos) return true;
   }
   return false;
@@ -333,10 +333,12 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     std::size_t closing = console.rfind("\x1b[0m");
     std::string_view counts =
         closing == std::string::npos ? "" : std::string_view(console).substr(closing + 4);
-    check(completed && counts.find(" written, ") != std::string_view::npos &&
-              (counts.ends_with(" up to date\n") ||
-               (counts.find(" up to date, ") != std::string_view::npos &&
-                counts.ends_with(" kept\n"))) &&
+    // "<n> menus written [in <directory>], <n> up to date[, <n> kept][, <n> warnings]".
+    const bool countsEnd = counts.ends_with(" up to date\n") ||
+                           (counts.find(" up to date, ") != std::string_view::npos &&
+                            (counts.ends_with(" kept\n") || counts.ends_with(" warning\n") ||
+                             counts.ends_with(" warnings\n") || counts.ends_with(" (above)\n")));
+    check(completed && counts.find(" written") != std::string_view::npos && countsEnd &&
               counts.find('\n') == counts.size() - 1,
           "status 0 without the closing lines and the counts: ", quoted(counts, 80));
   } else {

@@ -16,6 +16,7 @@
 #include "host/dos_path.h"
 #include "host/file_system.h"
 #include "host/text.h"
+#include "host/wrapping.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -87,6 +88,19 @@ std::map<std::string, std::string> expectedFiles() {
   return files;
 }
 
+// The console of the sample run in `dir`, as checked by hand: console.txt names the menu
+// directory, which differs from run to run, as <menu directory>.
+constexpr std::string_view menuDirectoryMark = "<menu directory>";
+
+std::string expectedConsole(const fs::path& dir) {
+  std::string console = readFile(sampleData / "expected/console.txt");
+  const std::size_t at = console.find(menuDirectoryMark);
+  if (at != std::string::npos) {
+    console.replace(at, menuDirectoryMark.size(), (dir / "sbbs/text/menu").string());
+  }
+  return console;
+}
+
 bool updating() {
   const char* update = std::getenv("ZANTOR_UPDATE_EXPECTED");
   return update && *update == '1';
@@ -103,12 +117,17 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
 
   if (updating()) {
     fs::remove_all(sampleData / "expected");
-    writeFile(sampleData / "expected/console.txt", result.console);
+    std::string console = result.console;
+    const std::string menus = (dir / "sbbs/text/menu").string();
+    if (const std::size_t at = console.rfind(menus); at != std::string::npos) {
+      console.replace(at, menus.size(), menuDirectoryMark);
+    }
+    writeFile(sampleData / "expected/console.txt", console);
     for (const auto& [name, bytes] : written) writeFile(sampleData / "expected" / name, bytes);
     GTEST_SKIP() << "expected output rewritten";
   }
 
-  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(result.console, expectedConsole(dir.path()));
   std::map<std::string, std::string> expected = expectedFiles();
   ASSERT_FALSE(expected.empty());
   for (const auto& [name, bytes] : expected) {
@@ -329,7 +348,7 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
   testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(result.console, expectedConsole(dir.path()));
   ASSERT_FALSE(expectedFiles()["menu/grps.asc"].empty());
   EXPECT_EQ(writtenFiles(dir.path())["menu/grps.asc"], expectedFiles()["menu/grps.asc"]);
 }
@@ -415,7 +434,7 @@ TEST(SampleRunAtATerminal, ShowsTheConsoleCheckedByHand) {
   int status = -1;
   std::string bytes = runAtTerminal(dir.path(), 80, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(bytes, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(bytes, expectedConsole(dir.path()));
   EXPECT_LT(widestProgressColumn(bytes), 80u);
 }
 
@@ -433,9 +452,10 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K 3\x1b[u\x1b[K 4"),
             std::string::npos)
       << bytes;
-  EXPECT_TRUE(
-      bytes.ends_with("Your callers will find their\n  way.\n\n\x1b[0m"
-                      "30 menus written, 0 up to date\n"))
+  EXPECT_TRUE(bytes.ends_with(
+      "Your callers will find their\n  way.\n\n\x1b[0m" +
+      host::wrappedAtWords(
+          "30 menus written in " + (dir / "sbbs/text/menu").string() + ", 0 up to date\n", 58)))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -451,15 +471,18 @@ TEST(SampleRunAtATerminal, ADumbTerminalGetsPlainLines) {
   ASSERT_EQ(status, 0);
   ASSERT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   // Later runs find every menu up to date: the same bytes but for the last line.
-  auto upToDate = [](const std::string& bytes) {
-    return bytes.substr(0, bytes.rfind("30 menus written")) + "0 menus written, 30 up to date\n";
+  auto upToDate = [](std::string bytes) {
+    const std::size_t last = bytes.rfind("30 menus written");
+    const std::string_view before = ", 0 up to date\n";
+    bytes.replace(bytes.rfind(before), before.size(), ", 30 up to date\n");
+    return bytes.replace(last, 2, "0");
   };
   for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(term ? term : "unset");
     EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term), upToDate(plain));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term, "--color=always"),
-              upToDate(readFile(sampleData / "expected/console.txt")));
+              upToDate(expectedConsole(dir.path())));
   }
 }
 

@@ -62,9 +62,10 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   // At a terminal the list follows the closing lines, whose colours end before it.
   fs::remove(menus / menuName("SUBS2.RIP"));
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
+  // It names the menu directory too.
   EXPECT_TRUE(colored.console.ends_with(
       "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
-      "\n1 menu written, 29 up to date\n"))
+      "\n1 menu written in " + menus.string() + ", 29 up to date\n"))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
@@ -107,7 +108,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
                              "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << run.console;
-  EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept\n"));
+  EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept, 1 warning\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_NE(readFile(grps).find("Menu created by Zantor!"), std::string::npos);
 
@@ -126,7 +127,7 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
   const testing::ProgramResult third = runProgram(dir.path(), "-q");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
-  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept\n");
+  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept, 1 warning\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
 }
@@ -151,7 +152,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
-                                 "\n1 menu would change, 29 up to date\n");
+                                 "\n1 menu would change, 29 up to date, 1 warning\n");
   EXPECT_EQ(checked.errors, warning);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");

@@ -117,13 +117,16 @@ void runAreas(Run& run, Host& host) {
   }
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
-  // A preview tells where it is instead.
-  if (!run.options.previewDirectory.empty()) return;
+  // A preview tells where it is instead, after the advice that the warnings share.
+  if (!run.options.previewDirectory.empty()) return giveAdvice(host);
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
+  // The advice that the warnings share, once, after the last of them and above the count.
+  giveAdvice(host);
   showMenuCounts(host, {run.counts.written, run.counts.upToDate, run.counts.kept},
-                 run.options.check, run.counts.files);
+                 run.options.check, run.counts.files,
+                 host.files.shownPath(run.config.menuDirectory.str()));
 }
 
 AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {

@@ -32,6 +32,7 @@ struct Host {
   host::ProgressRow progress = {};      ///< kept by the progress sink (host/progress.h)
   bool warningOnScreen = false;   ///< a warning was shown at the terminal: it is not cleared away
   std::size_t warningsGiven = 0;  ///< counted for the closing line
+  bool callerBlocksExplained = false;  ///< the console has said what per-caller blocks are
   /// Advice that several warnings share, given once after them (see adviseOnce).
   std::vector<std::string> pendingAdvice = {};
   /// How long a run waits for another that holds the lock of its menu directory

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -92,7 +93,7 @@ void reportError(Host& host, std::string_view terminalText, std::string_view det
     if (!details.empty()) text += "\x1b[0;36m" + onScreen(host, details);
     text += onScreen(host, advice);
     // The terminal's colours are left as they were before the run.
-    if (!text.ends_with("\x1b[0m")) text += "\x1b[0m";
+    if (text.find('\x1b') != std::string::npos && !text.ends_with("\x1b[0m")) text += "\x1b[0m";
     out << text;
   } else {
     out << plainLines(terminalText, "zantor: ") << plainLines(details, "zantor: ")
@@ -150,9 +151,12 @@ void showClosingLines(Host& host) {
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count) {
   std::string text = "\n\x1b[0;32m";
   text += menu;
-  text += ": \x1b[0;1;33m";
+  text += ": written in \x1b[0;1;33m";
   text += std::to_string(count);
-  text += "\x1b[0;32m caller patterns";
+  text += "\x1b[0;32m blocks";
+  // Said once what the blocks are; the later menus only count theirs.
+  if (!host.callerBlocksExplained) text += ", one per kind of caller (see the preview)";
+  host.callerBlocksExplained = true;
   say(host, text);
 }
 
@@ -185,7 +189,7 @@ std::string withThousands(std::size_t number) {
 }
 
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
-                    std::span<const MenuFileNote> files) {
+                    std::span<const MenuFileNote> files, std::string_view menuDirectory) {
   // Not through say: a quiet run tells what it changed.
   if (host.consoleMode.quiet && tally.written == 0) return;
   // A check created nothing: at a terminal its closing line says what it did, and the
@@ -208,14 +212,23 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
         break;
     }
   }
+  const bool terminal = host.consoleMode.terminal;
   lines += withThousands(tally.written) + (tally.written == 1 ? " menu" : " menus") +
-           (checked ? " would change, " : " written, ") + withThousands(tally.upToDate) +
-           " up to date";
+           (checked ? " would change" : " written");
+  // A sysop at the screen is told where they are; a log has them named by -v.
+  if (terminal && !menuDirectory.empty()) lines += " in " + std::string(menuDirectory);
+  lines += ", " + withThousands(tally.upToDate) + " up to date";
   if (tally.kept > 0) {
     lines += ", " + withThousands(tally.kept) + (checked ? " would be kept" : " kept");
   }
+  if (host.warningsGiven > 0) {
+    lines += ", " + withThousands(host.warningsGiven) +
+             (host.warningsGiven == 1 ? " warning" : " warnings");
+    // Where they stand on the same screen.
+    if (terminal && diagnosticsOnScreen(host)) lines += " (above)";
+  }
   lines += "\n";
-  host.console << (host.consoleMode.terminal ? onScreen(host, lines) : lines);
+  host.console << (terminal ? onScreen(host, lines) : lines);
 }
 
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
@@ -335,11 +348,18 @@ constexpr std::string_view defaultConfigHeadline =
 }  // namespace
 
 void reportDefaultConfigWritten(Host& host, std::string_view path) {
-  // The headline tells that there was none; this line, that there is one now, and where.
-  reportError(host, defaultConfigHeadline,
-              "Wrote a default ZANTOR.CFG to edit before running zantor again: " +
-                  host.files.shownPath(path) + "\n",
-              "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n");
+  const std::string folder =
+      std::filesystem::path(host.files.shownPath(path)).parent_path().string();
+  const std::string whatNext = "Wrote a default ZANTOR.CFG in " + folder +
+                               ": edit it (the BBS's folder on line 1, the menu folder on line "
+                               "2), then run zantor again.\n";
+  // A first run did what a first run does: a sysop at the screen is told so in the normal
+  // colour; scripts keep the first line they know.
+  if (host.consoleMode.errorsInColor) {
+    reportError(host, whatNext);
+  } else {
+    reportError(host, defaultConfigHeadline, whatNext);
+  }
 }
 
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,

@@ -64,9 +64,10 @@ void showAreaCounts(Host& host, std::string_view title, CountedNoun groupsName, 
 void showAreaCreating(Host& host, std::string_view title, bool checking);
 /// "All Menus have been created..." and the thanks.
 void showClosingLines(Host& host);
-/// "<menu>: <count> caller patterns", for a menu whose list was written once per pattern of
-/// met and unmet requirements. At a terminal it starts a line of its own after the progress
-/// row.
+/// "<menu>: written in <count> blocks, one per kind of caller (see the preview)", for a menu
+/// whose list was written once per pattern of met and unmet requirements; the menus after the
+/// first of a run without what the blocks are. At a terminal it starts a line of its own after
+/// the progress row.
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// A menu file of the run, for the list before its count line.
 struct MenuFileNote {
@@ -84,14 +85,15 @@ struct MenuTally {
 };
 
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
-/// where files were kept. Before it, each file of `files` on a line of its own: `wrote:
-/// <path>`, `up to date: <path>`, `kept: <path> as <name>`. After a check (`checked`), in place
-/// of the closing lines (at a terminal, "All Menus have been checked..."), `would change:
-/// <path>`, `up to date: <path>`, `would keep: <path> as <name>`, then `4 menus would change,
-/// 6,204 up to date` (`, 1 would be kept`). A quiet run
-/// shows them too, but only when some menu changed.
+/// where files were kept and `, 6 warnings` where the run gave any (at a terminal `6 warnings
+/// (above)`, and the menus named `written in <menuDirectory>`, this machine's path). Before it,
+/// each file of `files` on a line of its own: `wrote: <path>`, `up to date: <path>`, `kept: <path>
+/// as <name>`. After a check (`checked`), in place of the closing lines (at a terminal, "All Menus
+/// have been checked..."), `would change: <path>`, `up to date: <path>`, `would keep: <path> as
+/// <name>`, then `4 menus would change, 6,204 up to date` (`, 1 would be kept`). A quiet run shows
+/// them too, but only when some menu changed.
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
-                    std::span<const MenuFileNote> files);
+                    std::span<const MenuFileNote> files, std::string_view menuDirectory = {});
 /// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
@@ -155,7 +157,10 @@ void reportShortFile(Host& host, std::string_view path);
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,
                                      std::string_view iniPath);
 
-/// ZANTOR.CFG was missing and the default one is written in its place, at `path`.
+/// ZANTOR.CFG was missing and the default one is written in its place, at `path`: at a
+/// terminal in the normal colour, "Wrote a default ZANTOR.CFG in <folder>: edit it (...), then
+/// run zantor again."; elsewhere after the first line "Failed to open ZANTOR.CFG creating
+/// default ZANTOR.CFG.", which scripts know.
 void reportDefaultConfigWritten(Host& host, std::string_view path);
 /// ZANTOR.CFG was missing and the default one could not be written (`error`).
 void reportDefaultConfigFailed(Host& host, std::string_view path, std::string_view missingReason,

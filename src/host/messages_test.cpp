@@ -68,10 +68,12 @@ TEST(Messages, EachModeShowsTheSameWords) {
        "\n\n\x1b[H\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
        "Groups = \x1b[0;1;33m2\n\x1b[0;32mNumber of Items = \x1b[0;1;33m5\n\x1b[0;32mCreating "
        "Menus for Libraries\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
-       "\n\x1b[0;32mDIRS1: \x1b[0;1;33m4\x1b[0;32m caller patterns" +
+       "\n\x1b[0;32mDIRS1: written in \x1b[0;1;33m4\x1b[0;32m blocks, one per kind of caller "
+       "(see the preview)\n\x1b[0;32mDIRS2: written in \x1b[0;1;33m2\x1b[0;32m blocks" +
            closing},
       {false, false,
-       "Libraries: 2 Groups, 5 Items\nDIRS1: 4 caller patterns\nAll Menus have been created...\n"
+       "Libraries: 2 Groups, 5 Items\nDIRS1: written in 4 blocks, one per kind of caller (see the "
+       "preview)\nDIRS2: written in 2 blocks\nAll Menus have been created...\n"
        "Thank You for using Zantor! Your callers will find their way.\n"},
       {true, true, ""},
       {false, true, ""},
@@ -86,6 +88,7 @@ TEST(Messages, EachModeShowsTheSameWords) {
     showAreaCreating(console.host, "Libraries", false);
     restartProgressRow(console.host);
     showCallerPatterns(console.host, "DIRS1", 4);
+    showCallerPatterns(console.host, "DIRS2", 2);
     showClosingLines(console.host);
     EXPECT_EQ(console.out.str(), c.out);
     EXPECT_EQ(console.errors.str(), "");

@@ -15,6 +15,7 @@
 #include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/menu_lines.h"
+#include "menus/numbering_warnings.h"
 #include "menus/rip_layout.h"
 #include "menus/rip_text.h"
 
@@ -258,9 +259,7 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks) {
   AreaMenus menus(config, lists, area, colors, counts, host, blocks);
-  warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
-    return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
-  });
+  warnMisnumberedLists(menus);
   // Listed for the menus that would hide ours before the first menu is placed there, so that
   // the menu directory is listed once, whole.
   ShadowingMenus shadows(config, host);

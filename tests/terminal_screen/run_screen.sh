@@ -96,7 +96,8 @@ timeout 120 tmux -L "$server" wait-for done
 # The terminal may still be taking in the last bytes: the count of menus is the last line.
 for _ in $(seq 50); do
   tmux -L "$server" capture-pane -p -S - -E - -t run | sed 's/ *$//' >"$case_dir/rows.txt"
-  grep -q ' up to date' "$case_dir/rows.txt" && break
+  grep -v '^ *$' "$case_dir/rows.txt" | tail -n 1 | grep -Eq '(up to date|kept|warnings?|\(above\))$' &&
+    break
   sleep 0.1
 done
 tmux -L "$server" capture-pane -p -t run | sed 's/ *$//' >"$case_dir/screen.txt"
@@ -168,10 +169,11 @@ done <"$case_dir/warnings.txt"
 # Every line that is not one of zantor's messages is one of the run's own, whole.
 titles='(Message Groups and Sub-Boards|File Libraries and Directories|External Program Groups and Programs|Text Sections and Text Files)'
 nouns='(Message Groups|Sub-Boards|Libraries|Directories|External Groups|Programs|Text Sections|Text Files)'
-closing='[0-9,]+ menus? written, [0-9,]+ up to date'
+closing='[0-9,]+ menus? written in [^ ].*, [0-9,]+ up to date(, [0-9,]+ kept)?(, [0-9,]+ warnings? \(above\))?'
 known="^(|(Reading in|Creating Menus for) $titles(\\.*|:? [0-9]+)|Number of $nouns = [0-9]+"
 known+="|All Menus have been created\\.\\.\\.|Thank You for using Zantor! .*"
-known+="|[A-Z_]+[0-9]*: [0-9]+ caller patterns|$closing)\$"
+known+="|[A-Z_]+[0-9]*: written in [0-9]+ blocks(, one per kind of caller \\(see the preview\\))?"
+known+="|$closing)\$"
 while IFS= read -r line; do
   case "$line" in zantor:*) continue ;; esac
   printf '%s\n' "$line" | grep -Eq -- "$known" || fail "a line that is no line of the run: '$line'"
@@ -191,10 +193,31 @@ for noun in "Message Groups" "Sub-Boards" "Libraries" "Directories" "External Gr
   grep -Eq "^Number of $noun = [0-9]+\$" "$case_dir/rows.txt" || fail "no row of its own for 'Number of $noun'"
 done
 
-# The final screen ends with the count of menus, on rows of its own.
+# The final screen ends with the count of menus, on rows of its own: it names the menu
+# directory and counts the warnings given, as the plain run's count does.
 last=$(grep -v '^ *$' "$case_dir/lines.txt" | tail -n 1)
 printf '%s\n' "$last" | grep -Eq "^$closing\$" || fail "the run ends with '$last'"
-grep -Fq -- "$(printf '%s' "$last" | cut -c1-20)" "$case_dir/screen.txt" ||
+warnings=$(grep -c '^zantor: warning: ' "$case_dir/plain.err" || true)
+case "$warnings" in
+  0) counted='up to date' ;;
+  1) counted=', 1 warning (above)' ;;
+  *) counted=", $warnings warnings (above)" ;;
+esac
+case "$last" in
+  *"$counted") ;;
+  *) fail "the count of menus does not count the $warnings warnings: '$last'" ;;
+esac
+# A path longer than the row is cut where the row ends: compared without blanks.
+case "${last// /}" in
+  *"writtenin${screen_dir// /}/sbbs/text/menu,"*) ;;
+  *) fail "the count of menus does not name the menu directory: '$last'" ;;
+esac
+plain_last=$(tail -n 1 "$case_dir/plain.out")
+case "$warnings:$plain_last" in
+  0:*' up to date' | 1:*', 1 warning' | *:*", $warnings warnings") ;;
+  *) fail "the plain run's count does not count its $warnings warnings: '$plain_last'" ;;
+esac
+grep -Fq -- "$(printf '%s' "$last" | cut -d' ' -f1-3)" "$case_dir/screen.txt" ||
   fail "the final screen does not show '$last'"
 
 if [ "$failures" -gt 0 ]; then
