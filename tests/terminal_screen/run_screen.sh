@@ -71,7 +71,7 @@ case "$board" in
   *) stock_set= ;;
 esac
 if [ -n "$stock_set" ] && [ ! -d "$shared_dir/sbbs-stock/$stock_set" ]; then
-  echo "SKIP: no stock set at $shared_dir/sbbs-stock/$stock_set"
+  echo "SKIP: needs ../shared/sbbs-stock/$stock_set beside the checkout (not found at $shared_dir/sbbs-stock/$stock_set)"
   exit 77
 fi
 
