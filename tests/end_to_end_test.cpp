@@ -89,17 +89,23 @@ std::map<std::string, std::string> expectedFiles() {
   return files;
 }
 
+// The menu directory of the sample run in `dir`, as this machine names it.
+std::string menuDirectoryOf(const fs::path& dir) {
+  return (dir / "sbbs/text/menu").make_preferred().string();
+}
+
 // The console of the sample run in `dir`, as checked by hand: console.txt names the menu
 // directory, which differs from run to run, as <menu directory>.
 constexpr std::string_view menuDirectoryMark = "<menu directory>";
 
+// Its last line, the count of menus, wrapped at words as a console of 80 columns shows it.
 std::string expectedConsole(const fs::path& dir) {
   std::string console = readFile(sampleData / "expected/console.txt");
   const std::size_t at = console.find(menuDirectoryMark);
-  if (at != std::string::npos) {
-    console.replace(at, menuDirectoryMark.size(), (dir / "sbbs/text/menu").string());
-  }
-  return console;
+  if (at == std::string::npos) return console;
+  console.replace(at, menuDirectoryMark.size(), menuDirectoryOf(dir));
+  const std::size_t last = console.rfind('\n', console.size() - 2) + 1;
+  return console.substr(0, last) + host::wrappedAtWords(console.substr(last), 80);
 }
 
 bool updating() {
@@ -119,7 +125,7 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
   if (updating()) {
     fs::remove_all(sampleData / "expected");
     std::string console = result.console;
-    const std::string menus = (dir / "sbbs/text/menu").string();
+    const std::string menus = menuDirectoryOf(dir.path());
     if (const std::size_t at = console.rfind(menus); at != std::string::npos) {
       console.replace(at, menus.size(), menuDirectoryMark);
     }
@@ -224,9 +230,10 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_TRUE(result.console.ends_with(
       "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"))
       << result.console;
+  // Through a pipe the width cannot be known: each part wrapped at words to 80 columns.
   EXPECT_EQ(result.errors,
-            "\n\x1b[0;1;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
-                ": No such file or directory\n"
+            "\n\x1b[0;1;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" +
+                host::wrappedAtWords(tried + ": No such file or directory\n", 80) +
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
                 "\x1b[0m");
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
@@ -459,7 +466,7 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_TRUE(bytes.ends_with(
       "Your callers will find their\n  way.\n\n\x1b[0m" +
       host::wrappedAtWords(
-          "30 menus written in " + (dir / "sbbs/text/menu").string() + ", 0 up to date\n", 58)))
+          "30 menus written in " + menuDirectoryOf(dir.path()) + ", 0 up to date\n", 58)))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;

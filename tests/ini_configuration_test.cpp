@@ -186,8 +186,7 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   RunOutput once = runOnTree(iniTree.path(), off);
   EXPECT_EQ(once.menus["subs2.asc"].find("@SHOW"), std::string::npos);
   EXPECT_NE(once.warnings.find("SUBS2 lists \"Synchronet Sysops Only\""), std::string::npos);
-  EXPECT_NE(once.warnings.find("No per-caller blocks were written for the lists warned of "
-                               "(--no-per-caller)"),
+  EXPECT_NE(once.warnings.find("No per-caller blocks were written (--no-per-caller)"),
             std::string::npos)
       << once.warnings;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/wrapping.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
 
@@ -64,8 +65,10 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
   // It names the menu directory too.
   EXPECT_TRUE(colored.console.ends_with(
-      "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
-      "\n1 menu written in " + menus.string() + ", 29 up to date\n"))
+      "find their way.\n\n\x1b[0m" +
+      host::wrappedAtWords("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
+                               "\n1 menu written in " + menus.string() + ", 29 up to date\n",
+                           80)))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");

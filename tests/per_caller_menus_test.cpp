@@ -283,7 +283,7 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
        PerCallerBlocks::written,
        "a block's requirement would not fit in an @SHOW code",
        0},
-      {{}, PerCallerBlocks::turnedOff, " (--no-per-caller)", 0},
+      {{}, PerCallerBlocks::turnedOff, " (--no-per-caller): without it", 0},
       {{}, PerCallerBlocks::unknownVersion, ": a .cnf configuration does not tell", 0},
   };
   for (const Case& c : cases) {
@@ -312,8 +312,7 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
       EXPECT_TRUE(said.starts_with(warning)) << said;
       EXPECT_EQ(said.find("No per-caller blocks"), std::string::npos) << said;
       ASSERT_EQ(host.pendingAdvice.size(), 1u);
-      EXPECT_TRUE(host.pendingAdvice[0].starts_with(
-          "No per-caller blocks were written for the lists warned of" + c.reason))
+      EXPECT_TRUE(host.pendingAdvice[0].starts_with("No per-caller blocks were written" + c.reason))
           << host.pendingAdvice[0];
       host.pendingAdvice.clear();
       EXPECT_EQ(console.str(), "");

@@ -211,27 +211,26 @@ std::string warning(std::string_view menu, std::string_view entries, bool before
                      (before ? " lists " : " ends with ") + std::string(entries);
   if (several) {
     return text + (before ? " among entries open to more callers" : "") +
-           ": each caller's list holds only the entries he may use, numbered in turn, so a "
-           "caller who does not meet every one of these requirements, even one who meets some, "
-           "types a number shown and gets another entry, or none.\n";
+           ": a caller who does not meet every one of these requirements, even one who meets "
+           "some, has the entries numbered without those he may not use, so typing a number "
+           "shown selects another entry, or none.\n";
   }
   const bool one = entries.find("\" (") == entries.rfind("\" (");
   if (before) {
     return text + " among entries open to more callers: a caller who does not meet their " +
-           "requirement sees the entries after them numbered lower, so a number he types selects " +
-           "another entry than the menu shows, or none.\n";
+           "requirement sees the entries after them numbered lower, so typing a number shown " +
+           "selects another entry, or none.\n";
   }
   return text + ": a caller who does not meet " + (one ? "it" : "their requirement") +
          " sees a shorter list, and typing a number past its end selects the entry of the "
-         "digits the BBS's number prompt keeps (11 selects 1), or none.\n";
+         "digits the prompt keeps (11 selects 1), or none.\n";
 }
 
 // Once, after the warnings: what writes the per-caller blocks that a .cnf run leaves out.
 const std::string cnfAdvice =
-    "zantor: No per-caller blocks were written for the lists warned of: a .cnf configuration "
-    "does not tell whether the BBS reads them (3.19 and later do). --per-caller writes them, as "
-    "a run does by default on the .ini configuration of 3.20 and later; each caller is then shown "
-    "his own list, numbered as he types it.\n";
+    "zantor: No per-caller blocks were written: a .cnf configuration does not tell whether the "
+    "BBS reads them (3.19 and later do). With --per-caller, as by default for the .ini "
+    "configuration of 3.20 and later, each caller sees his own list, numbered as he types.\n";
 
 // The DOVE-Net sysops' sub-boards in every stock set, and from 3.19c on the ANSI-only
 // configuration programs too; the sysops' directories and the operators' sections end their

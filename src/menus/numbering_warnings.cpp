@@ -76,18 +76,18 @@ std::string listWarning(const ListOfEntries& list, std::string_view reason) {
   text += ": ";
   if (requirements.size() > 1) {
     text +=
-        "each caller's list holds only the entries he may use, numbered in turn, so a caller who "
-        "does not meet every one of these requirements, even one who meets some, types a number "
-        "shown and gets another entry, or none.";
+        "a caller who does not meet every one of these requirements, even one who meets some, "
+        "has the entries numbered without those he may not use, so typing a number shown "
+        "selects another entry, or none.";
   } else {
     text +=
         one ? "a caller who does not meet it " : "a caller who does not meet their requirement ";
     text += openAfterRestricted
-                ? std::string(one ? "sees the entries after it" : "sees the entries after them") +
-                      " numbered lower, so a number he types selects another entry than the "
-                      "menu shows, or none."
+                ? std::string(one ? "sees the entries after it numbered one lower"
+                                  : "sees the entries after them numbered lower") +
+                      ", so typing a number shown selects another entry, or none."
                 : "sees a shorter list, and typing a number past its end selects the entry of the "
-                  "digits the BBS's number prompt keeps (11 selects 1), or none.";
+                  "digits the prompt keeps (11 selects 1), or none.";
   }
   if (!reason.empty()) {
     text += " No per-caller blocks were written for it: ";
@@ -147,14 +147,13 @@ void warnTextMenus(const AreaMenus& menus, const ListOfEntries& top) {
 
 std::string_view runWideAdvice(PerCallerBlocks blocks) {
   if (blocks == PerCallerBlocks::unknownVersion) {
-    return "No per-caller blocks were written for the lists warned of: a .cnf configuration "
-           "does not tell whether the BBS reads them (3.19 and later do). --per-caller writes "
-           "them, as a run does by default on the .ini configuration of 3.20 and later; each "
-           "caller is then shown his own list, numbered as he types it.";
+    return "No per-caller blocks were written: a .cnf configuration does not tell whether the "
+           "BBS reads them (3.19 and later do). With --per-caller, as by default for the .ini "
+           "configuration of 3.20 and later, each caller sees his own list, numbered as he "
+           "types.";
   }
-  return "No per-caller blocks were written for the lists warned of (--no-per-caller); without "
-         "it, each caller of Synchronet 3.19 and later is shown his own list, numbered as he "
-         "types it.";
+  return "No per-caller blocks were written (--no-per-caller): without it, each caller of "
+         "Synchronet 3.19 and later sees his own list, numbered as he types.";
 }
 
 }  // namespace

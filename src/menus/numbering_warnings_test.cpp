@@ -60,9 +60,8 @@ std::string warning(std::string_view text) {
 }
 
 const std::string offAdvice =
-    "zantor: No per-caller blocks were written for the lists warned of (--no-per-caller); without "
-    "it, each caller of Synchronet 3.19 and later is shown his own list, numbered as he types "
-    "it.\n";
+    "zantor: No per-caller blocks were written (--no-per-caller): without it, each caller of "
+    "Synchronet 3.19 and later sees his own list, numbered as he types.\n";
 
 TEST(NamedEntries, FiveThenHowManyMore) {
   std::vector<RestrictedEntry> entries;
@@ -94,15 +93,14 @@ TEST(NumberingWarnings, EachListOnceWithItsRestrictedEntries) {
   };
   const std::string shorter =
       ": a caller who does not meet it sees a shorter list, and typing a number past its end "
-      "selects the entry of the digits the BBS's number prompt keeps (11 selects 1), or none.\n";
+      "selects the entry of the digits the prompt keeps (11 selects 1), or none.\n";
   const std::string lower =
       " before entries open to more callers: a caller who does not meet it sees the entries "
-      "after it numbered lower, so a number he types selects another entry than the menu shows, "
-      "or none.\n";
+      "after it numbered one lower, so typing a number shown selects another entry, or none.\n";
   const std::string mixed =
-      ": each caller's list holds only the entries he may use, numbered in turn, so a caller who "
-      "does not meet every one of these requirements, even one who meets some, types a number "
-      "shown and gets another entry, or none.\n";
+      ": a caller who does not meet every one of these requirements, even one who meets some, "
+      "has the entries numbered without those he may not use, so typing a number shown selects "
+      "another entry, or none.\n";
   const Case cases[] = {
       {"restricted entries last",
        AreaKind::messages,
@@ -115,8 +113,8 @@ TEST(NumberingWarnings, EachListOnceWithItsRestrictedEntries) {
        "zantor: warning: GRPS ends with \"Ops\" (SYSOP)" + shorter +
            "zantor: warning: SUBS1 ends with \"Sysops\" (LEVEL 90) and \"Uploads\" (LEVEL 90): a "
            "caller who does not meet their requirement sees a shorter list, and typing a number "
-           "past its end selects the entry of the digits the BBS's number prompt keeps (11 "
-           "selects 1), or none.\n" +
+           "past its end selects the entry of the digits the prompt keeps (11 selects 1), or "
+           "none.\n" +
            offAdvice},
       {"requirements of nothing the BBS knows",
        AreaKind::messages,
@@ -214,19 +212,17 @@ TEST(NumberingWarnings, WhyAListHasNoBlocks) {
   EXPECT_EQ(warningsFor(entries, AreaKind::messages), "");
   const std::string lower =
       " before entries open to more callers: a caller who does not meet it sees the entries "
-      "after it numbered lower, so a number he types selects another entry than the menu shows, "
-      "or none.";
+      "after it numbered one lower, so typing a number shown selects another entry, or none.";
   EXPECT_EQ(warningsFor({{-1, "Main"}, {0, "Ops", "$Z Q"}, {0, "General"}}, AreaKind::messages),
             warning("SUBS1 lists \"Ops\" ($Z Q)" + lower +
                     " No per-caller blocks were written for it: the BBS itself misreads \"$Z "
                     "Q\"."));
   EXPECT_EQ(warningsFor(entries, AreaKind::messages, PerCallerBlocks::unknownVersion),
             warning("SUBS1 lists \"Ops\" (SYSOP)" + lower) +
-                "zantor: No per-caller blocks were written for the lists warned of: a .cnf "
-                "configuration does not tell whether the BBS reads them (3.19 and later do). "
-                "--per-caller writes them, as a run does by default on the .ini configuration "
-                "of 3.20 and later; each caller is then shown his own list, numbered as he "
-                "types it.\n");
+                "zantor: No per-caller blocks were written: a .cnf configuration does not tell "
+                "whether the BBS reads them (3.19 and later do). With --per-caller, as by default "
+                "for the .ini configuration of 3.20 and later, each caller sees his own list, "
+                "numbered as he types.\n");
 }
 
 // For every sample caller, his own list of each menu as Synchronet offers it: the entries whose
