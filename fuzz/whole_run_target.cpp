@@ -380,7 +380,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menuBytes = 0;
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
-    check(result.after.count(path), path, " is gone");
+    // Zantor's own group menus (by their credit line: there is no record yet) of groups that
+    // are gone are removed at the end of a complete run.
+    const std::optional<MenuName> before = menuDirectory && directoryOf(path) == *menuDirectory
+                                               ? menuName(fileNameOf(path), menuPrefix)
+                                               : std::nullopt;
+    const bool stale = before && !before->top && completed && endsWithCredit(bytes);
+    check(result.after.count(path) || stale, path, " is gone");
     // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
     // it is, whatever the run did.
     if (menuDirectory && directoryOf(path) == *menuDirectory &&

@@ -13,6 +13,7 @@
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 #include "menus/own_menus.h"
+#include "menus/stale_menus.h"
 
 namespace zantor {
 
@@ -117,6 +118,8 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  // Zantor's own menus of groups that are gone go once every area is written.
+  removeStaleMenus(run.config, run.counts.groupMenus, run.counts, host);
   saveWrittenRecord(run.config, host, false);
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
@@ -126,7 +129,8 @@ void runAreas(Run& run, Host& host) {
   // lines' place.
   if (!run.options.check) showClosingLines(host);
   showMenuCounts(host,
-                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours},
+                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours,
+                  run.counts.removed},
                  run.options.check, run.counts.files);
 }
 
@@ -162,7 +166,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     loadConfig(run.config, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
-    return options.check && run.counts.written > 0 ? 1 : 0;
+    return options.check && run.counts.written + run.counts.removed > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     // The menus replaced before the stop are zantor's: the record says so for the next run.
     saveWrittenRecord(run.config, host, true);

@@ -210,7 +210,7 @@ std::string withThousands(std::size_t number) {
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files) {
   // Not through say: a quiet run tells what it changed.
-  if (host.consoleMode.quiet && tally.written == 0) return;
+  if (host.consoleMode.quiet && tally.written == 0 && tally.removed == 0) return;
   // A check created nothing: at a terminal its closing line says what it did, and the
   // colours go back to normal, as after the closing lines of a run.
   if (checked && !host.consoleMode.quiet && host.consoleMode.terminal) {
@@ -232,6 +232,9 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
       case MenuFileNote::Kind::leftAsYours:
         host.console << "left as yours: " << file.path << "\n";
         break;
+      case MenuFileNote::Kind::removed:
+        host.console << (checked ? "would remove: " : "removed: ") << file.path << "\n";
+        break;
     }
   }
   host.console << withThousands(tally.written) << (tally.written == 1 ? " menu" : " menus")
@@ -240,9 +243,24 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   if (tally.kept > 0) {
     host.console << ", " << withThousands(tally.kept) << (checked ? " would be kept" : " kept");
   }
-  if (tally.leftAsYours > 0)
+  if (tally.removed > 0) {
+    host.console << ", " << withThousands(tally.removed)
+                 << (checked ? " would be removed" : " removed");
+  }
+  if (tally.leftAsYours > 0) {
     host.console << ", " << withThousands(tally.leftAsYours) << " left as yours";
+  }
   host.console << "\n";
+}
+
+void warnPreviewFileLeft(Host& host, std::string_view path) {
+  warn(host, std::string(path) +
+                 " is named on the preview's list but is not a page of zantor's: left as it is");
+}
+
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why) {
+  complain(host, "the preview directory " + std::string(directory) + " " + std::string(why) +
+                     "; name a new or empty directory for the preview");
 }
 
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {

@@ -70,7 +70,9 @@ void showClosingLines(Host& host);
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// A menu file of the run, for the list before its count line.
 struct MenuFileNote {
-  enum class Kind { written, upToDate, kept, leftAsYours };
+  /// `removed`: `path` is the text of a removal, "subs3.asc, subs3.rip (group 3 no longer
+  /// exists)".
+  enum class Kind { written, upToDate, kept, leftAsYours, removed };
   Kind kind;
   std::string path;    ///< the menu file, as this machine names it
   std::string keptAs;  ///< for `kept`: the name of the copy beside it
@@ -82,6 +84,7 @@ struct MenuTally {
   std::size_t upToDate = 0;
   std::size_t kept = 0;  ///< files not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< files not zantor's, left in place
+  std::size_t removed = 0;      ///< zantor's own menus of groups that no longer exist
 };
 
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
@@ -90,8 +93,9 @@ struct MenuTally {
 /// <path> as <name>`, `left as yours: <path>`. After a check (`checked`), in place of the
 /// closing lines (at a terminal, "All Menus have been checked..."), `would change: <path>`,
 /// `up to date: <path>`, `would keep: <path> as <name>`, `left as yours: <path>`, then `4
-/// menus would change, 6,204 up to date` (`, 1 would be kept`, `, 1 left as yours`). A quiet
-/// run shows them too, but only when some menu changed.
+/// menus would change, 6,204 up to date` (`, 1 would be kept`, `, 1 left as yours`). Removed
+/// menus are listed as `removed: <text>` (`would remove: <text>`) and counted `, 2 removed`
+/// (`, 2 would be removed`). A quiet run shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files);
 /// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
@@ -112,6 +116,12 @@ void warnLeftInPlace(Host& host, std::string_view path, std::string_view menu);
 /// The record of the files zantor wrote in the menu directory, at `path`, cannot be used
 /// (`reason`): the credit line tells zantor's menus instead.
 void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason);
+/// A file named on an earlier preview's list, at `path`, is no longer one that a preview
+/// wrote: it is left as it is.
+void warnPreviewFileLeft(Host& host, std::string_view path);
+/// The preview directory `directory` (as this machine names it) may not take a preview:
+/// `why` ("holds files that are not zantor's preview: notes.txt"). The run writes nothing.
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why);
 /// After a preview, in place of the closing lines and in a quiet run too:
 /// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);

@@ -260,6 +260,7 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks) {
   AreaMenus menus(config, lists, area, colors, counts, host, blocks);
+  counts.groupMenus.push_back({area.groupMenuFileBase.str(), lists.groupCount()});
   warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
     return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
   });
