@@ -33,9 +33,11 @@ DiskError waitFileWrittenBack(std::FILE* file);
 /// See Disk::syncDirectory and Disk::syncsWithDirectory.
 DiskError syncDirectoryEntries(const std::filesystem::path& directory);
 bool onJournaledFileSystem(const std::filesystem::path& directory);
-/// See Disk::openLock.
+/// See Disk::openLock and Disk::openDirectoryLock.
 std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
                                        DiskError& error);
+std::unique_ptr<DiskLock> openDirectoryLockOf(const std::filesystem::path& directory,
+                                              std::string_view lockName, DiskError& error);
 
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);
