@@ -171,25 +171,25 @@ TEST(UnlockableFolders, StopTheRunWithTheReasonAndWhatToDo) {
     std::string said;
   };
   const std::string user = host::runningUserName();
+  const std::string menus = (fs::path("/work") / "sbbs" / "text" / "menu").string();
+  const std::string lock = (fs::path(menus) / ".zantor.lock").string();
   const Case cases[] = {
       {"something else at the lock file's name",
        [](host::MemoryDisk& disk) { disk.addSpecial("/work/sbbs/text/menu/.zantor.lock"); },
-       "/work/sbbs/text/menu/.zantor.lock: Not a regular file\n\x1b[0;32mExiting...Remove it: "
-       "zantor makes its lock file anew.\n"},
+       lock + ": Not a regular file\n\x1b[0;32mExiting...Remove it: zantor makes its lock file "
+              "anew.\n"},
       {"a lock file of another user's that may not be opened",
        [](host::MemoryDisk& disk) {
          disk.addFile("/work/sbbs/text/menu/.zantor.lock", "");
          disk.deny("/work/sbbs/text/menu/.zantor.lock");
          disk.setUser(1000);
        },
-       "/work/sbbs/text/menu/.zantor.lock: Permission denied\n\x1b[0;32mExiting...It belongs to "
-       "another user than " +
-           user + ", whom zantor runs as"},
+       lock + ": Permission denied\n\x1b[0;32mExiting...It belongs to another user than " + user +
+           ", whom zantor runs as"},
       {"a menu directory that takes no lock file",
        [](host::MemoryDisk& disk) { disk.denyWrites("/work/sbbs/text/menu"); },
-       "/work/sbbs/text/menu/.zantor.lock: Permission denied\n\x1b[0;32mExiting...zantor runs "
-       "as user " +
-           user + ", who may not open /work/sbbs/text/menu/.zantor.lock"},
+       lock + ": Permission denied\n\x1b[0;32mExiting...zantor runs as user " + user +
+           ", who may not open " + lock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,11 +198,13 @@ TEST(UnlockableFolders, StopTheRunWithTheReasonAndWhatToDo) {
     c.prepare(board.disk);
     MemoryBoard::Result result = board.run();
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.diagnostics.find("Cannot lock the menu directory /work/sbbs/text/menu: "
-                                      "nothing written.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.diagnostics.find("Cannot lock the menu directory " + menus + ": nothing written.\n"),
+        std::string::npos)
         << result.diagnostics;
-    EXPECT_NE(result.diagnostics.find(c.said), std::string::npos) << result.diagnostics;
+    EXPECT_EQ(result.diagnostics.find("left alone"), std::string::npos) << result.diagnostics;
+    EXPECT_NE(result.diagnostics.find(c.said), std::string::npos)
+        << result.diagnostics << "\nexpected: " << c.said;
     EXPECT_TRUE(board.menus().size() <= 1) << "menus written unlocked";
     EXPECT_FALSE(board.disk.files("/work").count("MSGGRP.CLR"));
   }

@@ -136,6 +136,7 @@ LockOutcome lockDirectory(FileSystem& files, std::string_view dosPrefix, bool ex
         // takes it. A check makes none: before the first run there is nothing to keep it from.
         if (!onLockFile) {
           onLockFile = true;
+          outcome.planted = PlantedLockFile::none;  // the lock file's own failure tells of it
           lock = disk.openLock(lockPath, exclusive, failure);
           if (!lock && !exclusive && failure.missing) return outcome;
           if (!lock) {
