@@ -218,8 +218,10 @@ struct TreeCount {
 TreeCount countTree(const fs::path& directory) {
   TreeCount count;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    // The lock file that a run keeps in its menu directory is no menu.
-    if (!entry.is_regular_file() || entry.path().filename() == ".zantor.lock") continue;
+    // The lock file (on Windows) and the record of the menus written that a run keeps in its
+    // menu directory are no menus.
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == ".zantor.lock" || name == ".zantor-written") continue;
     ++count.files;
     count.bytes += static_cast<long long>(entry.file_size());
     if (entry.path().filename().string().front() == '.') ++count.strays;
