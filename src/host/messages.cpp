@@ -295,14 +295,36 @@ namespace {
 
 // What to do about a file that could not be written, as its reason (the C library's text of
 // the error number) tells it.
-std::string writeFailureAdvice(std::string_view reason) {
+std::string writeFailureAdvice(std::string_view reason, WriteTarget target) {
+  const std::string where =
+      target == WriteTarget::preview ? "the preview folder" : "the menu directory";
   if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) {
     return "\x1b[0;32mExiting...zantor runs as user " + host::runningUserName() +
            ", who may not write this file or the directory it is in.\n"
            "Let that user write there, or run zantor as a user who may.\n";
   }
+  if (reason == std::strerror(EROFS)) {
+    return "\x1b[0;32mExiting..." + where +
+           " is read-only: its file system is mounted read-only. Mount it for writing, then run "
+           "zantor again.\n";
+  }
   if (reason == std::strerror(ENOSPC)) {
     return "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n";
+  }
+  if (reason == std::strerror(EFBIG)) {
+    return "\x1b[0;32mExiting...The file would be larger than this run may write (its file size "
+           "limit, ulimit -f): raise the limit, then run zantor again.\n";
+  }
+  if (reason == std::strerror(EISDIR)) {
+    return "\x1b[0;32mExiting...A directory stands at this file's name: move it out of the way, "
+           "then run zantor again.\n";
+  }
+  if (reason == host::notARegularFile) {
+    return "\x1b[0;32mExiting...A FIFO or a device stands at this file's name: remove it (whoever "
+           "made it may be waiting on it), then run zantor again.\n";
+  }
+  if (target == WriteTarget::preview) {
+    return "\x1b[0;32mExiting...Check the folder given to --preview.\n";
   }
   return "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n";
 }
@@ -310,9 +332,9 @@ std::string writeFailureAdvice(std::string_view reason) {
 }  // namespace
 
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                        host::NewName newName) {
+                        host::NewName newName, WriteTarget target) {
   reportError(host, "\n\x1b[0;1;5;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason, newName), writeFailureAdvice(reason));
+              fileTried(host, path, reason, newName), writeFailureAdvice(reason, target));
 }
 
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
@@ -337,6 +359,44 @@ void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view
                         long seconds) {
   complain(host, anotherRun(holder) + " still writing " + std::string(directory) + " after " +
                      std::to_string(seconds) + " seconds: nothing written");
+}
+
+void warnLockFileLeftAlone(Host& host, std::string_view path, host::PlantedLockFile planted) {
+  const char* what = planted == host::PlantedLockFile::symbolicLink ? "a symbolic link"
+                     : planted == host::PlantedLockFile::directory
+                         ? "a directory"
+                         : "neither a file nor a directory";
+  warn(host, std::string(path) + " is " + what +
+                 ", not zantor's lock file: it is left alone, and the menu directory is locked "
+                 "by itself");
+}
+
+void reportNoLock(Host& host, const host::LockOutcome& outcome) {
+  const std::string& what = outcome.onLockFile ? outcome.lockFile : outcome.directory;
+  std::string advice;
+  if (outcome.readOnly) {
+    advice =
+        "The menu directory is read-only: its file system is mounted read-only. Mount it "
+        "for writing, or give line 2 of ZANTOR.CFG a menu directory that may be written.";
+  } else if (outcome.denied && outcome.onLockFile && outcome.foreignLockFile) {
+    advice = "It belongs to another user than " + host::runningUserName() +
+             ", whom zantor runs as, and may not be opened: remove it (it holds nothing), or "
+             "run zantor as its owner.";
+  } else if (outcome.denied) {
+    advice = "zantor runs as user " + host::runningUserName() + ", who may not open " + what +
+             ": let that user read and write the menu directory, or run zantor as a user who "
+             "may.";
+  } else if (outcome.problem == host::notARegularFile) {
+    advice = "Remove it: zantor makes its lock file anew.";
+  } else {
+    advice =
+        "Its file system takes no locks (on NFS, mount it with local_lock=flock or run "
+        "the lock service), so two runs could mix their menus there.";
+  }
+  reportError(host,
+              "\n\x1b[0;1;5;31mCannot lock the menu directory " + outcome.directory +
+                  ": nothing written.\n",
+              what + ": " + outcome.problem + "\n", "\x1b[0;32mExiting..." + advice + "\n");
 }
 
 void warnLinkReplaced(Host& host, std::string_view path, std::string_view target) {

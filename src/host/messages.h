@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/directory_lock.h"
 #include "host/file_system.h"
 
 namespace zantor {
@@ -155,15 +156,28 @@ void reportNoMemoryToRead(Host& host, std::string_view path);
 
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
-/// A menu file could not be created or written; the advice fits the reason (a user who may
-/// not write there, a full disk); `newName`, how it would have been named.
+/// Where a file that could not be written was to go, for the advice.
+enum class WriteTarget {
+  menu,     ///< the menu directory (line 2 of ZANTOR.CFG), or beside ZANTOR.CFG
+  preview,  ///< the folder given to --preview
+};
+/// A file could not be created or written; the advice fits the reason (a user who may not
+/// write there, a read-only file system, a full disk, the file size limit, a directory or a
+/// FIFO in the way) and the place; `newName`, how it would have been named.
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                        host::NewName newName = host::NewName::asGiven);
+                        host::NewName newName = host::NewName::asGiven,
+                        WriteTarget target = WriteTarget::menu);
 /// The names given in `directory` (this machine's path) could not be put on the disk.
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
 /// Another run holds the lock of the menu directory (see host/directory_lock.h): "zantor:
 /// waiting for another zantor run (pid 4242) writing /sbbs/text/menu", once.
 void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view directory);
+/// What stands at the lock file's name (`path`, this machine's) is not a regular file: it is
+/// left alone, once told, and the lock is the menu directory's own.
+void warnLockFileLeftAlone(Host& host, std::string_view path, host::PlantedLockFile planted);
+/// No lock of the menu directory could be had at all (see host::LockOutcome): the run writes
+/// nothing; the advice fits the reason (read-only, a user who may not, no locks there).
+void reportNoLock(Host& host, const host::LockOutcome& outcome);
 /// It held the lock for the whole wait: the run writes nothing and stops.
 void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
                         long seconds);
