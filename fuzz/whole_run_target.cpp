@@ -74,7 +74,7 @@ constexpr std::array<AreaMenus, 4> areaMenus = {{
 constexpr std::string_view ascCredit =
     "\r\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \r\n";
 constexpr std::string_view ripCredit =
-    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \r\n";
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! " ZANTOR_VERSION "  \r\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\r\n";
 
 // The temporary name of a file being replaced: ".<name>.zt<n>".
@@ -197,7 +197,8 @@ std::string expectedEnding(const MenuName& menu, const Config& config) {
 bool mentionsAFatalError(std::string_view console) {
   for (std::string_view message :
        {"Failed to open ", "Failed to read ", "Failed to write ",
-        " ends before the records that its counts announce.", "Insufficient memory available",
+        " ends before the records that its counts announce.",
+        " is not a Synchronet configuration file (", "Insufficient memory available",
         "Wrote a default ZANTOR.CFG in ", "FAILED TO CREATE FILE!!!"}) {
     if (console.find(message) != std::string_view::npos) return true;
   }
@@ -351,7 +352,7 @@ bool isCountLine(std::string_view line) {
     line.remove_prefix(comma);
   }
   if (!word(", ") || !number() || !word(" up to date")) return false;
-  for (std::string_view tail : {" kept", " left as yours", " removed"}) {
+  for (std::string_view tail : {" kept", " removed", " left as yours"}) {
     std::string_view rest = line;
     if (word(", ") && number() && word(tail)) continue;
     line = rest;
@@ -392,7 +393,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menuBytes = 0;
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
-    check(result.after.count(path), path, " is gone");
+    // Zantor's own group menus (by their credit line: there is no record yet) of groups that
+    // are gone are removed at the end of a complete run.
+    const std::optional<MenuName> before = menuDirectory && directoryOf(path) == *menuDirectory
+                                               ? menuName(fileNameOf(path), menuPrefix)
+                                               : std::nullopt;
+    const bool stale = before && !before->top && completed && endsWithCredit(bytes);
+    check(result.after.count(path) || stale, path, " is gone");
     // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
     // it is, whatever the run did.
     if (menuDirectory && directoryOf(path) == *menuDirectory &&

@@ -66,6 +66,7 @@ void prepareSampleRun(const fs::path& dir) {
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
+    if (entry.path().filename() == host::lockFileName) continue;  // Windows's lock, no menu
     files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
         readFile(entry.path());
   }

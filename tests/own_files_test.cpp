@@ -11,6 +11,7 @@
 #include "host/wrapping.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
+#include "tools/bbs_builder/bbs_description.h"
 
 namespace zantor {
 namespace {
@@ -209,6 +210,45 @@ TEST(OwnFiles, ARecordNamesOnlyFilesInTheMenuDirectory) {
   EXPECT_EQ(readFile(menus / menuName("GRPS.ASC")), drawn);
   EXPECT_EQ(readFile(dir / "sbbs/victim.txt"), "a file of the sysop's\r\n");
   EXPECT_EQ(readFile(menus / ".zantor-written").find("victim"), std::string::npos);
+}
+
+// A message group deleted in SCFG: zantor's own menus of the group number that is gone are
+// removed at the end of the run, named; a menu of such a number that the sysop made stays.
+TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  const std::string subs4 = readFile(menus / menuName("SUBS4.ASC"));
+  writeFile(menus / menuName("SUBS7.ASC"), "Our own seventh group\r\n");
+
+  // The last group, LanternNet, deleted.
+  bbs_builder::BbsDescription bbs = testing::sampleBbs();
+  ASSERT_EQ(bbs.messages.groups.size(), 4u);
+  bbs.messages.groups.pop_back();
+  std::erase_if(bbs.messages.items,
+                [](const bbs_builder::Item& item) { return item.groupIndex == 3; });
+  bbs_builder::writeBbsTree(bbs, dir / "sbbs");
+  const std::string gone =
+      menuName("SUBS4.ASC") + ", " + menuName("SUBS4.RIP") + " (group 4 no longer exists)\n";
+
+  const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_EQ(linesStarting(checked.console, "would remove: "), "would remove: " + gone);
+  EXPECT_TRUE(
+      checked.console.ends_with("\n2 menus would change, 26 up to date, 2 would be removed\n"))
+      << checked.console;
+  EXPECT_EQ(readFile(menus / menuName("SUBS4.ASC")), subs4);
+
+  const testing::ProgramResult run = runProgram(dir.path(), "-q");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 26 up to date, 2 removed\n");
+  EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.ASC")));
+  EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.RIP")));
+  EXPECT_EQ(readFile(menus / menuName("SUBS7.ASC")), "Our own seventh group\r\n");
+  EXPECT_EQ(readFile(menus / ".zantor-written").find(menuName("subs4.asc")), std::string::npos);
+  EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
 }
 
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,

@@ -324,9 +324,8 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) expected += name + "\n";
-    // And the run's lock file, empty.
     EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"),
-              ".zantor-written\n.zantor.lock\n" + testing::newMenuNames(expected));
+              ".zantor-written\n" + testing::lockFileListed() + testing::newMenuNames(expected));
   }
 }
 

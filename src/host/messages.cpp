@@ -171,6 +171,20 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
   warn(host, text);
 }
 
+void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
+                      std::string_view code) {
+  std::string text(menus);
+  text += menus.find(" and ") == std::string_view::npos ? " lists \"" : " list \"";
+  text += name;
+  text += "\", in which Synchronet 3.20 and older read \"";
+  text += code;
+  text +=
+      "\" as an @-code in the ASC menu and show what it stands for in its place (for "
+      "digits, a string of their own text table); put a blank between the two '@' in SCFG "
+      "to have the name shown as it stands.";
+  warn(host, text);
+}
+
 void warnKept(Host& host, std::string_view path, std::string_view keptAs) {
   std::string text(path);
   text += " was not written by zantor: kept as ";
@@ -208,7 +222,7 @@ std::string withThousands(std::size_t number) {
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files, std::string_view menuDirectory) {
   // Not through say: a quiet run tells what it changed.
-  if (host.consoleMode.quiet && tally.written == 0) return;
+  if (host.consoleMode.quiet && tally.written == 0 && tally.removed == 0) return;
   // A check created nothing: at a terminal its closing line says what it did, and the
   // colours go back to normal, as after the closing lines of a run.
   if (checked && !host.consoleMode.quiet && host.consoleMode.terminal) {
@@ -230,6 +244,9 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
       case MenuFileNote::Kind::leftAsYours:
         lines += "left as yours: " + file.path + "\n";
         break;
+      case MenuFileNote::Kind::removed:
+        lines += (checked ? "would remove: " : "removed: ") + file.path + "\n";
+        break;
     }
   }
   const bool terminal = host.consoleMode.terminal;
@@ -241,6 +258,9 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   if (tally.kept > 0) {
     lines += ", " + withThousands(tally.kept) + (checked ? " would be kept" : " kept");
   }
+  if (tally.removed > 0) {
+    lines += ", " + withThousands(tally.removed) + (checked ? " would be removed" : " removed");
+  }
   if (tally.leftAsYours > 0) lines += ", " + withThousands(tally.leftAsYours) + " left as yours";
   if (host.warningsGiven > 0) {
     lines += ", " + withThousands(host.warningsGiven) +
@@ -250,6 +270,16 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   }
   lines += "\n";
   host.console << (terminal ? onScreen(host, lines) : lines);
+}
+
+void warnPreviewFileLeft(Host& host, std::string_view path) {
+  warn(host, std::string(path) +
+                 " is named on the preview's list but is not a page of zantor's: left as it is");
+}
+
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why) {
+  complain(host, "the preview directory " + std::string(directory) + " " + std::string(why) +
+                     "; name a new or empty directory for the preview");
 }
 
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath) {
@@ -286,14 +316,36 @@ namespace {
 
 // What to do about a file that could not be written, as its reason (the C library's text of
 // the error number) tells it.
-std::string writeFailureAdvice(std::string_view reason) {
+std::string writeFailureAdvice(std::string_view reason, WriteTarget target) {
+  const std::string where =
+      target == WriteTarget::preview ? "the preview folder" : "the menu directory";
   if (reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) {
     return "\x1b[0;32mExiting...zantor runs as user " + host::runningUserName() +
            ", who may not write this file or the directory it is in.\n"
            "Let that user write there, or run zantor as a user who may.\n";
   }
+  if (reason == std::strerror(EROFS)) {
+    return "\x1b[0;32mExiting..." + where +
+           " is read-only: its file system is mounted read-only. Mount it for writing, then run "
+           "zantor again.\n";
+  }
   if (reason == std::strerror(ENOSPC)) {
     return "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n";
+  }
+  if (reason == std::strerror(EFBIG)) {
+    return "\x1b[0;32mExiting...The file would be larger than this run may write (its file size "
+           "limit, ulimit -f): raise the limit, then run zantor again.\n";
+  }
+  if (reason == std::strerror(EISDIR)) {
+    return "\x1b[0;32mExiting...A directory stands at this file's name: move it out of the way, "
+           "then run zantor again.\n";
+  }
+  if (reason == host::notARegularFile) {
+    return "\x1b[0;32mExiting...A FIFO or a device stands at this file's name: remove it (whoever "
+           "made it may be waiting on it), then run zantor again.\n";
+  }
+  if (target == WriteTarget::preview) {
+    return "\x1b[0;32mExiting...Check the folder given to --preview.\n";
   }
   return "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n";
 }
@@ -301,9 +353,9 @@ std::string writeFailureAdvice(std::string_view reason) {
 }  // namespace
 
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                        host::NewName newName) {
+                        host::NewName newName, WriteTarget target) {
   reportError(host, "\n\x1b[0;1;31mFailed to write " + std::string(path) + " file.\n",
-              fileTried(host, path, reason, newName), writeFailureAdvice(reason));
+              fileTried(host, path, reason, newName), writeFailureAdvice(reason, target));
 }
 
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason) {
@@ -330,6 +382,44 @@ void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view
                      std::to_string(seconds) + " seconds: nothing written");
 }
 
+void warnLockFileLeftAlone(Host& host, std::string_view path, host::PlantedLockFile planted) {
+  const char* what = planted == host::PlantedLockFile::symbolicLink ? "a symbolic link"
+                     : planted == host::PlantedLockFile::directory
+                         ? "a directory"
+                         : "neither a file nor a directory";
+  warn(host, std::string(path) + " is " + what +
+                 ", not zantor's lock file: it is left alone, and the menu directory is locked "
+                 "by itself");
+}
+
+void reportNoLock(Host& host, const host::LockOutcome& outcome) {
+  const std::string& what = outcome.onLockFile ? outcome.lockFile : outcome.directory;
+  std::string advice;
+  if (outcome.readOnly) {
+    advice =
+        "The menu directory is read-only: its file system is mounted read-only. Mount it "
+        "for writing, or give line 2 of ZANTOR.CFG a menu directory that may be written.";
+  } else if (outcome.denied && outcome.onLockFile && outcome.foreignLockFile) {
+    advice = "It belongs to another user than " + host::runningUserName() +
+             ", whom zantor runs as, and may not be opened: remove it (it holds nothing), or "
+             "run zantor as its owner.";
+  } else if (outcome.denied) {
+    advice = "zantor runs as user " + host::runningUserName() + ", who may not open " + what +
+             ": let that user read and write the menu directory, or run zantor as a user who "
+             "may.";
+  } else if (outcome.problem == host::notARegularFile) {
+    advice = "Remove it: zantor makes its lock file anew.";
+  } else {
+    advice =
+        "Its file system takes no locks (on NFS, mount it with local_lock=flock or run "
+        "the lock service), so two runs could mix their menus there.";
+  }
+  reportError(
+      host,
+      "\n\x1b[0;1;31mCannot lock the menu directory " + outcome.directory + ": nothing written.\n",
+      what + ": " + outcome.problem + "\n", "\x1b[0;32mExiting..." + advice + "\n");
+}
+
 void warnLinkReplaced(Host& host, std::string_view path, std::string_view target) {
   warn(host, std::string(path) + " was a symbolic link to " + std::string(target) +
                  "; the new file replaces the link, not what it points to");
@@ -338,6 +428,16 @@ void warnLinkReplaced(Host& host, std::string_view path, std::string_view target
 void warnEmptyColorFile(Host& host, std::string_view path) {
   warn(host, std::string(path) +
                  " is empty: it sets no colour (delete it to have it made anew with the defaults)");
+}
+
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason) {
+  const std::string shown = host.files.shownPath(path);
+  reportError(host,
+              "\n\x1b[0;1;31m" + shown + " is not a Synchronet configuration file (" +
+                  std::string(reason) + ").\n",
+              {},
+              "\x1b[0;32mExiting...Check the Synchronet directory on line 1 of ZANTOR.CFG, or "
+              "save the file again with Synchronet's SCFG.\n");
 }
 
 void reportShortFile(Host& host, std::string_view path) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/directory_lock.h"
 #include "host/file_system.h"
 
 namespace zantor {
@@ -71,7 +72,9 @@ void showClosingLines(Host& host);
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// A menu file of the run, for the list before its count line.
 struct MenuFileNote {
-  enum class Kind { written, upToDate, kept, leftAsYours };
+  /// `removed`: `path` is the text of a removal, "subs3.asc, subs3.rip (group 3 no longer
+  /// exists)".
+  enum class Kind { written, upToDate, kept, leftAsYours, removed };
   Kind kind;
   std::string path;    ///< the menu file, as this machine names it
   std::string keptAs;  ///< for `kept`: the name of the copy beside it
@@ -83,6 +86,7 @@ struct MenuTally {
   std::size_t upToDate = 0;
   std::size_t kept = 0;  ///< files not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< files not zantor's, left in place
+  std::size_t removed = 0;      ///< zantor's own menus of groups that no longer exist
 };
 
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
@@ -93,13 +97,20 @@ struct MenuTally {
 /// After a check (`checked`), in place of the closing lines (at a terminal, "All Menus have been
 /// checked..."), `would change: <path>`, `up to date: <path>`, `would keep: <path> as <name>`,
 /// `left as yours: <path>`, then `4 menus would change, 6,204 up to date` (`, 1 would be kept`,
-/// `, 1 left as yours`). A quiet run shows them too, but only when some menu changed.
+/// `, 1 left as yours`). Removed menus are listed as `removed: <text>` (`would remove: <text>`)
+/// and counted `, 2 removed` (`, 2 would be removed`). A quiet run shows them too, but only when
+/// some menu changed.
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files, std::string_view menuDirectory = {});
 /// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
                     std::string_view shownName);
+/// A name that `menus` list ("SUBS1", "GRPS and SUBS3") holds `code` ("@2day@"), which
+/// Synchronet 3.20 and older read as an @-code in an ASC menu, where no blank can keep its
+/// '@' apart.
+void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
+                      std::string_view code);
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
@@ -109,6 +120,12 @@ void warnLeftInPlace(Host& host, std::string_view path, std::string_view menu);
 /// The record of the files zantor wrote in the menu directory, at `path`, cannot be used
 /// (`reason`): the credit line tells zantor's menus instead.
 void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason);
+/// A file named on an earlier preview's list, at `path`, is no longer one that a preview
+/// wrote: it is left as it is.
+void warnPreviewFileLeft(Host& host, std::string_view path);
+/// The preview directory `directory` (as this machine names it) may not take a preview:
+/// `why` ("holds files that are not zantor's preview: notes.txt"). The run writes nothing.
+void refusePreviewDirectory(Host& host, std::string_view directory, std::string_view why);
 /// After a preview, in place of the closing lines and in a quiet run too:
 /// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);
@@ -142,15 +159,28 @@ void reportNoMemoryToRead(Host& host, std::string_view path);
 
 /// A file that exists could not be read.
 void reportReadFailure(Host& host, std::string_view path, std::string_view reason);
-/// A menu file could not be created or written; the advice fits the reason (a user who may
-/// not write there, a full disk); `newName`, how it would have been named.
+/// Where a file that could not be written was to go, for the advice.
+enum class WriteTarget {
+  menu,     ///< the menu directory (line 2 of ZANTOR.CFG), or beside ZANTOR.CFG
+  preview,  ///< the folder given to --preview
+};
+/// A file could not be created or written; the advice fits the reason (a user who may not
+/// write there, a read-only file system, a full disk, the file size limit, a directory or a
+/// FIFO in the way) and the place; `newName`, how it would have been named.
 void reportWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                        host::NewName newName = host::NewName::asGiven);
+                        host::NewName newName = host::NewName::asGiven,
+                        WriteTarget target = WriteTarget::menu);
 /// The names given in `directory` (this machine's path) could not be put on the disk.
 void reportDirectoryNotSynced(Host& host, std::string_view directory, std::string_view reason);
 /// Another run holds the lock of the menu directory (see host/directory_lock.h): "zantor:
 /// waiting for another zantor run (pid 4242) writing /sbbs/text/menu", once.
 void showWaitingForLock(Host& host, std::optional<long> holder, std::string_view directory);
+/// What stands at the lock file's name (`path`, this machine's) is not a regular file: it is
+/// left alone, once told, and the lock is the menu directory's own.
+void warnLockFileLeftAlone(Host& host, std::string_view path, host::PlantedLockFile planted);
+/// No lock of the menu directory could be had at all (see host::LockOutcome): the run writes
+/// nothing; the advice fits the reason (read-only, a user who may not, no locks there).
+void reportNoLock(Host& host, const host::LockOutcome& outcome);
 /// It held the lock for the whole wait: the run writes nothing and stops.
 void reportLockTimedOut(Host& host, std::optional<long> holder, std::string_view directory,
                         long seconds);
@@ -160,6 +190,9 @@ void warnLinkReplaced(Host& host, std::string_view path, std::string_view target
 void warnEmptyColorFile(Host& host, std::string_view path);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
+/// A binary configuration file whose counts no Synchronet file holds (`reason`): "<path> is
+/// not a Synchronet configuration file (<reason>)".
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
 /// form, also missing, which is then named too.
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,

@@ -184,7 +184,19 @@ TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
       {"Operation not permitted", refused},
       {"No space left on device",
        "zantor: Exiting...The disk is full: make room on it, then run zantor again.\n"},
+      {"Read-only file system",
+       "zantor: Exiting...the menu directory is read-only: its file system is mounted read-only. "
+       "Mount it for writing, then run zantor again.\n"},
+      {"File too large",
+       "zantor: Exiting...The file would be larger than this run may write (its file size limit, "
+       "ulimit -f): raise the limit, then run zantor again.\n"},
       {"Is a directory",
+       "zantor: Exiting...A directory stands at this file's name: move it out of the way, then "
+       "run zantor again.\n"},
+      {host::notARegularFile,
+       "zantor: Exiting...A FIFO or a device stands at this file's name: remove it (whoever made "
+       "it may be waiting on it), then run zantor again.\n"},
+      {"Input/output error",
        "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"},
   };
   for (const Case& c : cases) {
@@ -193,6 +205,28 @@ TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
     const std::string said = console.errors.str();
     EXPECT_TRUE(said.ends_with(c.reason + std::string("\n") + c.advice)) << said;
   }
+  // A page of a preview: its folder, not the menu directory, is the one to check.
+  Console console(false);
+  reportWriteFailure(console.host, "preview\\index.html", "Input/output error",
+                     host::NewName::asGiven, WriteTarget::preview);
+  EXPECT_TRUE(console.errors.str().ends_with("Exiting...Check the folder given to --preview.\n"))
+      << console.errors.str();
+  // No lock on a read-only file system: said so.
+  Console locking(false);
+  host::LockOutcome outcome;
+  outcome.state = host::LockOutcome::State::notLockable;
+  outcome.directory = "/ro/menu";
+  outcome.lockFile = "/ro/menu/.zantor.lock";
+  outcome.onLockFile = true;
+  outcome.problem = "Read-only file system";
+  outcome.denied = outcome.readOnly = true;
+  reportNoLock(locking.host, outcome);
+  EXPECT_EQ(locking.errors.str(),
+            "zantor: Cannot lock the menu directory /ro/menu: nothing written.\n"
+            "zantor: /ro/menu/.zantor.lock: Read-only file system\n"
+            "zantor: Exiting...The menu directory is read-only: its file system is mounted "
+            "read-only. Mount it for writing, or give line 2 of ZANTOR.CFG a menu directory that "
+            "may be written.\n");
 }
 
 // Each error form a sysop meets, as it prints in plain mode: the file as the system tried it

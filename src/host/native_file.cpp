@@ -231,6 +231,8 @@ class NativeFile final : public DiskFile {
   }
 
   DiskError sync() override { return syncFileData(file_.get()); }
+  void startWriteBack() override { startFileWriteBack(file_.get()); }
+  DiskError waitWrittenBack() override { return waitFileWrittenBack(file_.get()); }
 
   DiskError close() override {
     if (std::fclose(file_.release()) != 0) return DiskError::fromErrno(errno);
@@ -375,6 +377,12 @@ class NativeDisk final : public Disk {
     std::string failure = replaceFile(from, to);
     return DiskError{failure};
   }
+  DiskError moveToNew(const fs::path& from, const fs::path& to, bool& taken) override {
+    return moveToNewName(from, to, taken);
+  }
+  DiskError copyTimes(const fs::path& from, const fs::path& to) override {
+    return copyFileTimes(from, to);
+  }
 
   std::optional<std::string> linkTarget(const fs::path& path) override {
     std::error_code failure;
@@ -401,16 +409,17 @@ class NativeDisk final : public Disk {
     return syncDirectoryEntries(directory);
   }
 
-  bool syncsWholeFileSystem(const fs::path& directory) override {
-    return onLocalDiskFileSystem(directory);
-  }
-
-  DiskError syncFileSystem(const fs::path& directory) override {
-    return syncFileSystemOf(directory);
+  bool syncsWithDirectory(const fs::path& directory) override {
+    return onJournaledFileSystem(directory);
   }
 
   std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create, DiskError& error) override {
     return openLockFile(path, create, error);
+  }
+
+  std::unique_ptr<DiskLock> openDirectoryLock(const fs::path& directory, std::string_view lockName,
+                                              DiskError& error) override {
+    return openDirectoryLockOf(directory, lockName, error);
   }
 
   void remove(const fs::path& path) override {

@@ -27,13 +27,22 @@ std::string windowsErrorText(unsigned long error);
 
 /// Puts the data of an open file on the disk.
 DiskError syncFileData(std::FILE* file);
-/// See Disk::syncDirectory, Disk::syncsWholeFileSystem and Disk::syncFileSystem.
+/// See DiskFile::startWriteBack and DiskFile::waitWrittenBack.
+void startFileWriteBack(std::FILE* file);
+DiskError waitFileWrittenBack(std::FILE* file);
+/// See Disk::syncDirectory and Disk::syncsWithDirectory.
 DiskError syncDirectoryEntries(const std::filesystem::path& directory);
-bool onLocalDiskFileSystem(const std::filesystem::path& directory);
-DiskError syncFileSystemOf(const std::filesystem::path& directory);
-/// See Disk::openLock.
+bool onJournaledFileSystem(const std::filesystem::path& directory);
+/// See Disk::openLock and Disk::openDirectoryLock.
 std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
                                        DiskError& error);
+std::unique_ptr<DiskLock> openDirectoryLockOf(const std::filesystem::path& directory,
+                                              std::string_view lockName, DiskError& error);
+
+/// See Disk::moveToNew and Disk::copyTimes (native_moves.cpp).
+DiskError moveToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        bool& taken);
+DiskError copyFileTimes(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);

@@ -155,6 +155,11 @@ TEST(ReadConfig, ReportsWhatCannotBeRightByLine) {
        "ZANTOR.CFG line 2: the menu directory holds the control character 0x00 at column 17; a "
        "path may hold none\n",
        ""},
+      {"a NUL byte in a title, which may hold Ctrl-A codes",
+       settingsWithLine(9, std::string("\1hFiles\0 and more", 17)),
+       "ZANTOR.CFG line 9: the setting holds a zero byte at column 8; the BBS would end the line "
+       "there\n",
+       ""},
       {"a tab inside the Synchronet path", settingsWithLine(1, "/sb\tbs/"),
        "ZANTOR.CFG line 1: the Synchronet path holds the control character 0x09 at column 4; a "
        "path may hold none\n",

@@ -57,6 +57,14 @@ class MemoryFile final : public DiskFile {
     return {};
   }
 
+  void startWriteBack() override { ++disk_.syncCounts_.writeBacksStarted; }
+
+  DiskError waitWrittenBack() override {
+    times_->writtenBack = ++disk_.clock_;
+    ++disk_.syncCounts_.writeBacks;
+    return {};
+  }
+
   DiskError close() override { return {}; }
 
   DiskError link(const fs::path& path, bool& taken) override {
@@ -258,6 +266,12 @@ std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
   return std::make_unique<MemoryFile>(*this, newFile(), false);
 }
 
+DiskError MemoryDisk::moveToNew(const fs::path& from, const fs::path& to, bool& taken) {
+  taken = entries_.count(keyOf(to)) > 0;
+  if (taken) return DiskError::fromErrno(EEXIST);
+  return replace(from, to);
+}
+
 DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
   std::string source = keyOf(from);
   std::string target = keyOf(to);
@@ -283,7 +297,8 @@ void MemoryDisk::remove(const fs::path& path) {
 }
 
 void MemoryDisk::noteNamed(const std::string& key, const DataTimes& times) {
-  const std::uint64_t synced = std::max(times.synced, fileSystemSynced_);
+  const std::uint64_t synced =
+      std::max(times.synced, syncWithDirectory_ ? times.writtenBack : std::uint64_t{0});
   if (times.written != 0 && synced < times.written) namedBeforeSync_.push_back(key);
   directoriesNotSynced_.insert(parentOf(key));
 }
@@ -303,19 +318,13 @@ DiskError MemoryDisk::syncDirectory(const fs::path& directory) {
   return {};
 }
 
-bool MemoryDisk::syncsWholeFileSystem(const fs::path&) { return wholeFileSystemSync_; }
-
-DiskError MemoryDisk::syncFileSystem(const fs::path&) {
-  if (!wholeFileSystemSync_) return DiskError::fromErrno(ENOTSUP);
-  fileSystemSynced_ = ++clock_;
-  ++syncCounts_.fileSystems;
-  return {};
-}
+bool MemoryDisk::syncsWithDirectory(const fs::path&) { return syncWithDirectory_; }
 
 // A lock of a MemoryDisk's lock file, released when dropped.
 class MemoryLock final : public DiskLock {
  public:
-  MemoryLock(MemoryDisk& disk, std::string key) : disk_(disk), key_(std::move(key)) {}
+  MemoryLock(MemoryDisk& disk, std::string key, bool supported = true)
+      : disk_(disk), key_(std::move(key)), supported_(supported) {}
   ~MemoryLock() override {
     if (!held_) return;
     MemoryDisk::LockHolders& holders = disk_.locks_[key_];
@@ -324,7 +333,11 @@ class MemoryLock final : public DiskLock {
   MemoryLock(const MemoryLock&) = delete;
   MemoryLock& operator=(const MemoryLock&) = delete;
 
-  LockAttempt tryLock(bool exclusive) override {
+  LockAttempt tryLock(bool exclusive, DiskError& error) override {
+    if (!supported_) {
+      error = DiskError::fromErrno(ENOLCK);
+      return LockAttempt::unsupported;
+    }
     MemoryDisk::LockHolders& holders = disk_.locks_[key_];
     if (held_ || (holders.count > 0 && (exclusive || holders.exclusive))) {
       return LockAttempt::heldByAnother;
@@ -345,6 +358,7 @@ class MemoryLock final : public DiskLock {
  private:
   MemoryDisk& disk_;
   std::string key_;
+  bool supported_;
   bool held_ = false;
 };
 
@@ -366,8 +380,21 @@ std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create
   } else if (found->second.kind != EntryKind::regularFile) {
     error = DiskError{notARegularFile};
     return nullptr;
+  } else if (found->second.denied) {
+    error = DiskError::fromErrno(EACCES);
+    return nullptr;
   }
   return std::make_unique<MemoryLock>(*this, std::move(key));
+}
+
+std::unique_ptr<DiskLock> MemoryDisk::openDirectoryLock(const fs::path& directory, std::string_view,
+                                                        DiskError& error) {
+  if (kindOf(directory) != EntryKind::directory) {
+    error = DiskError::fromErrno(ENOENT);
+    return nullptr;
+  }
+  // Under a key no file has, apart from the lock file's.
+  return std::make_unique<MemoryLock>(*this, keyOf(directory) + "/", directoryLocks_);
 }
 
 DiskError MemoryDisk::createDirectory(const fs::path& path) {
