@@ -162,6 +162,55 @@ TEST(UnwritableFolders, AMenuFolderThatTakesNoFileNamesTheUser) {
   EXPECT_TRUE(board.menus().empty());
 }
 
+// Where no lock of the menu directory can be had, the run writes nothing and stops, saying why
+// and what to do, rather than going on unlocked: here on a file system that locks no directory,
+// so that the lock file is needed.
+TEST(UnlockableFolders, StopTheRunWithTheReasonAndWhatToDo) {
+  struct Case {
+    const char* what;
+    void (*prepare)(host::MemoryDisk& disk);
+    std::string said;
+  };
+  const std::string user = host::runningUserName();
+  const std::string menus = (fs::path("/work") / "sbbs" / "text" / "menu").string();
+  const std::string lock = (fs::path(menus) / ".zantor.lock").string();
+  const Case cases[] = {
+      {"something else at the lock file's name",
+       [](host::MemoryDisk& disk) { disk.addSpecial("/work/sbbs/text/menu/.zantor.lock"); },
+       lock + ": Not a regular file\n\x1b[0;32mExiting...Remove it: zantor makes its lock file "
+              "anew.\n"},
+      {"a lock file of another user's that may not be opened",
+       [](host::MemoryDisk& disk) {
+         disk.addFile("/work/sbbs/text/menu/.zantor.lock", "");
+         disk.deny("/work/sbbs/text/menu/.zantor.lock");
+         disk.setUser(1000);
+       },
+       lock + ": Permission denied\n\x1b[0;32mExiting...It belongs to another user than " + user +
+           ", whom zantor runs as"},
+      {"a menu directory that takes no lock file",
+       [](host::MemoryDisk& disk) { disk.denyWrites("/work/sbbs/text/menu"); },
+       lock + ": Permission denied\n\x1b[0;32mExiting...zantor runs as user " + user +
+           ", who may not open " + lock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryBoard board(false);
+    board.disk.lockDirectories(false);
+    c.prepare(board.disk);
+    MemoryBoard::Result result = board.run();
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(
+        result.diagnostics.find("Cannot lock the menu directory " + menus + ": nothing written.\n"),
+        std::string::npos)
+        << result.diagnostics;
+    EXPECT_EQ(result.diagnostics.find("left alone"), std::string::npos) << result.diagnostics;
+    EXPECT_NE(result.diagnostics.find(c.said), std::string::npos)
+        << result.diagnostics << "\nexpected: " << c.said;
+    EXPECT_TRUE(board.menus().size() <= 1) << "menus written unlocked";
+    EXPECT_FALSE(board.disk.files("/work").count("MSGGRP.CLR"));
+  }
+}
+
 // An !include in a folder that may not be read stops the run; one whose folder does not exist
 // is passed over, as before.
 TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
@@ -463,9 +512,10 @@ TEST(SpecialFiles, LinksInPlaceOfMenusAreReplacedNotFollowed) {
   EXPECT_EQ(victim.st_uid, 1234u);
 }
 
-// A FIFO where a menu goes is not waited on to compare it with the new menu: a run replaces it,
-// a check reports it as a menu that would change and leaves it.
-TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
+// A FIFO where a menu goes is not waited on to compare it with the new menu: a run stops there,
+// as at a directory in the way, saying so, and leaves it (whoever made it may be waiting on
+// it); a check reports it as a menu that would change. Once it is gone the menu is written.
+TEST(SpecialFiles, InPlaceOfAMenuStopARunWithoutWaiting) {
   TempDir dir;
   bbs_builder::writeBbsTree(sampleBoard(), dir / "sbbs");
   fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
@@ -477,9 +527,16 @@ TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
                                 ZANTOR_BINARY + "\" " + options + " >out.txt 2>&1";
     const int status = testing::runCommand(command);
     const std::string out = readFile(dir / "out.txt");
-    EXPECT_EQ(status, *options ? 1 : 0) << options << ": " << out;
-    EXPECT_EQ(fs::is_fifo(menu), *options != '\0') << options;
+    EXPECT_EQ(status, 1) << options << ": " << out;
+    EXPECT_TRUE(fs::is_fifo(menu)) << options;
+    EXPECT_EQ(out.find("A FIFO or a device stands at this file's name") != std::string::npos,
+              *options == '\0')
+        << options << ": " << out;
   }
+  fs::remove(menu);
+  EXPECT_EQ(testing::runCommand("cd \"" + dir.path().string() + "\" && \"" + ZANTOR_BINARY +
+                                "\" -q >out.txt 2>&1"),
+            0);
   EXPECT_TRUE(readFile(menu).ends_with("Menu created by Zantor! 1.0  \r\n"));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/wrapping.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "tools/bbs_builder/bbs_description.h"
@@ -63,9 +64,12 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   // At a terminal the list follows the closing lines, whose colours end before it.
   fs::remove(menus / menuName("SUBS2.RIP"));
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
+  // It names the menu directory too.
   EXPECT_TRUE(colored.console.ends_with(
-      "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
-      "\n1 menu written, 29 up to date\n"))
+      "find their way.\n\n\x1b[0m" +
+      host::wrappedAtWords("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
+                               "\n1 menu written in " + menus.string() + ", 29 up to date\n",
+                           80)))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
@@ -102,7 +106,8 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(linesStarting(checked.console, "left as yours: "),
             "left as yours: " + grps.string() + "\n");
-  EXPECT_TRUE(checked.console.ends_with("\n29 menus would change, 0 up to date, 1 left as yours\n"))
+  EXPECT_TRUE(checked.console.ends_with(
+      "\n29 menus would change, 0 up to date, 1 left as yours, 1 warning\n"))
       << checked.console;
   EXPECT_EQ(checked.errors, leftWarning(grps, "GRPS"));
 
@@ -112,9 +117,9 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors, leftWarning(grps, "GRPS"));
     EXPECT_NE(run.console.find("left as yours: " + grps.string() + "\n"), std::string::npos);
-    EXPECT_TRUE(run.console.ends_with(night == 0
-                                          ? "\n29 menus written, 0 up to date, 1 left as yours\n"
-                                          : "\n0 menus written, 29 up to date, 1 left as yours\n"))
+    EXPECT_TRUE(run.console.ends_with(
+        night == 0 ? "\n29 menus written, 0 up to date, 1 left as yours, 1 warning\n"
+                   : "\n0 menus written, 29 up to date, 1 left as yours, 1 warning\n"))
         << run.console;
     EXPECT_EQ(readFile(grps), drawn);
     EXPECT_FALSE(fs::exists(menus / kept));
@@ -130,7 +135,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
                                 "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << handed.console;
-  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 29 up to date, 1 kept\n"));
+  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 29 up to date, 1 kept, 1 warning\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
   const std::string ours = readFile(grps);
   EXPECT_NE(ours.find("Menu created by Zantor!"), std::string::npos);
@@ -144,7 +149,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   const testing::ProgramResult third = runProgram(dir.path(), "-q --replace-own");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
-  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept\n");
+  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept, 1 warning\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
 }
@@ -173,7 +178,7 @@ TEST(OwnFiles, AnEditedMenuAndAMentionOfTheCreditAreTheSysops) {
   fs::remove(menus / ".zantor-written");
   const testing::ProgramResult lost = runProgram(dir.path(), "-q");
   EXPECT_EQ(lost.errors, leftWarning(libs, "LIBS"));
-  EXPECT_EQ(lost.console, "1 menu written, 28 up to date, 1 left as yours\n");
+  EXPECT_EQ(lost.console, "1 menu written, 28 up to date, 1 left as yours, 1 warning\n");
   EXPECT_NE(readFile(grps), edited);
 
   // A record that is no record: ignored with a warning, the credit line tells.
@@ -284,7 +289,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
-                                 "\n1 menu would change, 29 up to date\n");
+                                 "\n1 menu would change, 29 up to date, 1 warning\n");
   EXPECT_EQ(checked.errors, warning);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");

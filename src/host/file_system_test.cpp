@@ -358,8 +358,8 @@ TEST_F(FileSystemTest, LeftoversOfTheFilesARunWritesGoAtItsEnd) {
   files_.removeLeftovers();
   EXPECT_EQ(listDirectory(root_ / "work"),
             ".A.B.ASC.zt2\n.DIR.ASC.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
-            ".GRPS.RIP.zt2\n.MSGGRP.CLR.zt3\n.SUBS12.RIP.zt40\n.notes.asc.zt1\n.x.zt7\n"
-            ".zantor.lock\n.zt1\nGRPS.ASC\nGRPS.ASC.zt1\n");
+            ".GRPS.RIP.zt2\n.MSGGRP.CLR.zt3\n.SUBS12.RIP.zt40\n.notes.asc.zt1\n.x.zt7\n" +
+                testing::lockFileListed() + ".zt1\nGRPS.ASC\nGRPS.ASC.zt1\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
 
@@ -545,8 +545,7 @@ TEST(FileSystemLeftovers, AreNeverTheRunsOwn) {
   ASSERT_TRUE(first.commit()) << first.error();
   ASSERT_TRUE(second.commit()) << second.error();
   EXPECT_EQ(disk.files("/menu"),
-            (std::map<std::string, std::string>{
-                {"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}, {".zantor.lock", ""}}));
+            (std::map<std::string, std::string>{{"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}}));
 }
 
 }  // namespace

@@ -417,6 +417,11 @@ class NativeDisk final : public Disk {
     return openLockFile(path, create, error);
   }
 
+  std::unique_ptr<DiskLock> openDirectoryLock(const fs::path& directory, std::string_view lockName,
+                                              DiskError& error) override {
+    return openDirectoryLockOf(directory, lockName, error);
+  }
+
   void remove(const fs::path& path) override {
     std::error_code ignored;
     fs::remove(path, ignored);

@@ -18,7 +18,9 @@ namespace zantor::preview {
 namespace {
 
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
-  if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
+  if (!file.isOpen() || !file.commit()) {
+    stopOnWriteFailure(host, path, file.error(), host::NewName::asGiven, WriteTarget::preview);
+  }
 }
 
 void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes,
@@ -104,7 +106,8 @@ std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
                          const std::string& menuDirectory, host::FileSystem& files, Host& host) {
   book.finish();
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
-    stopOnWriteFailure(host, dosDirectory, failure.reason);
+    stopOnWriteFailure(host, dosDirectory, failure.reason, host::NewName::asGiven,
+                       WriteTarget::preview);
   }
   const std::string prefix = files.directoryPrefix(dosDirectory);
   const std::vector<std::string> earlier = earlierNames(files, prefix + std::string(manifestName));
