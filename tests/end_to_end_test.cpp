@@ -67,8 +67,12 @@ std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     if (entry.path().filename() == host::lockFileName) continue;  // Windows's lock, no menu
-    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
-        readFile(entry.path());
+    const std::string name = entry.path().filename().string();
+    // The record of written files names each menu as it is on the disk: in upper case on
+    // Windows.
+    files["menu/" + host::asciiLowerCase(name)] = name == host::writtenRecordName
+                                                      ? host::asciiLowerCase(readFile(entry.path()))
+                                                      : readFile(entry.path());
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
