@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/text.h"
+#include "menus/own_menus.h"
 
 namespace zantor {
 
@@ -103,7 +104,8 @@ AreaMenus::AreaMenus(const Config& config, const AreaLists& lists, const MenuAre
       blocks(blocks),
       versions(versions),
       emptyGroupsListed(listsEmptyGroups(area, versions)),
-      textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")) {
+      textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")),
+      menuRule(menuFileRule(counts.replaceOwn)) {
   topPatterns = topListPatterns(lists, entries, emptyGroupsListed);
   groupPatterns.resize(entries.shown.size());
   for (std::size_t g : entries.listed) {

@@ -65,7 +65,8 @@ struct AreaMenus {
   const SynchronetVersions versions;
   /// Whether the top menu lists groups without entries (listsEmptyGroups).
   const bool emptyGroupsListed;
-  const bool textArea;  ///< TEXT<n> follows the caller's own list
+  const bool textArea;               ///< TEXT<n> follows the caller's own list
+  const host::OwnFileRule menuRule;  ///< how a menu file there that is not zantor's is treated
   CallerPatterns topPatterns;
   std::vector<CallerPatterns> groupPatterns;                    ///< per group position
   std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< menus written with blocks

@@ -7,6 +7,7 @@
 
 #include "menus/rip_fonts.h"
 #include "preview/rip_lettering.h"
+#include "support/case_name.h"
 
 namespace zantor::preview {
 namespace {
@@ -111,11 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "<rect class=\"face\" x=\"3\" y=\"3\" width=\"634\" height=\"344\" "
                   "fill=\"#AAAAAA\"/>"},
                  {"data-command"}}),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
-      return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.what); });
 
 TEST(RipNotes, CommandsThatAreNotDrawnAreListedByNameAndLine) {
   const RipPicture picture =
