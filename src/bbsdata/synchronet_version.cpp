@@ -44,12 +44,6 @@ std::optional<int> parseSynchronetVersion(std::string_view text) {
   return (text[0] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
 }
 
-std::string versionName(int version) {
-  std::string name = std::to_string(version / 100) + ".";
-  if (version % 100 < 10) name += '0';
-  return name + std::to_string(version % 100);
-}
-
 std::optional<int> versionInNotice(host::ByteSource& bytes) {
   // Read in blocks that overlap by the length of a whole notice, so that none is cut apart.
   constexpr std::size_t block = 256 * 1024;

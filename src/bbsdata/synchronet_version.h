@@ -7,7 +7,6 @@
 // statically linked sbbs holds it itself).
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "host/byte_source.h"
@@ -39,9 +38,6 @@ struct SynchronetVersions {
 
 /// "3.21", "3.21e" or "v3.20": 321, 320; nothing for anything else.
 std::optional<int> parseSynchronetVersion(std::string_view text);
-
-/// "3.21".
-std::string versionName(int version);
 
 /// The version in the first version notice that `bytes` hold ("Synchronet BBS for ",
 /// the platform, "  Version 3.21"); nothing when they hold none.

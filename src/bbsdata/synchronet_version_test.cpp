@@ -22,8 +22,6 @@ TEST(SynchronetVersion, ParsedAsSysopsWriteIt) {
       {"3.2", {}},   {"3.210", {}},  {"3.21E", {}},  {"321", {}},    {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseSynchronetVersion(c.text), c.version) << c.text;
-  EXPECT_EQ(versionName(320), "3.20");
-  EXPECT_EQ(versionName(305), "3.05");
 }
 
 std::optional<int> versionIn(std::string bytes) {
