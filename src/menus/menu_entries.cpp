@@ -1,12 +1,8 @@
 #include "menus/menu_entries.h"
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "host/messages.h"
 #include "host/text.h"
@@ -64,10 +60,6 @@ std::string requirementOf(const GroupNode& group) {
   if (restricted(group.requirement)) return "requires " + group.requirement.str();
   return "all of its entries are restricted";
 }
-
-}  // namespace
-
-namespace {
 
 bool listsSections(const MenuArea& area) {
   return host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC") ||

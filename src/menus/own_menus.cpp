@@ -70,8 +70,8 @@ bool endsWithCredit(std::string_view tail) {
   if (endsWithAscCredit(tail)) return true;
   for (std::string_view ripBefore : ripBefores) {
     if (endsWithCreditLine(tail, ripBefore, creditAfter)) return true;
-    if (tail.ends_with(sceneEnd) && endsWithCreditLine(tail.substr(0, tail.size() - sceneEnd.size()),
-                                                       ripBefore, creditAfter)) {
+    if (tail.ends_with(sceneEnd) &&
+        endsWithCreditLine(tail.substr(0, tail.size() - sceneEnd.size()), ripBefore, creditAfter)) {
       return true;
     }
   }
