@@ -16,6 +16,7 @@
 #include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/menu_lines.h"
+#include "menus/numbering_warnings.h"
 #include "menus/rip_layout.h"
 #include "menus/rip_text.h"
 
@@ -262,11 +263,8 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
                 ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks,
                 SynchronetVersions versions) {
   AreaMenus menus(config, lists, area, colors, counts, host, blocks, versions);
-  warnRestrictedBeforeOpen(lists, menus.entries, area, menus.emptyGroupsListed, host,
-                           [&](std::optional<std::size_t> group) {
-                             return fallbackFor(
-                                 group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
-                           });
+  counts.groupMenus.push_back({area.groupMenuFileBase.str(), lists.groupCount()});
+  warnMisnumberedLists(menus);
   if (std::vector<std::size_t> groups = groupsNumberedByVersion(lists, area, versions);
       !groups.empty()) {
     std::vector<std::string_view> names;

@@ -589,7 +589,7 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   // The file tried: the directories found as they are spelt on disk, the rest as written, the
   // menu as it would have been created.
   EXPECT_EQ(console.str(),
-            "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
+            "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
                 (temp / "SBBS" / "TEXT" / "MENUS" / "grps.asc").make_preferred().string() +
                 ": No such file or directory\n"
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
@@ -639,7 +639,7 @@ TEST_F(FailedRun, WriteFaultHalfway) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 3; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
       (menuDirectory() / "subs2.asc").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
@@ -658,7 +658,7 @@ TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 1; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
       (menuDirectory() / "subs1.rip").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
@@ -688,7 +688,7 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to read SUBLIST.ASC file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to read SUBLIST.ASC file.\n\x1b[0;36m" +
       (temp / "work" / "SUBLIST.ASC").make_preferred().string() +
       ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"))
       << console.str();
