@@ -251,6 +251,22 @@ TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
   EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
 }
 
+// What a killed run left under the temporary name of a menu goes with the next run that writes
+// that menu; a name of the sysop's that only looks like one stays.
+TEST(Leftovers, OnlyThoseOfTheMenusARunWritesGo) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  fs::create_directories(menus);
+  writeFile(menus / ("." + menuName("GRPS.ASC") + ".zt3"), "half a menu");
+  writeFile(menus / ".notes.asc.zt1", "the sysop's");
+  writeFile(menus / ".subs99.rip.zt2", "no menu of this board");
+  ASSERT_EQ(runProgram(dir.path(), "-q").exitStatus, 0);
+  EXPECT_FALSE(fs::exists(menus / ("." + menuName("GRPS.ASC") + ".zt3")));
+  EXPECT_EQ(readFile(menus / ".notes.asc.zt1"), "the sysop's");
+  EXPECT_EQ(readFile(menus / ".subs99.rip.zt2"), "no menu of this board");
+}
+
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,
 // so that is the one written; the other is told of by name and left as it is.
 TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
