@@ -179,11 +179,19 @@ TEST(NumberingWarnings, EachListOnceWithItsRestrictedEntries) {
        AreaKind::text,
        {{-1, "Operator", "SYSOP"}, {-1, "Information"}, {-1, "Guides"}},
        "zantor: warning: TEXT_SEC lists \"Operator\" (SYSOP)" + lower +
-           warning("TEXT1 and TEXT2 follow the order of TEXT_SEC, which lists \"Operator\" "
-                   "(SYSOP) before sections open to more callers, but the BBS opens TEXT<n> by "
-                   "the section's place in the caller's own list: a caller who may not use "
-                   "\"Operator\" and picks \"Information\" is shown TEXT1, the files of "
-                   "\"Operator\".") +
+           warning("TEXT1 and TEXT2 follow the order of TEXT_SEC, \"Operator\" (SYSOP), "
+                   "\"Information\" and \"Guides\", but the BBS opens TEXT<n> by the section's "
+                   "place in the caller's own list: a caller who may not use \"Operator\" and "
+                   "picks \"Information\" is shown TEXT1, the files of \"Operator\".") +
+           offAdvice},
+      {"restricted text sections of two requirements",
+       AreaKind::text,
+       {{-1, "Information"}, {-1, "Operator", "SYSOP"}, {-1, "Staff", "LEVEL 60"}},
+       "zantor: warning: TEXT_SEC ends with \"Operator\" (SYSOP) and \"Staff\" (LEVEL 60)" + mixed +
+           warning("TEXT2 follows the order of TEXT_SEC, \"Information\", \"Operator\" (SYSOP) "
+                   "and \"Staff\" (LEVEL 60), but the BBS opens TEXT<n> by the section's place "
+                   "in the caller's own list: a caller who may not use some of them is shown the "
+                   "files of another section.") +
            offAdvice},
       {"a restricted text section last misopens no menu",
        AreaKind::text,
