@@ -16,6 +16,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/user_name.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "test_support/memory_disk.h"
 #include "tools/bbs_builder/bbs_description.h"
@@ -309,7 +310,7 @@ void prepareLargeRun(const fs::path& dir, std::string_view title) {
 }
 
 // Runs the binary in `dir` and kills it after `delay` microseconds (if it is still running).
-void runAndKill(const fs::path& dir, useconds_t delay) {
+void runAndKill(const fs::path& dir, useconds_t delay, const char* option = nullptr) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -317,7 +318,7 @@ void runAndKill(const fs::path& dir, useconds_t delay) {
     ::dup2(null, 1);
     ::dup2(null, 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, static_cast<char*>(nullptr));
+    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, option, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::usleep(delay);
@@ -350,7 +351,7 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
     const auto delay = static_cast<useconds_t>(took.count() * tenth / 10);
     runAndKill(dir.path(), delay);
     for (const auto& [name, bytes] : menuFiles(dir.path())) {
-      if (host::isLeftoverName(name)) continue;
+      if (host::leftoverTarget(name).has_value()) continue;
       auto before = old.find(name);
       ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
       EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
@@ -360,6 +361,58 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
   testing::ProgramResult last = testing::runProgram(dir.path());
   EXPECT_EQ(last.exitStatus, 0);
   EXPECT_EQ(menuFiles(dir.path()), renewed);
+}
+
+// A large menu drawn by hand, handed over with --replace-own by runs killed at moments spread
+// over the copy: it is never lost, and a kept copy is always whole.
+TEST(KilledRuns, NeverLeaveATruncatedKeptCopy) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = dir / "sbbs/text/menu";
+  fs::create_directories(menus);
+  std::string drawn;
+  drawn.reserve(100 << 20);
+  for (int line = 0; drawn.size() < (100u << 20); ++line) {
+    drawn += "\1h\1y" + std::to_string(line) + " of our own groups, drawn by hand\r\n";
+  }
+  auto keptCopies = [&] {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(menus)) {
+      if (entry.path().filename().string().starts_with("grps.asc.orig")) {
+        copies.push_back(entry.path());
+      }
+    }
+    return copies;
+  };
+  writeFile(menus / "grps.asc", drawn);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(keptCopies().size(), 1u);
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    for (const fs::path& copy : keptCopies()) fs::remove(copy);
+    writeFile(menus / "grps.asc", drawn);
+    const auto delay = static_cast<useconds_t>(took.count() * tenth / 12);
+    runAndKill(dir.path(), delay, "--replace-own");
+    const std::string now = readFile(menus / "grps.asc");
+    const std::vector<fs::path> copies = keptCopies();
+    EXPECT_LE(copies.size(), 1u);
+    for (const fs::path& copy : copies) {
+      EXPECT_TRUE(fs::file_size(copy) == drawn.size() && readFile(copy) == drawn)
+          << copy << " is not whole after " << delay << " us";
+    }
+    if (now != drawn) {
+      EXPECT_TRUE(now.ends_with("Menu created by Zantor! 1.0  \r\n")) << delay << " us";
+      EXPECT_EQ(copies.size(), 1u) << "the hand-made menu is lost after " << delay << " us";
+    }
+  }
+  // What the killed runs left under temporary names goes with the next run.
+  ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
+  for (const auto& entry : fs::directory_iterator(menus)) {
+    EXPECT_FALSE(host::leftoverTarget(entry.path().filename().string()).has_value())
+        << entry.path();
+  }
 }
 
 // The real binary on the sample board, with one file replaced by a FIFO or by /dev/zero. The

@@ -126,6 +126,14 @@ class Disk {
   virtual std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) = 0;
   /// Moves `from` over `to` in one step.
   virtual DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// Moves `from` to `to`, which must not exist: `taken` is set, and nothing moved, when it
+  /// does.
+  virtual DiskError moveToNew(const std::filesystem::path& from, const std::filesystem::path& to,
+                              bool& taken) = 0;
+  /// Gives the file `to` the time stamps (last written, and last read where the system keeps
+  /// it) of the file `from`.
+  virtual DiskError copyTimes(const std::filesystem::path& from,
+                              const std::filesystem::path& to) = 0;
   /// Puts on the disk the entries of `directory`, the names given and moved there. Nothing
   /// where the system cannot (Windows has no way to sync a directory; its moves are written
   /// through).

@@ -44,9 +44,9 @@ TEST(PlainText, DropsSequencesAndBellsOnly) {
   };
   const Case cases[] = {
       {"\x1b[0;32mNumber of Libraries = \x1b[0;1;33m3\n", "Number of Libraries = 3\n"},
-      {"\n\n\x1b[2JReading\x1b[s\x1b[u\x1b[K.", "\n\nReading."},
+      {"\n\n\x1b[H\x1b[2JReading\x1b[s\x1b[u\x1b[K.", "\n\nReading."},
       {"FAILED\a\a\a!", "FAILED!"},
-      {"\x1b[0;1;5;31m", ""},
+      {"\x1b[0;1;31m", ""},
       {"no sequence at all", "no sequence at all"},
       {"cut short \x1b[0;1", "cut short "},
   };
@@ -65,13 +65,15 @@ TEST(Messages, EachModeShowsTheSameWords) {
       "way.\n\n\x1b[0m";
   const Case cases[] = {
       {true, false,
-       "\n\n\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
+       "\n\n\x1b[H\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
        "Groups = \x1b[0;1;33m2\n\x1b[0;32mNumber of Items = \x1b[0;1;33m5\n\x1b[0;32mCreating "
        "Menus for Libraries\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
-       "\n\x1b[0;32mDIRS1: \x1b[0;1;33m4\x1b[0;32m caller patterns" +
+       "\n\x1b[0;32mDIRS1: written in \x1b[0;1;33m4\x1b[0;32m blocks, one per kind of caller "
+       "(see the preview)\n\x1b[0;32mDIRS2: written in \x1b[0;1;33m2\x1b[0;32m blocks" +
            closing},
       {false, false,
-       "Libraries: 2 Groups, 5 Items\nDIRS1: 4 caller patterns\nAll Menus have been created...\n"
+       "Libraries: 2 Groups, 5 Items\nDIRS1: written in 4 blocks, one per kind of caller (see the "
+       "preview)\nDIRS2: written in 2 blocks\nAll Menus have been created...\n"
        "Thank You for using Zantor! Your callers will find their way.\n"},
       {true, true, ""},
       {false, true, ""},
@@ -86,6 +88,7 @@ TEST(Messages, EachModeShowsTheSameWords) {
     showAreaCreating(console.host, "Libraries", false);
     restartProgressRow(console.host);
     showCallerPatterns(console.host, "DIRS1", 4);
+    showCallerPatterns(console.host, "DIRS2", 2);
     showClosingLines(console.host);
     EXPECT_EQ(console.out.str(), c.out);
     EXPECT_EQ(console.errors.str(), "");
@@ -102,9 +105,9 @@ TEST(Messages, AWarningBeforeTheFirstAreaStaysOnTheScreen) {
     std::string shown;
   };
   const Case cases[] = {
-      {false, true, "\n\n\x1b[2J" + heading},
+      {false, true, "\n\n\x1b[H\x1b[2J" + heading},
       {true, true, "\n\n" + heading},
-      {true, false, "\n\n\x1b[2J" + heading},
+      {true, false, "\n\n\x1b[H\x1b[2J" + heading},
   };
   for (const Case& c : cases) {
     Console console(true);
@@ -145,16 +148,16 @@ TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
   for (bool quiet : {false, true}) {
     Console terminal(true);
     terminal.host.consoleMode.quiet = quiet;
-    reportError(terminal.host, "\n\x1b[0;1;5;31mFailed to open X file.\n", "/x: Gone\n",
+    reportError(terminal.host, "\n\x1b[0;1;31mFailed to open X file.\n", "/x: Gone\n",
                 "\x1b[0;32mExiting...Check it.\n");
     EXPECT_EQ(terminal.out.str(), "");
     EXPECT_EQ(terminal.errors.str(),
-              "\n\x1b[0;1;5;31mFailed to open X file.\n\x1b[0;36m/x: Gone\n"
+              "\n\x1b[0;1;31mFailed to open X file.\n\x1b[0;36m/x: Gone\n"
               "\x1b[0;32mExiting...Check it.\n\x1b[0m");
 
     Console plain(false);
     plain.host.consoleMode.quiet = quiet;
-    reportError(plain.host, "\n\x1b[0;1;5;31mFailed to open X file.\n", "/x: Gone\n",
+    reportError(plain.host, "\n\x1b[0;1;31mFailed to open X file.\n", "/x: Gone\n",
                 "\x1b[0;32mExiting...Check it.\n");
     complain(plain.host, "ZANTOR.CFG line 4: too long");
     warn(plain.host, "a warning");

@@ -377,6 +377,12 @@ class NativeDisk final : public Disk {
     std::string failure = replaceFile(from, to);
     return DiskError{failure};
   }
+  DiskError moveToNew(const fs::path& from, const fs::path& to, bool& taken) override {
+    return moveToNewName(from, to, taken);
+  }
+  DiskError copyTimes(const fs::path& from, const fs::path& to) override {
+    return copyFileTimes(from, to);
+  }
 
   std::optional<std::string> linkTarget(const fs::path& path) override {
     std::error_code failure;

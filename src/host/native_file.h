@@ -39,6 +39,11 @@ std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool c
 std::unique_ptr<DiskLock> openDirectoryLockOf(const std::filesystem::path& directory,
                                               std::string_view lockName, DiskError& error);
 
+/// See Disk::moveToNew and Disk::copyTimes (native_moves.cpp).
+DiskError moveToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        bool& taken);
+DiskError copyFileTimes(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);
 /// A name from a directory listing as bytes; empty when no name from the BBS world can be

@@ -266,6 +266,12 @@ std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
   return std::make_unique<MemoryFile>(*this, newFile(), false);
 }
 
+DiskError MemoryDisk::moveToNew(const fs::path& from, const fs::path& to, bool& taken) {
+  taken = entries_.count(keyOf(to)) > 0;
+  if (taken) return DiskError::fromErrno(EEXIST);
+  return replace(from, to);
+}
+
 DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
   std::string source = keyOf(from);
   std::string target = keyOf(to);

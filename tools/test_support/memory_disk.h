@@ -89,6 +89,12 @@ class MemoryDisk final : public Disk {
                                       bool& taken) override;
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
   DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  DiskError moveToNew(const std::filesystem::path& from, const std::filesystem::path& to,
+                      bool& taken) override;
+  /// The disk keeps no time stamps: nothing to copy.
+  DiskError copyTimes(const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
   void remove(const std::filesystem::path& path) override;
   DiskError createDirectory(const std::filesystem::path& path) override;
   std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) override;
