@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "bbsdata/synchronet_version.h"
+
 namespace zantor {
 
 namespace {
@@ -104,6 +106,19 @@ constexpr auto optionRows = std::to_array<OptionRow>({
      "                 write such lists once for every caller, with a warning",
      [](CommandLine& line, std::string_view) {
        line.options.perCaller = PerCallerMode::off;
+       return std::string();
+     }},
+    {"synchronet", 0, "VERSION",
+     "      --synchronet=VERSION\n"
+     "                 the Synchronet version the board runs (3.20, 3.21e, ...), for an\n"
+     "                 install whose exec/ holds no BBS module that tells it",
+     [](CommandLine& line, std::string_view value) {
+       std::optional<int> version = parseSynchronetVersion(value);
+       if (!version) {
+         return "invalid value '" + std::string(value) +
+                "' for --synchronet (a version such as 3.20 or 3.21e)";
+       }
+       line.options.synchronetVersion = version;
        return std::string();
      }},
 });

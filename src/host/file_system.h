@@ -307,6 +307,9 @@ class FileSystem {
   /// run to call when it stops writing for a while, so that what it does next can use them.
   void releaseSpareBuffers();
 
+  /// Whether names that differ only in case name different files (as on Linux).
+  bool namesHaveCase() const { return kind_ == HostKind::linuxLike; }
+
   /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
   void setCheckOnly(bool checkOnly) { checkOnly_ = checkOnly; }
   bool checkOnly() const { return checkOnly_; }
