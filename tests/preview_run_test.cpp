@@ -57,10 +57,12 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
-  EXPECT_NE(grps.find("viewBox=\"0 0 640 350\""), std::string::npos);
+  EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
+            std::string::npos);
+  EXPECT_NE(grps.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
   // Nothing from the network.
-  EXPECT_EQ(grps.find("http://w"), grps.find("http://www.w3.org/2000/svg"));
+  EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
 }
 

@@ -1,14 +1,22 @@
 #include "preview/preview_pages.h"
 
+#include <cstdio>
+
 #include "host/text.h"
 #include "preview/asc_screen.h"
 #include "preview/caller_views.h"
 #include "preview/html_text.h"
 #include "preview/rip_picture.h"
+#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
 namespace {
+
+// The text screen: 80 columns (a parameter of the drawing, for narrower terminals), and the
+// caller's screen of 24 rows that the BBS pauses.
+constexpr int ascColumns = 80;
+constexpr int callerRows = 24;
 
 std::string pageStart(std::string_view title, std::string_view bodyClass) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -42,25 +50,104 @@ std::string status(bool present, bool upToDate) {
                   : "<span class=\"changes\">would change</span>";
 }
 
+// Where an element lies over a frame, in the frame's pixels; the style sheet multiplies them
+// by the scale the screen is shown at.
+std::string box(int x, int y, int width, int height) {
+  return "--x:" + std::to_string(x) + ";--y:" + std::to_string(y) +
+         ";--w:" + std::to_string(width) + ";--h:" + std::to_string(height);
+}
+
+std::string colorText(std::uint32_t rgb) {
+  char out[8];
+  std::snprintf(out, sizeof out, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return out;
+}
+
+// The frame as the picture of a screen, `kind` "rip" or "asc", with `layer` over it.
+std::string screenElement(std::string_view kind, const ScreenFrame& frame,
+                          const FramePalette& palette, const std::string& layer) {
+  const std::string w = std::to_string(frame.width), h = std::to_string(frame.height);
+  return "<div class=\"screen\" data-screen=\"" + std::string(kind) + "\" data-width=\"" + w +
+         "\" data-height=\"" + h + "\" style=\"width:" + w + "px;aspect-ratio:" + w + "/" + h +
+         "\"><img class=\"frame\" alt=\"\" width=\"" + w + "\" height=\"" + h +
+         "\" src=\"data:image/png;base64," + base64(encodePng(frame, palette)) +
+         "\"><div class=\"layer\">" + layer + "</div></div>";
+}
+
 std::string ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes) {
   std::string html = "<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
-                     ".ASC, as a colour ANSI terminal shows it (80 columns)</figcaption>";
+                     ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's "
+                     "8 × 16 font)</figcaption>";
   if (!bytes) return html + "<p class=\"none\">No caller receives this view.</p></figure>";
-  AscScreen screen = drawAscScreen(*bytes);
-  return html + screen.html + notesList(screen.notes) + "</figure>";
+  const AscScreen screen = drawAscScreen(*bytes, ascColumns);
+  const ScreenFrame frame = ascFrame(screen, callerRows);
+  std::string layer = screen.html;
+  auto span = [&](const AscSpan& at) { return box(at.column * 8, at.row * 16, at.length * 8, 16); };
+  for (const AscSpan& code : screen.atCodes) {
+    layer +=
+        "<mark class=\"atcode\" title=\"replaced by the BBS when it shows the menu\" "
+        "style=\"" +
+        span(code) + "\"></mark>";
+  }
+  for (const AscSpan& run : screen.blinking) {
+    const AscCell& cell =
+        screen.cells[static_cast<std::size_t>(run.row * screen.columns + run.column)];
+    layer += "<span class=\"blink\" style=\"" + span(run) +
+             ";background:" + colorText(pcPalette()[cell.background]) + "\"></span>";
+  }
+  // The BBS stops a caller's screen of 24 rows when 23 lines have come since the last stop,
+  // and asks for a key on the 24th.
+  for (int row = callerRows - 1; row < screen.rows(); row += callerRows - 1) {
+    layer += "<div class=\"pause\" data-pause=\"" + std::to_string(row) +
+             "\" style=\"--y:" + std::to_string(row * 16) + "\"><span>a " +
+             std::to_string(callerRows) + "-row caller presses a key here</span></div>";
+  }
+  return html + screenElement("asc", frame, pcPalette(), layer) + notesList(screen.notes) +
+         "</figure>";
 }
 
 std::string ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes) {
   std::string html = "<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
                      ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>";
   if (!bytes) return html + "<p class=\"none\">No caller receives this view.</p></figure>";
-  RipPicture picture = drawRipPicture(*bytes);
-  return html + "<div class=\"screen\">" + picture.svg +
-         "</div><p class=\"sends\">Point at a button for its hotkey and host command; click it "
+  const RipPicture picture = drawRipPicture(*bytes);
+  std::string layer;
+  for (const RipText& text : picture.texts) {
+    layer += "<span class=\"text\" data-x=\"" + std::to_string(text.x) + "\" data-y=\"" +
+             std::to_string(text.y) + "\" data-end=\"" + std::to_string(text.end) +
+             "\" data-font=\"" + std::to_string(text.font) + "\" data-size=\"" +
+             std::to_string(text.size) + "\" data-color=\"" +
+             colorText(picture.palette[static_cast<std::size_t>(text.color)]) +
+             "\" style=\"--x:" + std::to_string(text.x) + ";--y:" + std::to_string(text.y) + "\">";
+    appendCp437(layer, text.text);
+    layer += "</span>";
+  }
+  for (const RipButton& button : picture.buttons) {
+    layer += "<a class=\"button\" data-x0=\"" + std::to_string(button.x0) + "\" data-y0=\"" +
+             std::to_string(button.y0) + "\" data-x1=\"" + std::to_string(button.x1) +
+             "\" data-y1=\"" + std::to_string(button.y1) + "\" data-face=\"" +
+             colorText(picture.palette[static_cast<std::size_t>(button.face)]) + "\"";
+    if (button.mouse) {
+      layer += " href=\"#\" data-hotkey=\"" + escaped(button.hotkey) + "\" data-command=\"";
+      appendCp437(layer, button.command);
+      layer += "\" data-sends=\"" + escaped(button.sends) + "\"";
+      if (!button.responds) layer += " data-responds=\"no\"";
+      layer += " title=\"" +
+               escaped((button.hotkey.empty() ? "no hotkey" : "hotkey " + button.hotkey) +
+                       (button.sends.empty() ? "" : ", sends " + button.sends)) +
+               "\"";
+    }
+    layer += " style=\"" +
+             box(button.x0, button.y0, button.x1 - button.x0 + 1, button.y1 - button.y0 + 1) +
+             "\"></a>";
+  }
+  return html + screenElement("rip", picture.frame, picture.palette, layer) +
+         "<p class=\"sends\">Point at a button for its hotkey and host command; click it "
          "to see what it sends.</p>" +
          notesList(picture.notes,
-                   "Letters: a common font stretched to the widths of the RIP fonts, so that each "
-                   "text ends where it ends on the terminal.") +
+                   "Letters: font 0 is the IBM PC's 8 × 8 font; fonts 1–10 are drawn with "
+                   "the Hershey designs nearest to the terminal's stroked fonts, at the "
+                   "terminal's widths.") +
          "</figure>";
 }
 
