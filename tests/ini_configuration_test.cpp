@@ -47,7 +47,8 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   output.console = console.str();
   output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
-    if (entry.path().filename() == host::lockFileName) continue;  // no menu
+    const std::string name = entry.path().filename().string();
+    if (name == host::lockFileName || name == host::writtenRecordName) continue;  // no menu
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
   return output;
@@ -133,11 +134,9 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
 // the conversion cuts longer ones; the stock set has none, and the test says so if that
 // changes, since such a name is rightly shown whole from the .ini and cut from the .cnf.
 TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
-  fs::path shared = testing::sharedDataDirectory();
-  fs::path stock = shared / "sbbs-stock" / "v3.22a-2026-ini" / "ctrl";
-  if (shared.empty() || !fs::is_directory(stock)) {
-    GTEST_SKIP() << "no stock .ini set under ../shared";
-  }
+  const fs::path set = testing::sharedData("sbbs-stock/v3.22a-2026-ini");
+  if (set.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock/v3.22a-2026-ini");
+  const fs::path stock = set / "ctrl";
   TempDir iniTree;
   fs::create_directories(iniTree / "sbbs" / "ctrl");
   fs::create_directories(iniTree / "sbbs" / "text" / "menu");
@@ -292,7 +291,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            ".zantor.lock\n" +
+            ".zantor-written\n.zantor.lock\n" +
                 testing::newMenuNames(
                     "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
                     "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"

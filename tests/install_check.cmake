@@ -24,6 +24,36 @@ foreach(expected bin/zantor share/doc/zantor/README.md share/doc/zantor/LICENSE
   endif()
 endforeach()
 
+# Every relative link of the installed README leads to an installed file, and so does every
+# relative link of each installed document it leads to.
+set(documents "${PREFIX}/share/doc/zantor/README.md")
+set(read)
+while(documents)
+  list(POP_FRONT documents document)
+  list(APPEND read "${document}")
+  get_filename_component(folder "${document}" DIRECTORY)
+  file(READ "${document}" text)
+  # Brackets and semicolons would split CMake's lists elsewhere: a link is "](target)".
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "<" text "${text}")
+  string(REPLACE "]" ">" text "${text}")
+  string(REGEX MATCHALL ">\\([^)]+\\)" links "${text}")
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^>\\(([^ #)]*).*$" "\\1" target "${link}")
+    if(target STREQUAL "" OR target MATCHES "^[a-z]+:")
+      continue()  # a place in the same page, or an address
+    endif()
+    get_filename_component(linked "${folder}/${target}" ABSOLUTE)
+    if(NOT EXISTS "${linked}")
+      file(RELATIVE_PATH shown "${PREFIX}" "${document}")
+      message(FATAL_ERROR "${shown} links ${target}, which was not installed")
+    endif()
+    if(linked MATCHES "\\.md$" AND NOT linked IN_LIST read AND NOT linked IN_LIST documents)
+      list(APPEND documents "${linked}")
+    endif()
+  endforeach()
+endwhile()
+
 execute_process(COMMAND "${PREFIX}/bin/zantor" --version OUTPUT_VARIABLE version
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT version STREQUAL "zantor ${VERSION}\n")

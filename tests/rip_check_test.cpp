@@ -201,10 +201,9 @@ TEST(RipCheck, TheSampleRunsMenusAreSound) {
 // count, the binary's own headings and defaults in force.
 std::string checkStockRun(const std::string& set, int minimumColumns,
                           std::string_view arguments = "") {
-  fs::path shared = sharedDataDirectory();
   TempDir work;
   fs::create_directories(work / "sbbs/text/menu");
-  fs::copy(shared / "sbbs-stock" / set / "ctrl", work / "sbbs/ctrl");
+  fs::copy(sharedData("sbbs-stock") / set / "ctrl", work / "sbbs/ctrl");
   std::string config = toDos(defaultConfigText());
   std::size_t columns = config.find("\r\n1\r\n");
   config.replace(0, columns + 5,
@@ -215,13 +214,8 @@ std::string checkStockRun(const std::string& set, int minimumColumns,
   return checkMenuDirectory(work / "sbbs/text/menu");
 }
 
-bool haveStockSets() {
-  fs::path shared = sharedDataDirectory();
-  return !shared.empty() && fs::is_directory(shared / "sbbs-stock");
-}
-
 TEST(RipCheck, StockMenusAreSound) {
-  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (sharedData("sbbs-stock").empty()) GTEST_SKIP() << withoutSharedData("sbbs-stock");
   for (const char* set : {"v2.30b-2000", "v3.19c-2022"}) {
     for (int minimumColumns : {1, 2, 3}) {
       EXPECT_EQ(checkStockRun(set, minimumColumns), "") << set << ", " << minimumColumns;
@@ -232,7 +226,7 @@ TEST(RipCheck, StockMenusAreSound) {
 
 // Menus in blocks per caller pattern, each block checked as the list its callers receive.
 TEST(RipCheck, StockMenusPerCallerAreSound) {
-  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (sharedData("sbbs-stock").empty()) GTEST_SKIP() << withoutSharedData("sbbs-stock");
   for (const char* set : {"v2.30b-2000", "v3.19c-2022"}) {
     for (int minimumColumns : {1, 2, 3, 4}) {
       EXPECT_EQ(checkStockRun(set, minimumColumns, "--per-caller"), "")
@@ -244,7 +238,7 @@ TEST(RipCheck, StockMenusPerCallerAreSound) {
 // Four columns cut the 3.19c set's sub-boards "Synchronet Programming (...)" and programs
 // "... Configuration (...)" to alike starts: their ends tell them apart.
 TEST(RipCheck, StockMenusInFourColumnsAreSound) {
-  if (!haveStockSets()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (sharedData("sbbs-stock").empty()) GTEST_SKIP() << withoutSharedData("sbbs-stock");
   EXPECT_EQ(checkStockRun("v3.19c-2022", 4), "");
 }
 

@@ -12,6 +12,7 @@
 #include "host/failures.h"
 #include "settings/config.h"
 #include "support/bbs_fixture.h"
+#include "support/case_name.h"
 
 namespace zantor {
 namespace {
@@ -84,12 +85,7 @@ const StockFile v319cFiles[] = {
      3, 11, 0},
 };
 
-fs::path stockDirectory() {
-  fs::path shared = testing::sharedDataDirectory();
-  if (shared.empty()) return {};
-  fs::path stock = shared / "sbbs-stock";
-  return fs::is_directory(stock) ? stock : fs::path();
-}
+fs::path stockDirectory() { return testing::sharedData("sbbs-stock"); }
 
 // Failure messages show a stock file by its path, not its address.
 void PrintTo(const StockFile* stock, std::ostream* out) { *out << stock->file; }
@@ -99,7 +95,7 @@ class StockConfiguration : public ::testing::TestWithParam<const StockFile*> {};
 TEST_P(StockConfiguration, ReadsTheAreasItHolds) {
   const StockFile& stock = *GetParam();
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   std::string bytes = testing::readFile(directory / stock.file);
   ASSERT_FALSE(bytes.empty());
   testing::Parsed parsed = testing::parseBytes(stock.parse, bytes);
@@ -113,17 +109,15 @@ TEST_P(StockConfiguration, ReadsTheAreasItHolds) {
 TEST_P(StockConfiguration, EveryTruncationStopsCleanly) {
   const StockFile& stock = *GetParam();
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   testing::expectEveryTruncationStops(stock.parse, testing::readFile(directory / stock.file),
                                       stock.readableLength);
 }
 
+// "v3.19c-2022/ctrl/msgs.cnf" as "MsgsCnf": the instantiation names the set.
 std::string stockName(const ::testing::TestParamInfo<const StockFile*>& info) {
-  std::string name;
-  for (const char* c = info.param->file; *c; ++c) {
-    if ((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9')) name += *c;
-  }
-  return name;
+  const std::string_view file = info.param->file;
+  return testing::caseName(file.substr(file.rfind('/') + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(V230b, StockConfiguration,
@@ -137,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(V319c, StockConfiguration,
 // its DOS name, the text sections of FILE.CNF carried to the text area.
 TEST(StockInstallation, ReadsAsARunWould) {
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   testing::TempDir work;
   // The stock set is named by its native path, drive letter and all on Windows.
   host::FileSystem files(testing::nativeDriveRoot(), work.path());
@@ -190,7 +184,7 @@ TEST(StockInstallation, ReadsAsARunWould) {
 
 TEST(StockInstallation, TheVersion2FileAreaProgressRow) {
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   testing::Parsed parsed = testing::parseBytes(
       parseFileAreas, testing::readFile(directory / "v2.30b-2000/ctrl/file.cnf"));
   // Tables of 2, 1, 9, 2, 0, 5 and 0 records; 1 library, so every directory after the first
@@ -267,7 +261,7 @@ int entryLines(const std::string& menu) {
 
 TEST(StockInstallation, AWholeRunWritesEveryMenu) {
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   for (const StockRun& stock : stockRuns) {
     SCOPED_TRACE(stock.set);
     testing::TempDir work;
@@ -315,7 +309,7 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     for (const std::string& name : names) expected += name + "\n";
     // And the run's lock file, empty.
     EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"),
-              ".zantor.lock\n" + testing::newMenuNames(expected));
+              ".zantor-written\n.zantor.lock\n" + testing::newMenuNames(expected));
   }
 }
 
@@ -323,7 +317,7 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
 // meeting LEVEL 90 OR REST Q and REST Q, each numbered 1, 2, 3 ...; no warning is left for it.
 TEST(StockInstallation, PerCallerBlocksForTheDoveNetSubBoards) {
   fs::path directory = stockDirectory();
-  if (directory.empty()) GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  if (directory.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
   testing::TempDir work;
   fs::create_directories(work / "sbbs/text/menu");
   fs::copy(directory / "v3.19c-2022/ctrl", work / "sbbs/ctrl");

@@ -42,11 +42,8 @@ std::string dump(const std::vector<ItemName>& names) {
 class StockIniTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::path shared = testing::sharedDataDirectory();
-    std::filesystem::path stock = shared / "sbbs-stock/v3.22a-2026-ini";
-    if (shared.empty() || !std::filesystem::is_directory(stock / "ctrl")) {
-      GTEST_SKIP() << "no stock .ini set under ../shared";
-    }
+    const std::filesystem::path stock = testing::sharedData("sbbs-stock/v3.22a-2026-ini");
+    if (stock.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock/v3.22a-2026-ini");
     files_.emplace(stock, stock);
   }
 

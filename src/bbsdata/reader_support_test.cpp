@@ -12,6 +12,7 @@
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
+#include "host/text.h"
 #include "support/bbs_fixture.h"
 
 namespace zantor {
@@ -207,7 +208,7 @@ std::string upperDos(std::string_view file) {
   std::string path(file);
   for (char& c : path) {
     if (c == '/') c = '\\';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = host::asciiUpper(c);
   }
   return path;
 }

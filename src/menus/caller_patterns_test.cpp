@@ -341,10 +341,9 @@ TEST(CallerPatterns, TextSectionsByTheirPositionInEachCallersList) {
 }
 
 TEST(CallerPatterns, StockMessageAreas) {
-  const std::filesystem::path shared = testing::sharedDataDirectory();
-  const std::filesystem::path msgs = shared / "sbbs-stock/v3.22a-2026-ini/ctrl/msgs.ini";
-  if (shared.empty() || !std::filesystem::exists(msgs))
-    GTEST_SKIP() << "no stock Synchronet configuration in ../shared";
+  const std::filesystem::path stock = testing::sharedData("sbbs-stock/v3.22a-2026-ini");
+  if (stock.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock/v3.22a-2026-ini");
+  const std::filesystem::path msgs = stock / "ctrl" / "msgs.ini";
   const testing::IniDocument ini = testing::parseIniDocument(testing::readFile(msgs));
   // Group short names in file order; the sub-boards' requirements by group.
   std::vector<std::string> groups;

@@ -35,11 +35,9 @@ std::vector<int> widthArray(const std::string& json, const std::string& key) {
 }
 
 TEST(RipFonts, TablesMatchTheMeasuredWidths) {
-  std::filesystem::path shared = testing::sharedDataDirectory();
-  if (shared.empty() || !std::filesystem::exists(shared / "rip-fonts.json")) {
-    GTEST_SKIP() << "no measured font widths in ../shared";
-  }
-  const std::string json = testing::readFile(shared / "rip-fonts.json");
+  const std::filesystem::path widths = testing::sharedData("rip-fonts.json");
+  if (widths.empty()) GTEST_SKIP() << testing::withoutSharedData("rip-fonts.json");
+  const std::string json = testing::readFile(widths);
   struct Table {
     const char* key;
     RipFontStyle style;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/text.h"
 #include "preview/html_text.h"
 #include "preview/terminal_fonts.h"
 
@@ -30,7 +31,7 @@ constexpr std::array<int, 8> backgroundOfDigit = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Applies Ctrl-A `code`; false when it is not one the screen draws.
 bool applyCode(char code, Attribute& attribute, bool& clear) {
-  const char lower = (code >= 'A' && code <= 'Z') ? static_cast<char>(code - 'A' + 'a') : code;
+  const char lower = host::asciiLower(code);
   if (std::size_t color = foregroundLetters.find(lower); color != std::string_view::npos) {
     attribute.foreground = static_cast<int>(color);
   } else if (lower >= '0' && lower <= '7') {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "preview/terminal_fonts.h"
+#include "support/case_name.h"
 
 namespace zantor::preview {
 namespace {
@@ -53,14 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"ANSI colours of a head, no clear", "\x1b[1;31mA\x1b[0;44mB\x1b[mC",
                    "<span class=\"f12 b0\">A</span><span class=\"f7 b1\">B</span>"
                    "<span class=\"f7 b0\">C</span>"},
-        ScreenCase{"an @-code is marked, a lone @ is text", "@USER@ at @ 5",
+        ScreenCase{"an at-code is marked, a lone at sign is text", "@USER@ at @ 5",
                    "<span class=\"f7 b0\"><mark class=\"atcode\" title=\"replaced by the BBS "
                    "when it shows the menu\">@USER@</mark> at @ 5</span>"}),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
-      return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.what); });
 
 TEST(AscScreen, WhatATerminalWouldShowOtherwiseIsNoted) {
   const AscScreen screen = drawAscScreen("a\1Zb\r\n\x1b[5;10Hc @CODE@");

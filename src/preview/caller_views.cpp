@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "host/text.h"
 #include "menus/requirement_eval.h"
 
 namespace zantor::preview {
@@ -14,14 +15,6 @@ constexpr std::string_view showOpen = "@SHOW:";
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The keywords whose argument follows them without a blank in a blank-free requirement.
 constexpr std::string_view argumentKeywords[] = {"LEVEL", "FLAG1", "FLAG2",  "FLAG3",  "FLAG4",
                                                  "FLAG",  "REST",  "AGE",    "EXEMPT", "SEX",
@@ -29,7 +22,7 @@ constexpr std::string_view argumentKeywords[] = {"LEVEL", "FLAG1", "FLAG2",  "FL
 
 // "LEVEL90" as "LEVEL 90".
 std::string wordInWords(std::string_view word) {
-  const std::string up = upper(word);
+  const std::string up = host::asciiUpperCase(word);
   for (std::string_view keyword : argumentKeywords) {
     if (up.size() > keyword.size() && up.starts_with(keyword)) {
       return std::string(keyword) + " " + up.substr(keyword.size());
@@ -86,7 +79,7 @@ std::vector<SampleCaller> candidateCallers(const std::vector<std::string>& condi
   // SYSOP is a level (90 and up): among the levels named, or one of the sample callers.
   bool ansi = false, rip = false, expert = false;
   for (const std::string& condition : conditions) {
-    const std::string up = upper(condition);
+    const std::string up = host::asciiUpperCase(condition);
     for (std::size_t i = 0; i < up.size(); ++i) {
       std::string_view rest = std::string_view(up).substr(i);
       if (i > 0 && isLetter(up[i - 1])) continue;

@@ -9,6 +9,7 @@
 #include "preview/rip_lettering.h"
 #include "preview/rip_script.h"
 #include "preview/terminal_fonts.h"
+#include "support/case_name.h"
 
 namespace zantor::preview {
 namespace {
@@ -117,11 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                   10,
                   {"111111", "111111", "111111", "F111F1", "F111F1", "F111F1", "FFFFF1", "F111F1",
                    "F111F1", "F111F1", "111111"}}),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
-      return name;
-    });
+    [](const auto& info) { return testing::caseName(info.param.what); });
 
 TEST(RipPicture, PaletteFillsAndResetsActOnThePixels) {
   // A palette change recolours what is on the screen already.

@@ -111,10 +111,22 @@ const fs::path sourceDirectoryPath = fs::absolute(ZANTOR_SOURCE_DIR).make_prefer
 
 fs::path sourceDirectory() { return sourceDirectoryPath; }
 
-fs::path sharedDataDirectory() {
-  fs::path shared = sourceDirectoryPath.parent_path() / "shared";
+namespace {
+
+fs::path sharedPath(std::string_view name) {
+  return (sourceDirectoryPath.parent_path() / "shared" / name).make_preferred();
+}
+
+}  // namespace
+
+fs::path sharedData(std::string_view name) {
   std::error_code ignored;
-  return fs::is_directory(shared, ignored) ? shared : fs::path();
+  return fs::exists(sharedPath(name), ignored) ? sharedPath(name) : fs::path();
+}
+
+std::string withoutSharedData(std::string_view name) {
+  return "needs ../shared/" + std::string(name) + " beside the checkout (not found at " +
+         sharedPath(name).string() + ")";
 }
 
 namespace {

@@ -40,8 +40,12 @@ std::string nameBytes(const std::filesystem::path& name);
 /// The project's source directory.
 std::filesystem::path sourceDirectory();
 
-/// Where the shared test data lies (the stock Synchronet configurations), or empty.
-std::filesystem::path sharedDataDirectory();
+/// `name` in the shared test data, ../shared beside the checkout (the stock Synchronet
+/// configurations in "sbbs-stock", the measured RIP font widths), or empty when it is not there.
+std::filesystem::path sharedData(std::string_view name);
+/// Why a test that needs sharedData(name) is skipped: the folder or file, and where it was looked
+/// for.
+std::string withoutSharedData(std::string_view name);
 
 struct ProgramResult {
   int exitStatus = -1;

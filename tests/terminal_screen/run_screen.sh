@@ -62,7 +62,7 @@ make_board() {
 }
 
 if [ "$board" = stock-3.19c ] && [ ! -d "$shared_dir/sbbs-stock/v3.19c-2022" ]; then
-  echo "SKIP: no stock set at $shared_dir/sbbs-stock/v3.19c-2022"
+  echo "SKIP: needs ../shared/sbbs-stock/v3.19c-2022 beside the checkout (not found at $shared_dir/sbbs-stock/v3.19c-2022)"
   exit 77
 fi
 
