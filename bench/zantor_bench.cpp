@@ -215,7 +215,11 @@ TreeCount countTree(const fs::path& directory) {
   TreeCount count;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
     // The lock file that a run keeps in its menu directory is no menu.
-    if (!entry.is_regular_file() || entry.path().filename() == ".zantor.lock") continue;
+    // The lock and the record of the files zantor wrote are its own, not temporary files.
+    if (!entry.is_regular_file() || entry.path().filename() == ".zantor.lock" ||
+        entry.path().filename() == ".zantor-written") {
+      continue;
+    }
     ++count.files;
     count.bytes += static_cast<long long>(entry.file_size());
     if (entry.path().filename().string().front() == '.') ++count.strays;
@@ -236,6 +240,7 @@ struct SizeResult {
       renamedRatio, syncedFloor, syncedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
   std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
+  std::vector<double> previewRssMiB;
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
 };
 
@@ -367,6 +372,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.renamedRatio.push_back(renamed.seconds / over.seconds);
     result.preview.push_back(preview.seconds);
     result.previewRatio.push_back(preview.seconds / fresh.seconds);
+    result.previewRssMiB.push_back(static_cast<double>(preview.maxRssKiB) / 1024.0);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
     result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
@@ -452,9 +458,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "fresh s | cp -r s | ratio | cp -r + sync s | ratio | unchanged re-run s | ratio | "
          "cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
-         "lists + 8 MiB | preview s | × fresh |\n"
+         "lists + 8 MiB | preview s | × fresh | preview peak RSS MiB |\n"
          "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-         "---:|---:|---:|\n";
+         "---:|---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -468,7 +474,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
               << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
               << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
-              << fixed(median(r.previewRatio), 2) << " |\n";
+              << fixed(median(r.previewRatio), 2) << " | " << fixed(median(r.previewRssMiB), 1)
+              << " |\n";
   }
   std::cout
       << "\nMedians of " << runs
@@ -479,7 +486,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "the tree over the copy; zantor over the copy after one message group was renamed (its "
          "ratio: "
          "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
-         "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
+         "--preview of the same tree beside an empty menu directory, against the fresh run, and "
+         "its peak RSS.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {

@@ -1,5 +1,6 @@
 #include "driver/preview_run.h"
 
+#include <memory>
 #include <utility>
 
 #include "host/messages.h"
@@ -16,7 +17,9 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   // nothing, and hands each menu it would write to the preview.
   host::FileSystem previewFiles = host.files.alongside();
   host.files.setCheckOnly(true);
-  preview::PreviewBook book;
+  std::unique_ptr<preview::PreviewWriter> writer;
+  preview::PreviewBook book([&](const preview::PreviewMenu& menu,
+                                const preview::PreviewArea& area) { writer->addMenu(menu, area); });
   host.files.setFinishedFileSink([&](host::FinishedFile& file) { book.addFile(file); });
   auto warningSeen =
       std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); });
@@ -42,9 +45,11 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
       throw RunStop{1};
     }
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, true);
+    // The pages are written as the run goes: a menu's page soon after its files.
+    writer = std::make_unique<preview::PreviewWriter>(
+        options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
     runAreas(run, host);
-    const std::string index = preview::writePreview(
-        book, options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
+    const std::string index = writer->finish(book);
     showPreviewWritten(host, book.fileCount(), index);
   } catch (const RunStop& stop) {
     status = stop.exitStatus;

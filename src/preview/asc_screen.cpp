@@ -283,16 +283,16 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
   return screen;
 }
 
-ScreenFrame ascFrame(const AscScreen& screen, int minimumRows) {
-  const int rows = std::max(screen.rows(), minimumRows);
-  ScreenFrame frame(screen.columns * 8, rows * 16);
+ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
+  ScreenFrame frame(screen.columns * 8, std::max(rowCount, 0) * 16);
   const BitmapFont& font = ibmFont(16);
-  for (int row = 0; row < screen.rows(); ++row) {
+  for (int row = std::max(firstRow, 0); row < std::min(firstRow + rowCount, screen.rows()); ++row) {
     for (int column = 0; column < screen.columns; ++column) {
       const AscCell& cell = screen.cells[static_cast<std::size_t>(row * screen.columns + column)];
       const auto& glyph = font.rows[cell.character];
       for (int y = 0; y < 16; ++y) {
-        std::uint8_t* pixel = frame.pixels.data() + frame.index(column * 8, row * 16 + y);
+        std::uint8_t* pixel =
+            frame.pixels.data() + frame.index(column * 8, (row - firstRow) * 16 + y);
         for (int x = 0; x < 8; ++x) {
           pixel[x] = (glyph[static_cast<std::size_t>(y)] >> (7 - x) & 1) ? cell.foreground
                                                                          : cell.background;

@@ -53,8 +53,8 @@ struct AscScreen {
 /// The screen for the bytes of an ASC menu (CR LF line ends) on a terminal of `columns`.
 AscScreen drawAscScreen(std::string_view bytes, int columns = 80);
 
-/// The screen's cells in the IBM PC's 8 x 16 font, at least `minimumRows` rows tall, in the
-/// entries of pcPalette().
-ScreenFrame ascFrame(const AscScreen& screen, int minimumRows);
+/// `rowCount` rows of the screen's cells from `firstRow` (blank past its last) in the IBM PC's
+/// 8 x 16 font, in the entries of pcPalette().
+ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount);
 
 }  // namespace zantor::preview

@@ -88,11 +88,14 @@ TEST(AscScreen, CellsFillRowsAsTheTerminalDoes) {
   EXPECT_EQ(screen.atCodes[0].length, 3);
   ASSERT_EQ(screen.blinking.size(), 1U);
   EXPECT_EQ(screen.blinking[0].length, 3);
-  // Each cell 8 x 16 pixels of the IBM PC's font, in the cell's two colours; at least the rows
-  // asked for.
-  const ScreenFrame frame = ascFrame(screen, 24);
+  // Each cell 8 x 16 pixels of the IBM PC's font, in the cell's two colours; the rows asked
+  // for, blank past the last.
+  const ScreenFrame frame = ascFrame(screen, 0, 24);
   EXPECT_EQ(frame.width, 32);
   EXPECT_EQ(frame.height, 24 * 16);
+  const ScreenFrame rest = ascFrame(screen, 4, 2);  // the row of the @-code, then a blank one
+  EXPECT_EQ(rest.height, 32);
+  EXPECT_EQ(rest.at(0, 16), 0);
   const BitmapFont& font = ibmFont(16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {

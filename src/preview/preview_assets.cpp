@@ -26,7 +26,7 @@ figcaption { font-size: 0.9em; color: #444; margin-bottom: 0.3em; }
 .notes { font-size: 0.85em; color: #555; max-width: 640px; }
 .view { border-top: 2px solid #bbb; margin-top: 1em; }
 .screen { position: relative; max-width: 100%; height: auto; background: #000; line-height: 0; }
-.screen img.frame { display: block; width: 100%; height: 100%; image-rendering: pixelated;
+.screen img.frame { display: block; width: 100%; height: auto; image-rendering: pixelated;
   image-rendering: crisp-edges; }
 .screen .layer { position: absolute; inset: 0; overflow: hidden; line-height: normal; }
 .layer > * { --s: var(--scale, 1); }
@@ -117,7 +117,8 @@ std::string_view pageScript() {
     return Array.from(root.querySelectorAll('[data-screen]')).map((s) => {
       const box = s.getBoundingClientRect();
       return { kind: s.dataset.screen, width: +s.dataset.width, height: +s.dataset.height,
-        box: [box.width, box.height], png: s.querySelector('img.frame').getAttribute('src'),
+        box: [box.width, box.height],
+        pngs: Array.from(s.querySelectorAll('img.frame')).map((i) => i.getAttribute('src')),
         pauses: Array.from(s.querySelectorAll('[data-pause]')).map((p) => +p.dataset.pause) };
     });
   }

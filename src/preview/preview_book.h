@@ -2,6 +2,8 @@
 
 // What a preview shows: each menu a run would write, by area, with the run's warnings.
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,25 +32,36 @@ struct PreviewArea {
 
 class PreviewBook {
  public:
+  /// Called with each menu once its files are all in (when the next menu's first file comes,
+  /// an area starts or the book is finished), with the warnings named so far beside it; its
+  /// bytes are dropped from the book after it.
+  using MenuDone = std::function<void(const PreviewMenu& menu, const PreviewArea& area)>;
+
+  explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
   /// The area the files and warnings that follow belong to.
   void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
   /// A menu file (.ASC or .RIP), as the file system hands it over once committed; any other
   /// file is left out.
   void addFile(host::FinishedFile& file);
   void addWarning(std::string_view text);
-  /// Puts each warning beside the menu it names (found when all menus are in).
+  /// Hands over the menus not handed yet and puts each warning left beside the menu it names.
   void finish();
 
-  const std::vector<PreviewArea>& areas() const { return areas_; }
+  /// The areas in order; an area stays where it is while others are added.
+  const std::deque<PreviewArea>& areas() const { return areas_; }
   /// The warnings before the first area (the settings').
   const std::vector<std::string>& generalWarnings() const { return general_; }
   /// Menu files in all: each .ASC and each .RIP counts.
   std::size_t fileCount() const { return files_; }
 
  private:
-  std::vector<PreviewArea> areas_;
+  void handOver(std::size_t first);  // the current area's menus from `first` on, not yet handed
+
+  MenuDone done_;
+  std::deque<PreviewArea> areas_;
   std::vector<std::string> general_;
-  std::vector<std::vector<std::string>> pending_;  // per area, until finish()
+  std::vector<std::vector<std::string>> pending_;  // per area: warnings not placed yet
+  std::size_t handed_ = 0;                         // of the current area's menus
   std::size_t files_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "preview/preview_pages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "host/text.h"
 #include "preview/asc_screen.h"
@@ -63,25 +65,45 @@ std::string colorText(std::uint32_t rgb) {
   return out;
 }
 
-// The frame as the picture of a screen, `kind` "rip" or "asc", with `layer` over it.
-std::string screenElement(std::string_view kind, const ScreenFrame& frame,
-                          const FramePalette& palette, const std::string& layer) {
-  const std::string w = std::to_string(frame.width), h = std::to_string(frame.height);
+// A piece of a page that grows large (a top menu of thousands of entries) goes out whenever
+// it passes this.
+constexpr std::size_t pieceSize = 64 * 1024;
+
+// The opening of a screen's element: its frame's size, shown at 1 x until the script fits it.
+std::string screenStart(std::string_view kind, int width, int height) {
+  const std::string w = std::to_string(width), h = std::to_string(height);
   return "<div class=\"screen\" data-screen=\"" + std::string(kind) + "\" data-width=\"" + w +
          "\" data-height=\"" + h + "\" style=\"width:" + w + "px;aspect-ratio:" + w + "/" + h +
-         "\"><img class=\"frame\" alt=\"\" width=\"" + w + "\" height=\"" + h +
-         "\" src=\"data:image/png;base64," + base64(encodePng(frame, palette)) +
-         "\"><div class=\"layer\">" + layer + "</div></div>";
+         "\">";
 }
 
-std::string ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes) {
-  std::string html = "<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
-                     ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's "
-                     "8 × 16 font)</figcaption>";
-  if (!bytes) return html + "<p class=\"none\">No caller receives this view.</p></figure>";
+std::string frameImage(const ScreenFrame& frame, const FramePalette& palette) {
+  return "<img class=\"frame\" alt=\"\" width=\"" + std::to_string(frame.width) + "\" height=\"" +
+         std::to_string(frame.height) + "\" src=\"data:image/png;base64," +
+         base64(encodePng(frame, palette)) + "\">";
+}
+
+// Rows of a text screen in one picture: a long list is drawn in several, one under the other.
+constexpr int rowsPerPicture = 256;
+
+void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
+               const PageOut& out) {
+  out("<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
+      ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's 8 × 16 "
+      "font)</figcaption>");
+  if (!bytes) {
+    out("<p class=\"none\">No caller receives this view.</p></figure>");
+    return;
+  }
   const AscScreen screen = drawAscScreen(*bytes, ascColumns);
-  const ScreenFrame frame = ascFrame(screen, callerRows);
-  std::string layer = screen.html;
+  const int rows = std::max(screen.rows(), callerRows);
+  out(screenStart("asc", screen.columns * 8, rows * 16));
+  for (int first = 0; first < rows; first += rowsPerPicture) {
+    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette()));
+  }
+  out("<div class=\"layer\">");
+  out(screen.html);
+  std::string layer;
   auto span = [&](const AscSpan& at) { return box(at.column * 8, at.row * 16, at.length * 8, 16); };
   for (const AscSpan& code : screen.atCodes) {
     layer +=
@@ -94,6 +116,7 @@ std::string ascFigure(const PreviewMenu& menu, const std::optional<std::string>&
         screen.cells[static_cast<std::size_t>(run.row * screen.columns + run.column)];
     layer += "<span class=\"blink\" style=\"" + span(run) +
              ";background:" + colorText(pcPalette()[cell.background]) + "\"></span>";
+    if (layer.size() > pieceSize) out(std::exchange(layer, {}));
   }
   // The BBS stops a caller's screen of 24 rows when 23 lines have come since the last stop,
   // and asks for a key on the 24th.
@@ -101,16 +124,22 @@ std::string ascFigure(const PreviewMenu& menu, const std::optional<std::string>&
     layer += "<div class=\"pause\" data-pause=\"" + std::to_string(row) +
              "\" style=\"--y:" + std::to_string(row * 16) + "\"><span>a " +
              std::to_string(callerRows) + "-row caller presses a key here</span></div>";
+    if (layer.size() > pieceSize) out(std::exchange(layer, {}));
   }
-  return html + screenElement("asc", frame, pcPalette(), layer) + notesList(screen.notes) +
-         "</figure>";
+  out(layer + "</div></div>" + notesList(screen.notes) + "</figure>");
 }
 
-std::string ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes) {
-  std::string html = "<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
-                     ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>";
-  if (!bytes) return html + "<p class=\"none\">No caller receives this view.</p></figure>";
+void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
+               const PageOut& out) {
+  out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
+      ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>");
+  if (!bytes) {
+    out("<p class=\"none\">No caller receives this view.</p></figure>");
+    return;
+  }
   const RipPicture picture = drawRipPicture(*bytes);
+  out(screenStart("rip", picture.frame.width, picture.frame.height) +
+      frameImage(picture.frame, picture.palette) + "<div class=\"layer\">");
   std::string layer;
   for (const RipText& text : picture.texts) {
     layer += "<span class=\"text\" data-x=\"" + std::to_string(text.x) + "\" data-y=\"" +
@@ -121,6 +150,7 @@ std::string ripFigure(const PreviewMenu& menu, const std::optional<std::string>&
              "\" style=\"--x:" + std::to_string(text.x) + ";--y:" + std::to_string(text.y) + "\">";
     appendCp437(layer, text.text);
     layer += "</span>";
+    if (layer.size() > pieceSize) out(std::exchange(layer, {}));
   }
   for (const RipButton& button : picture.buttons) {
     layer += "<a class=\"button\" data-x0=\"" + std::to_string(button.x0) + "\" data-y0=\"" +
@@ -140,15 +170,16 @@ std::string ripFigure(const PreviewMenu& menu, const std::optional<std::string>&
     layer += " style=\"" +
              box(button.x0, button.y0, button.x1 - button.x0 + 1, button.y1 - button.y0 + 1) +
              "\"></a>";
+    if (layer.size() > pieceSize) out(std::exchange(layer, {}));
   }
-  return html + screenElement("rip", picture.frame, picture.palette, layer) +
-         "<p class=\"sends\">Point at a button for its hotkey and host command; click it "
-         "to see what it sends.</p>" +
-         notesList(picture.notes,
-                   "Letters: font 0 is the IBM PC's 8 × 8 font; fonts 1–10 are drawn with "
-                   "the Hershey designs nearest to the terminal's stroked fonts, at the "
-                   "terminal's widths.") +
-         "</figure>";
+  out(layer + "</div></div>" +
+      "<p class=\"sends\">Point at a button for its hotkey and host command; click it "
+      "to see what it sends.</p>" +
+      notesList(picture.notes,
+                "Letters: font 0 is the IBM PC's 8 × 8 font; fonts 1–10 are drawn with "
+                "the Hershey designs nearest to the terminal's stroked fonts, at the "
+                "terminal's widths.") +
+      "</figure>");
 }
 
 }  // namespace
@@ -163,27 +194,31 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area) {
   return role;
 }
 
-std::string menuPage(const PreviewMenu& menu, const PreviewArea& area) {
-  std::string html = pageStart(menu.stem + " · menu preview", "menu-page");
-  html += "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) +
-          " <small>" + escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
-          "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
-          status(!menu.ascName.empty(), menu.ascUpToDate) + " · " + escaped(menu.ripName) + ": " +
-          status(!menu.ripName.empty(), menu.ripUpToDate) + "</p>\n" + warningsList(menu.warnings);
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out) {
+  out(pageStart(menu.stem + " · menu preview", "menu-page") +
+      "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
+      escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
+      "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
+      status(!menu.ascName.empty(), menu.ascUpToDate) + " · " + escaped(menu.ripName) + ": " +
+      status(!menu.ripName.empty(), menu.ripUpToDate) + "</p>\n" + warningsList(menu.warnings));
   std::vector<CallerView> views = callerViews(menu.asc, menu.rip);
   if (views.empty()) {
-    html += "<section class=\"view\"><h2>every caller</h2><div class=\"screens\">" +
-            ascFigure(menu, menu.asc) + ripFigure(menu, menu.rip) + "</div></section>\n";
+    out("<section class=\"view\"><h2>every caller</h2><div class=\"screens\">");
+    ascFigure(menu, menu.asc, out);
+    ripFigure(menu, menu.rip, out);
+    out("</div></section>\n");
   } else {
-    html += "<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
-            " kinds of caller; each view is what the BBS sends that caller.</p>\n";
+    out("<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
+        " kinds of caller; each view is what the BBS sends that caller.</p>\n");
     for (const CallerView& view : views) {
-      html += "<section class=\"view\" data-condition=\"" + escaped(view.condition) + "\"><h2>" +
-              escaped(view.title) + "</h2><div class=\"screens\">" + ascFigure(menu, view.asc) +
-              ripFigure(menu, view.rip) + "</div></section>\n";
+      out("<section class=\"view\" data-condition=\"" + escaped(view.condition) + "\"><h2>" +
+          escaped(view.title) + "</h2><div class=\"screens\">");
+      ascFigure(menu, view.asc, out);
+      ripFigure(menu, view.rip, out);
+      out("</div></section>\n");
     }
   }
-  return html + "</body></html>\n";
+  out("</body></html>\n");
 }
 
 std::string indexPage(const PreviewBook& book, const std::string& menuDirectory) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -15,15 +14,12 @@ namespace zantor::preview {
 
 namespace {
 
+// Menus drawn together, one batch at a time: what a preview holds at once does not grow with
+// the board.
+constexpr std::size_t batchSize = 32;
+
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
   if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
-}
-
-void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes,
-               Host& host) {
-  host::ReplacementFile file = files.createReplacing(path);
-  file.write(bytes);
-  commitFile(file, path, host);
 }
 
 // A page drawn and written aside by a worker, for the run's own thread to commit.
@@ -58,50 +54,68 @@ std::vector<std::string> earlierNames(host::FileSystem& files, const std::string
 
 }  // namespace
 
-std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
-                         const std::string& menuDirectory, host::FileSystem& files, Host& host) {
-  book.finish();
+PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDirectory,
+                             host::FileSystem& files, Host& host)
+    : files_(files), host_(host), menuDirectory_(std::move(menuDirectory)) {
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
     stopOnWriteFailure(host, dosDirectory, failure.reason);
   }
-  const std::string prefix = files.directoryPrefix(dosDirectory);
-  const std::vector<std::string> earlier = earlierNames(files, prefix + std::string(manifestName));
-  std::set<std::string> written;
-  auto write = [&](const std::string& name, std::string_view bytes) {
-    writeFile(files, prefix + name, bytes, host);
-    written.insert(name);
-  };
-  write("preview.css", styleSheet());
-  write("preview.js", pageScript());
-  std::vector<std::pair<const PreviewMenu*, const PreviewArea*>> menus;
-  for (const PreviewArea& area : book.areas()) {
-    for (const PreviewMenu& menu : area.menus) menus.emplace_back(&menu, &area);
-  }
+  prefix_ = files.directoryPrefix(dosDirectory);
+  earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
+  writeFile("preview.css", styleSheet());
+  writeFile("preview.js", pageScript());
+}
+
+void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
+  const std::string path = prefix_ + name;
+  host::ReplacementFile file = files_.createReplacing(path);
+  file.write(bytes);
+  commitFile(file, path, host_);
+  written_.insert(name);
+}
+
+void PreviewWriter::addMenu(const PreviewMenu& menu, const PreviewArea& area) {
+  waiting_.push_back(Waiting{menu, &area});
+  if (waiting_.size() >= batchSize) writePages();
+}
+
+void PreviewWriter::writePages() {
   // The pages are drawn and written on up to eight threads where the file system allows it,
   // and committed here in order, so that a failure stops at the first page that failed.
-  const unsigned threads =
-      files.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
-  host::OrderedJobs<PageFile> pages(menus.size(), threads, 2 * std::max(threads, 1u),
-                                    [&](std::size_t m, PageFile& page) {
-                                      const auto [menu, area] = menus[m];
-                                      page.path = prefix + pageName(*menu);
-                                      page.file = files.createReplacing(page.path);
-                                      page.file.write(menuPage(*menu, *area));
-                                      page.file.finishWriting();
-                                    });
-  for (std::size_t m = 0; m < menus.size(); ++m) {
-    PageFile page = pages.take(m);
-    commitFile(page.file, page.path, host);
-    written.insert(pageName(*menus[m].first));
+  const unsigned threads = files_.sharesAcrossThreads()
+                               ? std::min<unsigned>({8u, std::thread::hardware_concurrency(),
+                                                     static_cast<unsigned>(waiting_.size())})
+                               : 0;
+  {
+    host::OrderedJobs<PageFile> pages(
+        waiting_.size(), threads, std::max(threads, 1u), [&](std::size_t m, PageFile& page) {
+          const Waiting& waiting = waiting_[m];
+          page.path = prefix_ + pageName(waiting.menu);
+          page.file = files_.createReplacing(page.path);
+          writeMenuPage(waiting.menu, *waiting.area,
+                        [&](std::string_view piece) { page.file.write(piece); });
+          page.file.finishWriting();
+        });
+    for (std::size_t m = 0; m < waiting_.size(); ++m) {
+      PageFile page = pages.take(m);
+      commitFile(page.file, page.path, host_);
+      written_.insert(pageName(waiting_[m].menu));
+    }
   }
-  write("index.html", indexPage(book, menuDirectory));
+  waiting_.clear();
+}
+
+std::string PreviewWriter::finish(PreviewBook& book) {
+  book.finish();
+  writePages();
+  writeFile("index.html", indexPage(book, menuDirectory_));
   std::string manifest;
-  for (const std::string& name : written) manifest += name + "\n";
-  writeFile(files, prefix + std::string(manifestName), manifest, host);
-  for (const std::string& name : earlier) {
-    if (!written.count(name) && name != manifestName) files.removeFile(prefix + name);
+  for (const std::string& name : written_) manifest += name + "\n";
+  writeFile(std::string(manifestName), manifest);
+  for (const std::string& name : earlier_) {
+    if (!written_.count(name) && name != manifestName) files_.removeFile(prefix_ + name);
   }
-  return files.shownPath(prefix + "index.html");
+  return files_.shownPath(prefix_ + "index.html");
 }
 
 }  // namespace zantor::preview

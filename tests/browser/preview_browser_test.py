@@ -290,8 +290,12 @@ def numbered_entries(text):
 
 # --- One board -----------------------------------------------------------------------------
 
-def data_png(src):
-    return decode_png(base64.b64decode(src.split(",", 1)[1]))
+def data_png(sources):
+    """The rows of a screen's pictures, one under the other."""
+    rows = []
+    for src in sources:
+        rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
+    return rows
 
 
 def check_board(name, chromium, zantor, work, options, shots, fonts, expected_views):
@@ -367,7 +371,7 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
         per_caller = any(v["condition"] is not None for v in report["views"])
         for k, view in enumerate(report["views"]):
             vhere = "%s view %d (%s)" % (here, k, view["title"])
-            frames = [(frame, data_png(frame["png"])) for frame in view["frames"]]
+            frames = [(frame, data_png(frame["pngs"])) for frame in view["frames"]]
             for f, (frame, pixels) in enumerate(frames):
                 check_frame(vhere, frame, pixels, shots_done.get((page, k, f)))
             asc_frames = [pixels for frame, pixels in frames if frame["kind"] == "asc"]
