@@ -197,7 +197,8 @@ std::string expectedEnding(const MenuName& menu, const Config& config) {
 bool mentionsAFatalError(std::string_view console) {
   for (std::string_view message :
        {"Failed to open ", "Failed to read ", "Failed to write ",
-        " ends before the records that its counts announce.", "Insufficient memory available",
+        " ends before the records that its counts announce.",
+        " is not a Synchronet configuration file (", "Insufficient memory available",
         "Please look in the ZANTOR.CFG file", "FAILED TO CREATE FILE!!!"}) {
     if (console.find(message) != std::string_view::npos) return true;
   }

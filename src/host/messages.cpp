@@ -317,6 +317,16 @@ void warnEmptyColorFile(Host& host, std::string_view path) {
                  " is empty: it sets no colour (delete it to have it made anew with the defaults)");
 }
 
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason) {
+  const std::string shown = host.files.shownPath(path);
+  reportError(host,
+              "\n\x1b[0;1;5;31m" + shown + " is not a Synchronet configuration file (" +
+                  std::string(reason) + ").\n",
+              {},
+              "\x1b[0;32mExiting...Check the Synchronet directory on line 1 of ZANTOR.CFG, or "
+              "save the file again with Synchronet's SCFG.\n");
+}
+
 void reportShortFile(Host& host, std::string_view path) {
   reportError(host,
               "\n\x1b[0;1;5;31m" + std::string(path) +

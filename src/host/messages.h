@@ -158,6 +158,9 @@ void warnLinkReplaced(Host& host, std::string_view path, std::string_view target
 void warnEmptyColorFile(Host& host, std::string_view path);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
+/// A binary configuration file whose counts no Synchronet file holds (`reason`): "<path> is
+/// not a Synchronet configuration file (<reason>)".
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
 /// form, also missing, which is then named too.
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,

@@ -95,6 +95,7 @@ void PreviewWriter::writePages() {
           writeMenuPage(waiting.menu, *waiting.area,
                         [&](std::string_view piece) { page.file.write(piece); });
           page.file.finishWriting();
+          page.file.syncAhead();
         });
     for (std::size_t m = 0; m < waiting_.size(); ++m) {
       PageFile page = pages.take(m);
