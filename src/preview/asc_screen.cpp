@@ -293,10 +293,9 @@ ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
       for (int y = 0; y < 16; ++y) {
         std::uint8_t* pixel =
             frame.pixels.data() + frame.index(column * 8, (row - firstRow) * 16 + y);
-        for (int x = 0; x < 8; ++x) {
-          pixel[x] = (glyph[static_cast<std::size_t>(y)] >> (7 - x) & 1) ? cell.foreground
-                                                                         : cell.background;
-        }
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+        for (int x = 0; x < 8; ++x)
+          pixel[x] = (bits >> (7 - x) & 1) ? cell.foreground : cell.background;
       }
     }
   }

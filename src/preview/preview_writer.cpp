@@ -14,8 +14,8 @@ namespace zantor::preview {
 
 namespace {
 
-// Menus drawn together, one batch at a time: what a preview holds at once does not grow with
-// the board.
+// Menus drawn together, a batch at a time while the run writes the next: what a preview holds
+// at once does not grow with the board.
 constexpr std::size_t batchSize = 32;
 
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
@@ -74,41 +74,58 @@ void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
   written_.insert(name);
 }
 
+// Pages drawn and written aside by workers while the run goes on, committed in order by the
+// run's own thread when the next batch is ready, so that a failure stops at the first page
+// that failed.
+struct PreviewWriter::Batch {
+  std::vector<Waiting> menus;
+  std::unique_ptr<host::OrderedJobs<PageFile>> pages;
+};
+
+PreviewWriter::~PreviewWriter() = default;
+
 void PreviewWriter::addMenu(const PreviewMenu& menu, const PreviewArea& area) {
   waiting_.push_back(Waiting{menu, &area});
-  if (waiting_.size() >= batchSize) writePages();
+  if (waiting_.size() >= batchSize) {
+    commitBatch();
+    startBatch();
+  }
 }
 
-void PreviewWriter::writePages() {
-  // The pages are drawn and written on up to eight threads where the file system allows it,
-  // and committed here in order, so that a failure stops at the first page that failed.
-  const unsigned threads = files_.sharesAcrossThreads()
-                               ? std::min<unsigned>({8u, std::thread::hardware_concurrency(),
-                                                     static_cast<unsigned>(waiting_.size())})
-                               : 0;
-  {
-    host::OrderedJobs<PageFile> pages(
-        waiting_.size(), threads, std::max(threads, 1u), [&](std::size_t m, PageFile& page) {
-          const Waiting& waiting = waiting_[m];
-          page.path = prefix_ + pageName(waiting.menu);
-          page.file = files_.createReplacing(page.path);
-          writeMenuPage(waiting.menu, *waiting.area,
-                        [&](std::string_view piece) { page.file.write(piece); });
-          page.file.finishWriting();
-          page.file.syncAhead();
-        });
-    for (std::size_t m = 0; m < waiting_.size(); ++m) {
-      PageFile page = pages.take(m);
-      commitFile(page.file, page.path, host_);
-      written_.insert(pageName(waiting_[m].menu));
-    }
+void PreviewWriter::startBatch() {
+  if (waiting_.empty()) return;
+  const unsigned threads =
+      files_.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
+  drawing_ = std::make_unique<Batch>();
+  drawing_->menus = std::exchange(waiting_, {});
+  const std::vector<Waiting>& menus = drawing_->menus;
+  drawing_->pages = std::make_unique<host::OrderedJobs<PageFile>>(
+      menus.size(), threads, menus.size(), [this, &menus](std::size_t m, PageFile& page) {
+        const Waiting& waiting = menus[m];
+        page.path = prefix_ + pageName(waiting.menu);
+        page.file = files_.createReplacing(page.path);
+        writeMenuPage(waiting.menu, *waiting.area,
+                      [&](std::string_view piece) { page.file.write(piece); });
+        page.file.finishWriting();
+        page.file.syncAhead();
+      });
+}
+
+void PreviewWriter::commitBatch() {
+  if (!drawing_) return;
+  for (std::size_t m = 0; m < drawing_->menus.size(); ++m) {
+    PageFile page = drawing_->pages->take(m);
+    commitFile(page.file, page.path, host_);
+    written_.insert(pageName(drawing_->menus[m].menu));
   }
-  waiting_.clear();
+  drawing_.reset();
 }
 
 std::string PreviewWriter::finish(PreviewBook& book) {
   book.finish();
-  writePages();
+  commitBatch();
+  startBatch();
+  commitBatch();
   writeFile("index.html", indexPage(book, menuDirectory_));
   std::string manifest;
   for (const std::string& name : written_) manifest += name + "\n";

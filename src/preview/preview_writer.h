@@ -26,6 +26,7 @@ class PreviewWriter {
   /// Makes `dosDirectory` where it is missing. `menuDirectory` as the index names it.
   PreviewWriter(std::string_view dosDirectory, std::string menuDirectory, host::FileSystem& files,
                 Host& host);
+  ~PreviewWriter();
   PreviewWriter(const PreviewWriter&) = delete;
   PreviewWriter& operator=(const PreviewWriter&) = delete;
 
@@ -40,7 +41,9 @@ class PreviewWriter {
     PreviewMenu menu;
     const PreviewArea* area;
   };
-  void writePages();
+  struct Batch;
+  void startBatch();
+  void commitBatch();
   void writeFile(const std::string& name, std::string_view bytes);
 
   host::FileSystem& files_;
@@ -49,7 +52,8 @@ class PreviewWriter {
   std::string menuDirectory_;
   std::vector<std::string> earlier_;
   std::set<std::string> written_;
-  std::vector<Waiting> waiting_;
+  std::vector<Waiting> waiting_;    // the menus handed over since the last batch started
+  std::unique_ptr<Batch> drawing_;  // the batch being drawn while the run goes on
 };
 
 }  // namespace zantor::preview

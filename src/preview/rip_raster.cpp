@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace zantor::preview {
 
@@ -74,8 +75,15 @@ void fillBar(ScreenFrame& frame, int x0, int y0, int x1, int y1, const FillStyle
   y0 = std::max(y0, 0);
   x1 = std::min(x1, frame.width - 1);
   y1 = std::min(y1, frame.height - 1);
+  if (x0 > x1) return;
   for (int y = y0; y <= y1; ++y) {
     std::uint8_t* row = frame.pixels.data() + frame.index(0, y);
+    const std::uint8_t bits = fill.rows[static_cast<std::size_t>(y & 7)];
+    if (bits == 0xFF || bits == 0) {
+      // A row of one colour, as most bars are.
+      std::memset(row + x0, bits ? fill.color & 15 : 0, static_cast<std::size_t>(x1 - x0 + 1));
+      continue;
+    }
     for (int x = x0; x <= x1; ++x) row[x] = static_cast<std::uint8_t>(fill.at(x, y));
   }
 }

@@ -43,25 +43,28 @@ std::uint32_t egaColor(int value) {
 std::string encodePng(const ScreenFrame& frame, const FramePalette& palette) {
   // Each row: filter type 0 (none), then two pixels a byte, the left one in the high half.
   const std::size_t rowBytes = (static_cast<std::size_t>(frame.width) + 1) / 2;
-  std::string raw;
-  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(frame.height));
+  // Each thread keeps its buffers from screen to screen: thousands of them a run, each larger
+  // than what the allocator keeps at hand, were a page fault every few kilobytes.
+  thread_local std::string raw, packed;
+  raw.assign((rowBytes + 1) * static_cast<std::size_t>(frame.height), '\0');
   for (int y = 0; y < frame.height; ++y) {
-    raw += '\0';
-    const std::uint8_t* row = frame.pixels.data() + frame.index(0, y);
-    for (int x = 0; x < frame.width; x += 2) {
-      const int right = x + 1 < frame.width ? row[x + 1] : 0;
-      raw += static_cast<char>((row[x] & 15) << 4 | (right & 15));
+    const std::uint8_t* pixels = frame.pixels.data() + frame.index(0, y);
+    char* out = raw.data() + static_cast<std::size_t>(y) * (rowBytes + 1) + 1;
+    for (std::size_t b = 0; b < rowBytes; ++b) {
+      const std::size_t x = 2 * b;
+      const int right = x + 1 < static_cast<std::size_t>(frame.width) ? pixels[x + 1] : 0;
+      out[b] = static_cast<char>((pixels[x] & 15) << 4 | (right & 15));
     }
   }
+  // Level 1: a screen is mostly runs of one colour, which the fastest level packs nearly as
+  // well as the default, at a fifth of its time (a preview draws thousands of screens).
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(packedSize, '\0');
-  // Level 6, zlib's default: the frames are mostly runs of one colour.
+  if (packed.size() < packedSize) packed.resize(packedSize);
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
                 reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
-                6) != Z_OK) {
+                1) != Z_OK) {
     throw std::bad_alloc();
   }
-  packed.resize(packedSize);
   std::string header;
   appendNumber(header, static_cast<std::uint32_t>(frame.width));
   appendNumber(header, static_cast<std::uint32_t>(frame.height));
@@ -75,7 +78,7 @@ std::string encodePng(const ScreenFrame& frame, const FramePalette& palette) {
   std::string png = "\x89PNG\r\n\x1a\n";
   appendChunk(png, "IHDR", header);
   appendChunk(png, "PLTE", colours);
-  appendChunk(png, "IDAT", packed);
+  appendChunk(png, "IDAT", std::string_view(packed).substr(0, packedSize));
   appendChunk(png, "IEND", {});
   return png;
 }

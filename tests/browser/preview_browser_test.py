@@ -97,17 +97,8 @@ def decode_png(data):
             chunks += body
         at += 12 + length
     raw = zlib.decompress(chunks)
-    if kind == 3:
-        stride, per = (width * depth + 7) // 8, 8 // depth
-        rows = []
-        for y in range(height):
-            line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
-            assert raw[y * (stride + 1)] == 0, "only rows without a filter are read here"
-            rows.append([palette[(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)]
-                         for x in range(width)])
-        return rows
-    channels = {2: 3, 6: 4}[kind]
-    stride = width * channels
+    channels = {2: 3, 6: 4, 3: 1}[kind]
+    stride = (width * channels * depth + 7) // 8
     rows, previous, at = [], bytearray(stride), 0
     for _ in range(height):
         method = raw[at]
@@ -127,7 +118,12 @@ def decode_png(data):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        if kind == 3:
+            per = 8 // depth
+            rows.append([palette[(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)]
+                         for x in range(width)])
+        else:
+            rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         previous = line
     return rows
 
