@@ -85,6 +85,31 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
 }
 
+// Each page draws the file the BBS sends: the sysop's own left in place, or one that hides the
+// menu, and says which it is and why.
+TEST(PreviewRun, DrawsWhatTheBbsReallySends) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  writeFile(dir.path() / "sbbs/text/menu/grps.asc", "My own groups menu\r\n");
+  writeFile(dir.path() / "sbbs/mods/text/menu/subs1.asc", "Hidden sub-boards\r\n");
+  const auto result = runProgram(dir.path(), "--quiet --preview preview");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string grps = readFile(dir.path() / "preview/grps.html");
+  EXPECT_NE(grps.find("<span class=\"yours\">left as yours</span>"), std::string::npos);
+  EXPECT_NE(grps.find("What the BBS sends: <code>"), std::string::npos);
+  EXPECT_NE(grps.find("grps.asc</code>, the sysop&#39;s own file"), std::string::npos);
+  EXPECT_NE(grps.find("<pre class=\"asc\"><span class=\"f7 b0\">My own groups menu</span>"),
+            std::string::npos);
+  const std::string subs1 = readFile(dir.path() / "preview/subs1.html");
+  EXPECT_NE(subs1.find("mods/text/menu/subs1.asc</code>, shown by the BBS in place of"),
+            std::string::npos);
+  EXPECT_NE(subs1.find(">Hidden sub-boards</span>"), std::string::npos);
+  // The RIP menus are zantor's and drawn as written.
+  EXPECT_EQ(readFile(dir.path() / "preview/subs2.html").find("What the BBS sends"),
+            std::string::npos);
+  EXPECT_EQ(readFile(dir.path() / "sbbs/text/menu/grps.asc"), "My own groups menu\r\n");
+}
+
 TEST(PreviewRun, RefusesTheMenuDirectoryAndARunWithoutSettings) {
   TempDir dir;
   testing::writeBoardForRun(dir.path());

@@ -1,15 +1,33 @@
 #include "driver/preview_run.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "host/messages.h"
 #include "host/run_stop.h"
+#include "host/text.h"
+#include "menus/menu_entries.h"
 #include "menus/menu_lines.h"
 #include "preview/preview_book.h"
 #include "preview/preview_writer.h"
 
 namespace zantor {
+
+namespace {
+
+// The bytes of a file the BBS would send, read whole; empty when it cannot be read.
+std::string readWhole(host::FileSystem& files, const std::string& dosPath) {
+  std::string bytes;
+  host::InputFile file = files.openForReading(dosPath);
+  if (!file.isOpen()) return bytes;
+  std::array<char, 16384> block;
+  while (std::size_t n = file.read(block.data(), block.size())) bytes.append(block.data(), n);
+  return bytes;
+}
+
+}  // namespace
 
 int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   applyConsoleOptions(options, host);
@@ -20,7 +38,28 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   std::unique_ptr<preview::PreviewWriter> writer;
   preview::PreviewBook book([&](const preview::PreviewMenu& menu,
                                 const preview::PreviewArea& area) { writer->addMenu(menu, area); });
-  host.files.setFinishedFileSink([&](host::FinishedFile& file) { book.addFile(file); });
+  // What the BBS sends for each menu: the file written, or the sysop's own left in place, or a
+  // file of the menu's name that it finds first.
+  std::optional<ShadowingMenus> shadows;
+  std::string menuDirectory;
+  host.files.setFinishedFileSink([&](host::FinishedFile& file) {
+    std::optional<preview::ShownFile> shown;
+    if (preview::PreviewBook::isMenuFile(file.name)) {
+      const std::size_t dot = file.name.rfind('.');
+      const bool rip = host::equalsIgnoringAsciiCase(file.name.substr(dot), ".rip");
+      if (auto other =
+              shadows ? shadows->shownInstead(file.name.substr(0, dot), rip) : std::nullopt) {
+        shown = preview::ShownFile{host.files.shownPath(other->path), other->why,
+                                   readWhole(host.files, other->path)};
+      } else if (file.leftInPlace) {
+        const std::string path = menuDirectory + file.name;
+        shown = preview::ShownFile{host.files.shownPath(path),
+                                   "the sysop's own file, left as it is: zantor did not write it",
+                                   readWhole(host.files, path)};
+      }
+    }
+    book.addFile(file, std::move(shown));
+  });
   auto warningSeen =
       std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); });
   int status = 0;
@@ -37,7 +76,7 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
       if (listsSeen) listsSeen(kind, lists);
     };
     loadConfig(run.config, host);
-    const std::string menuDirectory = run.config.menuDirectory.str();
+    menuDirectory = run.config.menuDirectory.str();
     const auto menus = previewFiles.identityOf(menuDirectory);
     if (menus && menus == previewFiles.identityOf(options.previewDirectory)) {
       complain(host, "the preview directory " + previewFiles.shownPath(options.previewDirectory) +
@@ -48,6 +87,7 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     // The pages are written as the run goes: a menu's page soon after its files.
     writer = std::make_unique<preview::PreviewWriter>(
         options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
+    shadows.emplace(run.config, host);
     runAreas(run, host);
     const std::string index = writer->finish(book);
     showPreviewWritten(host, book.fileCount(), index);

@@ -248,6 +248,27 @@ void ShadowingMenus::addFolder(std::string directory, std::size_t chain, std::st
   folders_.push_back({std::move(directory), chain, std::move(language)});
 }
 
+std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::string_view stem,
+                                                                         bool rip) const {
+  auto found = hiders_.find(host::asciiLowerCase(stem));
+  if (found == hiders_.end()) return std::nullopt;
+  constexpr unsigned columns = 80;
+  for (const Hider& hider : found->second) {
+    const Folder& folder = folders_[hider.folder];
+    if (hider.rip != rip || !folder.language.empty()) continue;
+    if ((hider.variant == 0 && hider.columns != columns) ||
+        (hider.variant == 1 && hider.columns > columns)) {
+      continue;
+    }
+    return ShownInstead{hider.path, "shown by the BBS in place of " +
+                                        host_.files.shownPath(menuDirectory_ + std::string(stem) +
+                                                                  (rip ? ".RIP" : ".ASC"),
+                                                              host::NewName::bbsMenu) +
+                                        shownTo({}, hider.variant, hider.columns)};
+  }
+  return std::nullopt;
+}
+
 void ShadowingMenus::warnFor(std::string_view stem) {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return;

@@ -65,6 +65,16 @@ class ShadowingMenus {
   /// shown to every caller (of that language), and that one.
   void warnFor(std::string_view stem);
 
+  /// The file the BBS sends in place of menu `stem`'s .RIP (`rip`) or .ASC to a caller of 80
+  /// columns without a language of his own: its path as the disk names it, and why, in words
+  /// ("shown by the BBS in place of GRPS.ASC to callers with 80 columns or more"). None where
+  /// the BBS sends the menu written.
+  struct ShownInstead {
+    std::string path;
+    std::string why;
+  };
+  std::optional<ShownInstead> shownInstead(std::string_view stem, bool rip) const;
+
  private:
   // A file of a menu's name, where the BBS finds it.
   struct Hider {

@@ -18,6 +18,8 @@ th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ccc; 
 .changes { color: #a40; font-weight: bold; }
 .same { color: #070; }
 .absent { color: #888; }
+.yours { color: #06c; font-weight: bold; }
+.shows { background: #fff3c4; padding: 0.2em 0.5em; margin: 0.2em 0; }
 .warnings { padding-left: 1.2em; }
 .warnings li { color: #a00; white-space: pre-line; }
 .screens { display: flex; flex-wrap: wrap; gap: 1.5em; align-items: flex-start; }

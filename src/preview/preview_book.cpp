@@ -44,6 +44,8 @@ void PreviewBook::handOver(std::size_t first) {
       done_(menu, area);
       std::string().swap(menu.asc);
       std::string().swap(menu.rip);
+      if (menu.ascShown) std::string().swap(menu.ascShown->bytes);
+      if (menu.ripShown) std::string().swap(menu.ripShown->bytes);
     }
   }
   handed_ = std::max(handed_, area.menus.size());
@@ -57,7 +59,14 @@ void PreviewBook::startArea(std::string title, std::string counts,
   handed_ = 0;
 }
 
-void PreviewBook::addFile(host::FinishedFile& file) {
+bool PreviewBook::isMenuFile(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  return host::equalsIgnoringAsciiCase(name.substr(dot), ".rip") ||
+         host::equalsIgnoringAsciiCase(name.substr(dot), ".asc");
+}
+
+void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> shown) {
   if (areas_.empty()) return;
   const std::size_t dot = file.name.rfind('.');
   const std::string stem = host::asciiUpperCase(file.name.substr(0, dot));
@@ -86,6 +95,8 @@ void PreviewBook::addFile(host::FinishedFile& file) {
   (rip ? menu->ripName : menu->ascName) = file.name;
   (rip ? menu->rip : menu->asc) = std::move(file.bytes);
   (rip ? menu->ripUpToDate : menu->ascUpToDate) = file.upToDate;
+  (rip ? menu->ripLeftInPlace : menu->ascLeftInPlace) = file.leftInPlace;
+  (rip ? menu->ripShown : menu->ascShown) = std::move(shown);
   ++files_;
 }
 

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,14 @@
 
 namespace zantor::preview {
 
+/// A file the BBS sends in place of a menu written: the sysop's own left in place, or one that
+/// hides it.
+struct ShownFile {
+  std::string name;  ///< as the sysop finds it
+  std::string why;   ///< "the sysop's own, left as it is", "shown by the BBS in place of …"
+  std::string bytes;
+};
+
 /// One menu: its ASC and RIP files as a run would write them.
 struct PreviewMenu {
   std::string stem;              ///< "GRPS", "SUBS2"
@@ -19,7 +28,9 @@ struct PreviewMenu {
   std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
   std::string asc, rip;
   bool ascUpToDate = false, ripUpToDate = false;
-  std::vector<std::string> warnings;  ///< those that name this menu
+  bool ascLeftInPlace = false, ripLeftInPlace = false;  ///< the sysop's own, left as they are
+  std::optional<ShownFile> ascShown, ripShown;          ///< what the BBS sends in their place
+  std::vector<std::string> warnings;                    ///< those that name this menu
 };
 
 struct PreviewArea {
@@ -40,9 +51,11 @@ class PreviewBook {
   explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
   /// The area the files and warnings that follow belong to.
   void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
-  /// A menu file (.ASC or .RIP), as the file system hands it over once committed; any other
-  /// file is left out.
-  void addFile(host::FinishedFile& file);
+  /// A menu file (.ASC or .RIP), as the file system hands it over once committed, with the
+  /// file the BBS sends in its place if any; any other file is left out.
+  void addFile(host::FinishedFile& file, std::optional<ShownFile> shown = std::nullopt);
+  /// Whether `name` is a menu file the book takes (.ASC or .RIP).
+  static bool isMenuFile(std::string_view name);
   void addWarning(std::string_view text);
   /// Hands over the menus not handed yet and puts each warning left beside the menu it names.
   void finish();

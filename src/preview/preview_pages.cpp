@@ -46,8 +46,9 @@ std::string warningsList(const std::vector<std::string>& warnings) {
   return html + "</ul>";
 }
 
-std::string status(bool present, bool upToDate) {
+std::string status(bool present, bool upToDate, bool leftInPlace = false) {
   if (!present) return "<span class=\"absent\">not written</span>";
+  if (leftInPlace) return "<span class=\"yours\">left as yours</span>";
   return upToDate ? "<span class=\"same\">up to date</span>"
                   : "<span class=\"changes\">would change</span>";
 }
@@ -86,11 +87,19 @@ std::string frameImage(const ScreenFrame& frame, const FramePalette& palette) {
 // Rows of a text screen in one picture: a long list is drawn in several, one under the other.
 constexpr int rowsPerPicture = 256;
 
+// What the BBS sends in place of the menu written, said above its screen.
+std::string shownNote(const std::optional<ShownFile>& shown) {
+  if (!shown) return {};
+  return "<p class=\"shows\">What the BBS sends: <code>" + escaped(shown->name) + "</code>, " +
+         escaped(shown->why) + ". zantor's menu is not what callers see.</p>";
+}
+
 void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
                const PageOut& out) {
   out("<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
       ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's 8 × 16 "
-      "font)</figcaption>");
+      "font)</figcaption>" +
+      shownNote(menu.ascShown));
   if (!bytes) {
     out("<p class=\"none\">No caller receives this view.</p></figure>");
     return;
@@ -132,7 +141,8 @@ void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
 void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
                const PageOut& out) {
   out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
-      ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>");
+      ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>" +
+      shownNote(menu.ripShown));
   if (!bytes) {
     out("<p class=\"none\">No caller receives this view.</p></figure>");
     return;
@@ -199,13 +209,18 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
       "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
       escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
       "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
-      status(!menu.ascName.empty(), menu.ascUpToDate) + " · " + escaped(menu.ripName) + ": " +
-      status(!menu.ripName.empty(), menu.ripUpToDate) + "</p>\n" + warningsList(menu.warnings));
-  std::vector<CallerView> views = callerViews(menu.asc, menu.rip);
+      status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + " · " +
+      escaped(menu.ripName) + ": " +
+      status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) + "</p>\n" +
+      warningsList(menu.warnings));
+  // The files the BBS sends: the menus written, or those in their place.
+  const std::string& asc = menu.ascShown ? menu.ascShown->bytes : menu.asc;
+  const std::string& rip = menu.ripShown ? menu.ripShown->bytes : menu.rip;
+  std::vector<CallerView> views = callerViews(asc, rip);
   if (views.empty()) {
     out("<section class=\"view\"><h2>every caller</h2><div class=\"screens\">");
-    ascFigure(menu, menu.asc, out);
-    ripFigure(menu, menu.rip, out);
+    ascFigure(menu, asc, out);
+    ripFigure(menu, rip, out);
     out("</div></section>\n");
   } else {
     out("<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
@@ -234,8 +249,8 @@ std::string indexPage(const PreviewBook& book, const std::string& menuDirectory)
     for (const PreviewMenu& menu : area.menus) {
       html += "<tr><td><a href=\"" + escaped(pageName(menu)) + "\">" + escaped(menu.stem) +
               "</a></td><td>" + escaped(menuRole(menu, area)) + "</td><td>" +
-              status(!menu.ascName.empty(), menu.ascUpToDate) + "</td><td>" +
-              status(!menu.ripName.empty(), menu.ripUpToDate) + "</td><td>" +
+              status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + "</td><td>" +
+              status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) + "</td><td>" +
               warningsList(menu.warnings) + "</td></tr>\n";
     }
     html += "</tbody></table>\n" + warningsList(area.warnings) + "</section>\n";

@@ -10,8 +10,9 @@ codes removed, each character has the colours its codes give, in the text layer 
 picture's cells, and a list longer than a 24-row screen marks where the BBS pauses; each RIP
 button's box is that of its |1U command, its face of its style's surface colour in the
 picture, with the recess's black line at x1 + 1 for an entry button; each RIP text's ink ends
-where the RIP fonts' widths say; and each per-caller view lists only its own callers'
-entries, numbered 1, 2, 3 ...
+where the RIP fonts' widths say; a sysop's own GRPS.ASC is the screen drawn for GRPS, and
+said to be his; and each per-caller view lists only its own callers' entries, numbered 1, 2,
+3 ...
 
 The expectations are worked out here from the menu files a run writes, independently of the
 program. Prints "SKIP: ..." and succeeds where Chromium is not installed.
@@ -32,7 +33,8 @@ import zlib
 
 FAILURES = []
 CHECKED = {"pages": 0, "ASC screens": 0, "ASC cells": 0, "buttons": 0, "button faces": 0,
-           "texts": 0, "screens scaled": 0, "pauses": 0, "narrow pages": 0, "per-caller views": 0}
+           "texts": 0, "screens scaled": 0, "pauses": 0, "narrow pages": 0, "per-caller views": 0,
+           "own files shown": 0}
 
 
 def fail(where, text):
@@ -559,6 +561,20 @@ def main():
     sample = os.path.join(args.out, "sample")
     board_from_description(args.make_bbs, args.source, os.path.join(args.source, "example", "sample_bbs.txt"), sample)
     check_board("sample BBS", chromium, args.zantor, sample, [], "all", fonts, {})
+
+    # The sysop's own GRPS.ASC stays in place: its page draws that file, not zantor's menu.
+    own = os.path.join(args.out, "own-grps")
+    board_from_description(args.make_bbs, args.source, os.path.join(args.source, "example", "sample_bbs.txt"), own)
+    own_text = b"\x01h\x01cMy own message groups\r\n\x01n\x01y[1] Local  [2] Clubs\r\n"
+    with open(os.path.join(own, "sbbs", "text", "menu", "grps.asc"), "wb") as file:
+        file.write(own_text)
+    check_board("sysop's own GRPS.ASC", chromium, args.zantor, own, [], {"grps.html"}, fonts, {})
+    report = dump_report(chromium, os.path.join(own, "preview", "grps.html"))
+    CHECKED["own files shown"] += 1
+    if report is None or "left as yours" not in " ".join(report["status"]) or not any(
+            "grps.asc" in shown and "sysop's own" in shown for view in report["views"] for shown in view["shows"]):
+        fail("sysop's own GRPS.ASC", "the page does not say it draws the sysop's own file: %s" % (
+            None if report is None else (report["status"], [v["shows"] for v in report["views"]])))
 
     per_caller = os.path.join(args.out, "per-caller")
     board_from_description(args.make_bbs, args.source,
