@@ -4,9 +4,8 @@ and compared, pixel for pixel, with the terminal's own screenshot NAME.png besid
 
     tools/rip_match/rip_match.py --draw build/tools/rip_match/draw_rip [--screens DIR] [--diff DIR]
 
-Prints per screen the share of pixels of the same colour, in all and outside the rows of text
-(any row where the terminal's screen holds a text colour differing from the preview's), then
-the median and the worst. The terminal's text cursor (x 39-47, y 313-321) is left out. --diff
+Prints per screen the share of pixels of the same colour, in all and outside the texts (the
+boxes draw_rip prints of the texts it draws, labels included), then the median and the worst. The terminal's text cursor (x 39-47, y 313-321) is left out. --diff
 writes for each screen a picture of the differing pixels (white) over the terminal's (dimmed).
 """
 
@@ -94,45 +93,35 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for name in names:
             drawn_png = os.path.join(work, name + ".png")
-            subprocess.run([args.draw, os.path.join(args.screens, name + ".rip"), drawn_png], check=True)
+            boxes = subprocess.run([args.draw, os.path.join(args.screens, name + ".rip"), drawn_png],
+                                   check=True, capture_output=True, text=True).stdout.split("\n")
+            boxes = [tuple(int(v) for v in line.split()) for line in boxes if line.strip()]
             drawn, terminal = read_png(drawn_png), read_png(os.path.join(args.screens, name + ".png"))
+            in_text = [[False] * 640 for _ in range(350)]
+            for x0, y0, x1, y1 in boxes:
+                for y in range(max(0, y0), min(350, y1 + 1)):
+                    for x in range(max(0, x0), min(640, x1 + 1)):
+                        in_text[y][x] = True
             same = total = same_out = total_out = 0
-            # Rows of text: where the terminal shows, somewhere on the row, a colour of ink that
-            # the preview does not have at that pixel and that is none of the row's background.
             for y in range(350):
-                row_same = row_total = 0
                 for x in range(640):
                     if 39 <= x <= 47 and 313 <= y <= 321:
                         continue
-                    row_total += 1
-                    row_same += drawn[y][x] == terminal[y][x]
-                same += row_same
-                total += row_total
-            text_rows = set()
-            for y in range(350):
-                if any(drawn[y][x] != terminal[y][x] for x in range(640)):
-                    colours = {}
-                    for x in range(640):
-                        colours[terminal[y][x]] = colours.get(terminal[y][x], 0) + 1
-                    if len(colours) > 3:
-                        text_rows.add(y)
-            for y in range(350):
-                if y in text_rows:
-                    continue
-                for x in range(640):
-                    if 39 <= x <= 47 and 313 <= y <= 321:
-                        continue
-                    total_out += 1
-                    same_out += drawn[y][x] == terminal[y][x]
+                    match = drawn[y][x] == terminal[y][x]
+                    total += 1
+                    same += match
+                    if not in_text[y][x]:
+                        total_out += 1
+                        same_out += match
             whole.append(100.0 * same / total)
             outside.append(100.0 * same_out / max(1, total_out))
-            print("%-24s %6.2f %%   outside text rows %6.2f %%" % (name, whole[-1], outside[-1]))
+            print("%-24s %6.2f %%   outside the texts %6.2f %%" % (name, whole[-1], outside[-1]))
             if args.diff:
                 os.makedirs(args.diff, exist_ok=True)
                 picture = [[(255, 255, 255) if drawn[y][x] != terminal[y][x] else
                             tuple(v // 3 for v in terminal[y][x]) for x in range(640)] for y in range(350)]
                 write_png(os.path.join(args.diff, name + ".png"), picture)
-    print("median %.2f %%, worst %.2f %%; outside text rows: median %.2f %%, worst %.2f %%" % (
+    print("median %.2f %%, worst %.2f %%; outside the texts: median %.2f %%, worst %.2f %%" % (
         statistics.median(whole), min(whole), statistics.median(outside), min(outside)))
     return 0
 
