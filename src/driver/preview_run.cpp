@@ -36,8 +36,9 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   host::FileSystem previewFiles = host.files.alongside();
   host.files.setCheckOnly(true);
   std::unique_ptr<preview::PreviewWriter> writer;
-  preview::PreviewBook book([&](const preview::PreviewMenu& menu,
-                                const preview::PreviewArea& area) { writer->addMenu(menu, area); });
+  preview::PreviewBook book([&](preview::PreviewMenu& menu, const preview::PreviewArea& area) {
+    writer->addMenu(menu, area);
+  });
   // What the BBS sends for each menu: the file written, or the sysop's own left in place, or a
   // file of the menu's name that it finds first.
   std::optional<ShadowingMenus> shadows;

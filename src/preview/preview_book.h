@@ -45,8 +45,8 @@ class PreviewBook {
  public:
   /// Called with each menu once its files are all in (when the next menu's first file comes,
   /// an area starts or the book is finished), with the warnings named so far beside it; its
-  /// bytes are dropped from the book after it.
-  using MenuDone = std::function<void(const PreviewMenu& menu, const PreviewArea& area)>;
+  /// bytes may be taken: the book drops them after it.
+  using MenuDone = std::function<void(PreviewMenu& menu, const PreviewArea& area)>;
 
   explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
   /// The area the files and warnings that follow belong to.

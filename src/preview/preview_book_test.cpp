@@ -63,7 +63,7 @@ TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {
 // in, with the warnings named before it and the file the BBS sends in its place.
 TEST(PreviewBook, HandsEachMenuOverOnceItsFilesAreIn) {
   std::vector<std::string> handed;
-  PreviewBook book([&](const PreviewMenu& menu, const PreviewArea& area) {
+  PreviewBook book([&](PreviewMenu& menu, const PreviewArea& area) {
     handed.push_back(area.title + " " + menu.stem + " " + menu.asc + "/" + menu.rip + " " +
                      std::to_string(menu.warnings.size()) +
                      (menu.ascShown ? " shows " + menu.ascShown->bytes : ""));

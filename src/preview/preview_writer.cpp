@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -84,8 +85,21 @@ struct PreviewWriter::Batch {
 
 PreviewWriter::~PreviewWriter() = default;
 
-void PreviewWriter::addMenu(const PreviewMenu& menu, const PreviewArea& area) {
+void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
+  // The bytes are moved, the rest copied: the book keeps it for the index.
+  std::string asc = std::move(menu.asc), rip = std::move(menu.rip);
+  std::optional<ShownFile> ascShown = std::move(menu.ascShown), ripShown = std::move(menu.ripShown);
   waiting_.push_back(Waiting{menu, &area});
+  Waiting& waiting = waiting_.back();
+  waiting.menu.asc = std::move(asc);
+  waiting.menu.rip = std::move(rip);
+  waiting.menu.ascShown = std::move(ascShown);
+  waiting.menu.ripShown = std::move(ripShown);
+  // What the index says of them stays with the book.
+  if (waiting.menu.ascShown)
+    menu.ascShown = ShownFile{waiting.menu.ascShown->name, waiting.menu.ascShown->why, {}};
+  if (waiting.menu.ripShown)
+    menu.ripShown = ShownFile{waiting.menu.ripShown->name, waiting.menu.ripShown->why, {}};
   if (waiting_.size() >= batchSize) {
     commitBatch();
     startBatch();

@@ -30,8 +30,9 @@ class PreviewWriter {
   PreviewWriter(const PreviewWriter&) = delete;
   PreviewWriter& operator=(const PreviewWriter&) = delete;
 
-  /// The page of a menu the book hands over; `area` stays where it is until finish().
-  void addMenu(const PreviewMenu& menu, const PreviewArea& area);
+  /// The page of a menu the book hands over, its bytes taken; `area` stays where it is until
+  /// finish().
+  void addMenu(PreviewMenu& menu, const PreviewArea& area);
   /// The pages still waiting, the index and the list; returns the index's path in this
   /// machine's form.
   std::string finish(PreviewBook& book);
