@@ -124,8 +124,12 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
     EXPECT_EQ(menu->second, bytes) << name;
   }
   // The same counts, and the same progress row for them; the same warnings but for the
-  // .cnf beside the .ini.
-  EXPECT_EQ(ini.console, cnf.console);
+  // .cnf beside the .ini. The count of menus names each tree's own directory, and counts
+  // the warnings.
+  auto beforeTheCount = [](const std::string& console) {
+    return console.substr(0, console.rfind(" menus written in "));
+  };
+  EXPECT_EQ(beforeTheCount(ini.console), beforeTheCount(cnf.console));
   EXPECT_EQ(ini.warnings, cnf.warnings);
 }
 
@@ -155,7 +159,7 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   RunOutput ini = runOnTree(iniTree.path());
   RunOutput cnf = runOnTree(cnfTree.path(), perCaller);
   expectSameRuns(ini, cnf);
-  EXPECT_NE(ini.console.find("SUBS2: \x1b[0;1;33m4\x1b[0;32m caller patterns"), std::string::npos)
+  EXPECT_NE(ini.console.find("SUBS2: written in \x1b[0;1;33m4\x1b[0;32m blocks"), std::string::npos)
       << ini.console;
   EXPECT_EQ(ini.warnings, "");
   std::size_t codes = 0;
@@ -182,7 +186,7 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   RunOutput once = runOnTree(iniTree.path(), off);
   EXPECT_EQ(once.menus["subs2.asc"].find("@SHOW"), std::string::npos);
   EXPECT_NE(once.warnings.find("SUBS2 lists \"Synchronet Sysops Only\""), std::string::npos);
-  EXPECT_NE(once.warnings.find("No per-caller blocks were written: --no-per-caller.\n"),
+  EXPECT_NE(once.warnings.find("No per-caller blocks were written (--no-per-caller)"),
             std::string::npos)
       << once.warnings;
 
@@ -291,7 +295,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            ".zantor-written\n.zantor.lock\n" +
+            ".zantor-written\n" + testing::lockFileListed() +
                 testing::newMenuNames(
                     "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
                     "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"

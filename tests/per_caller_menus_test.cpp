@@ -254,12 +254,9 @@ TEST_F(PerCallerMenus, EachCallerReceivesTheMenuOfHisOwnList) {
 // requirements fit in 16 blocks, a fifth falls back to one list and the warning, which says
 // why; so do a requirement that cannot be written in a code and the per-caller modes off.
 TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
-  const std::string warning =
-      "zantor: warning: SUBS1 lists \"First\" (requires SYSOP) before entries open to more "
-      "callers: the BBS numbers only what each caller may use, so a caller who does not meet "
-      "it types the number of another entry than the one shown.\n"
-      "No per-caller blocks were written: ";
-  const std::string advice = ".\nMove it to the end of its list in SCFG.\n";
+  // The warning names every restricted entry; the reason is its own where it is the list's,
+  // and the advice given once after the run's warnings where it is the whole run's.
+  const std::string warning = "zantor: warning: SUBS1 lists \"First\" (SYSOP)";
   struct Case {
     std::vector<std::string> requirements;  // of the entries after "First=SYSOP"
     PerCallerBlocks blocks;
@@ -286,12 +283,8 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
        PerCallerBlocks::written,
        "a block's requirement would not fit in an @SHOW code",
        0},
-      {{}, PerCallerBlocks::turnedOff, "--no-per-caller", 0},
-      {{},
-       PerCallerBlocks::unknownVersion,
-       "a .cnf configuration does not tell whether the BBS (3.19 or later) reads them; "
-       "--per-caller writes them",
-       0},
+      {{}, PerCallerBlocks::turnedOff, " (--no-per-caller): without it", 0},
+      {{}, PerCallerBlocks::unknownVersion, ": a .cnf configuration does not tell", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -303,11 +296,25 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
     auto menus = write(listsOf(area), AreaKind::messages, c.blocks);
     EXPECT_EQ(codesIn(menus["subs1.asc"]), c.codes);
     EXPECT_EQ(codesIn(menus["subs1.rip"]), c.codes);
+    const std::string said = warnings.str();
     if (c.reason.empty()) {
-      EXPECT_EQ(warnings.str(), "");
-      EXPECT_EQ(console.str(), "SUBS1: 16 caller patterns\n");
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(console.str(),
+                "SUBS1: written in 16 blocks, one per kind of caller (see the "
+                "preview)\n");
+    } else if (c.blocks == PerCallerBlocks::written) {
+      EXPECT_TRUE(said.starts_with(warning)) << said;
+      EXPECT_TRUE(said.ends_with(" No per-caller blocks were written for it: " + c.reason + ".\n"))
+          << said;
+      EXPECT_TRUE(host.pendingAdvice.empty());
+      EXPECT_EQ(console.str(), "");
     } else {
-      EXPECT_EQ(warnings.str(), warning + c.reason + advice);
+      EXPECT_TRUE(said.starts_with(warning)) << said;
+      EXPECT_EQ(said.find("No per-caller blocks"), std::string::npos) << said;
+      ASSERT_EQ(host.pendingAdvice.size(), 1u);
+      EXPECT_TRUE(host.pendingAdvice[0].starts_with("No per-caller blocks were written" + c.reason))
+          << host.pendingAdvice[0];
+      host.pendingAdvice.clear();
       EXPECT_EQ(console.str(), "");
     }
   }
@@ -329,7 +336,7 @@ TEST_F(PerCallerMenus, BlocksHoldTheirLinesWhole) {
   const std::string& rip = menus["subs1.rip"];
   EXPECT_NE(rip.find("|TMain\r\n@SHOW:SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
   EXPECT_NE(rip.find("Quit Menu\r\n@SHOW:!SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
-  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW@!|Y00000100|c08|@0F93Menu Created by Zantor"),
+  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW@!|Y00000100|c08|m0F93|TMenu Created by Zantor"),
             std::string::npos)
       << rip;
 }

@@ -13,6 +13,7 @@
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 #include "menus/own_menus.h"
+#include "menus/stale_menus.h"
 
 namespace zantor {
 
@@ -67,13 +68,17 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
 }  // namespace
 
 // One run at a time writes a menu directory, for its whole length; a check, which only reads,
-// shares the lock with other checks. A directory that cannot be locked is written as before.
+// shares the lock with other checks. Where no lock can be had the run writes nothing: unlocked,
+// two runs at once could leave the menus of both.
 host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check) {
   host::LockOutcome outcome =
       host::lockDirectory(host.files, config.menuDirectory.str(), !check, host.lockWait,
                           [&](const host::LockOutcome& held) {
                             showWaitingForLock(host, held.holder, held.directory);
                           });
+  if (outcome.planted != host::PlantedLockFile::none) {
+    warnLockFileLeftAlone(host, outcome.lockFile, outcome.planted);
+  }
   switch (outcome.state) {
     case host::LockOutcome::State::taken:
       return std::move(outcome.lock);
@@ -84,13 +89,8 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
               std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
       stopRun(1);
     case host::LockOutcome::State::notLockable:
-      // Where this user may not write, this run writes nothing that another could meet half
-      // done (the first menu that differs says why it cannot be written).
-      if (!outcome.mayNotWrite) {
-        warn(host, "cannot lock " + outcome.directory + ": " + outcome.problem +
-                       "; another zantor run there is not kept out");
-      }
-      break;
+      reportNoLock(host, outcome);
+      stopRun(1);
     case host::LockOutcome::State::noDirectory:
       break;  // the first menu says so
   }
@@ -117,17 +117,23 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  // Zantor's own menus of groups that are gone go once every area is written.
+  removeStaleMenus(run.config, run.counts.groupMenus, run.counts, host);
   saveWrittenRecord(run.config, host, false);
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
-  // A preview tells where it is instead.
-  if (!run.options.previewDirectory.empty()) return;
+  // A preview tells where it is instead, after the advice that the warnings share.
+  if (!run.options.previewDirectory.empty()) return giveAdvice(host);
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
+  // The advice that the warnings share, once, after the last of them and above the count.
+  giveAdvice(host);
   showMenuCounts(host,
-                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours},
-                 run.options.check, run.counts.files);
+                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours,
+                  run.counts.removed},
+                 run.options.check, run.counts.files,
+                 host.files.shownPath(run.config.menuDirectory.str()));
 }
 
 AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {
@@ -162,7 +168,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     loadConfig(run.config, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
-    return options.check && run.counts.written > 0 ? 1 : 0;
+    return options.check && run.counts.written + run.counts.removed > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     // The menus replaced before the stop are zantor's: the record says so for the next run.
     saveWrittenRecord(run.config, host, true);

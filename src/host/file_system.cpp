@@ -363,8 +363,10 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     file.hashing_ = rule.isOwn && writtenFiles_.records(file.directory_);
     olderFile = mayHoldOlderFile(file.directory_);
   }
-  // The file there is compared with the new bytes as they come; anything but a regular file
-  // (or a file that cannot be opened) is not, and is replaced as it stands. A directory that
+  // The file there is compared with the new bytes as they come; a file that cannot be opened
+  // is not, and is replaced as it stands. A FIFO or a device there is neither read nor
+  // replaced: whoever made it is likely to be waiting on it, and a run stops there as it does
+  // at a directory in the way (a check only tells that the menu would change). A directory that
   // was empty when listed holds only the run's own files, each written once: a fresh menu
   // directory is not asked for each.
   // A symbolic link there is neither opened nor given its target's owner and mode: the new file
@@ -373,6 +375,12 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     DiskError unread;
     file.old_ = disk_.openForInput(file.targetPath(), unread, &file.oldFacts_, Links::notFollowed);
     if (!file.old_) file.replacedLink_ = disk_.linkTarget(file.targetPath());
+    if (!file.old_ && !file.replacedLink_ && !checkOnly_ &&
+        disk_.kindOf(file.targetPath()) == EntryKind::other) {
+      file.error_ = notARegularFile;
+      giveBack(file.buffer_);
+      return file;
+    }
     // A file that cannot be read cannot be told for the program's own; a link is replaced, its
     // target left as it is.
     const bool unjudged = !file.old_ && !file.replacedLink_ && rule.isOwn &&

@@ -354,8 +354,8 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
   ASSERT_TRUE(file.commit()) << file.error();
   EXPECT_EQ(listDirectory(root_ / "work"),
             ".A.B.ASC.zt2\n.DIR.ASC.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
-            ".MSGGRP.CLR.zt3\n.notes.txt.zt7\n.x.zt7\n.zantor.lock\n.zt1\n"
-            "GRPS.ASC\nGRPS.ASC.zt1\nOTHER.ASC\n");
+            ".MSGGRP.CLR.zt3\n.notes.txt.zt7\n.x.zt7\n" +
+                testing::lockFileListed() + ".zt1\nGRPS.ASC\nGRPS.ASC.zt1\nOTHER.ASC\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
 
@@ -536,8 +536,7 @@ TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
   ASSERT_TRUE(first.commit()) << first.error();
   ASSERT_TRUE(second.commit()) << second.error();
   EXPECT_EQ(disk.files("/menu"),
-            (std::map<std::string, std::string>{
-                {"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}, {".zantor.lock", ""}}));
+            (std::map<std::string, std::string>{{"GRPS.ASC", "new"}, {"SUBS1.ASC", ""}}));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace zantor::host {
 
-/// The stack of a worker thread: the deepest work of a worker (a group menu written, a preview
-/// page drawn) takes under 64 KiB; the rest is margin, and room for the sanitizers.
+/// The stack of a worker thread: the workers wrote the largest boards' group menus and drew a
+/// preview's pages on stacks of 16 KiB; the rest is margin, and the sanitizers' room.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr std::size_t workerStackBytes = 2 * 1024 * 1024;
 #else

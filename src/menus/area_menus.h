@@ -69,6 +69,12 @@ struct AreaMenus {
   std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< menus written with blocks
 };
 
+/// Whether a list that callers number differently was written in per-caller blocks, or why not.
+struct ListFallback {
+  bool blocksWritten = false;
+  std::string reason;  ///< why not, where a reason is known
+};
+
 /// Why a list that callers number differently is written once for all, or that it is not.
 ListFallback fallbackFor(const CallerPatterns& patterns, PerCallerBlocks blocks);
 

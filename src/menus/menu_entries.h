@@ -34,21 +34,10 @@ MenuEntries menuEntries(const AreaLists& lists, bool emptyGroupsListed);
 /// Whether the top menu of `area` lists its empty groups too.
 bool listsEmptyGroups(const MenuArea& area);
 
-/// Warns once for each list of the area that holds restricted entries, naming the first: the
-/// BBS numbers only what each caller may use, so where an open entry follows it a caller types
-/// the number of another entry than the menu shows, and where the restricted entries end the
-/// list its number prompt refuses their numbers. A group counts as restricted when it has a
-/// requirement, or entries all of which have one.
-///
-/// `fallback`, where given, tells for each list (nothing: the top menu; else the group's
-/// position) whether it was written in per-caller blocks, which need no warning, or why not.
-struct ListFallback {
-  bool blocksWritten = false;
-  std::string reason;  ///< added to the warning when not empty
-};
-using FallbackOf = std::function<ListFallback(std::optional<std::size_t> group)>;
-void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
-                              const MenuArea& area, Host& host, const FallbackOf& fallback = {});
+/// Warns once for each name of the area's ASC menus (as they show it: an item's cut to 70
+/// characters) in which Synchronet 3.20 and older read an @-code from one '@' of it to another.
+void warnOldAtCodesInNames(const AreaLists& lists, const MenuEntries& entries, const MenuArea& area,
+                           Host& host);
 
 /// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
 /// of a menu's name in the menu directory, any menu of its name in Synchronet's

@@ -36,35 +36,36 @@ AreaLists listsOf(const std::vector<Entry>& entries) {
   return lists;
 }
 
-std::string warningsFor(const std::vector<Entry>& entries, AreaKind kind) {
+// The names of an ASC menu that Synchronet 3.20 and older read an @-code from, each once.
+TEST(MenuEntries, NamesHoldingOldAtCodesAreWarnedOfOnce) {
+  AreaLists lists = listsOf({{-1, "Mail@2day@home"},
+                             {-1, "user@home"},
+                             {0, "Hi @USER@"},
+                             {0, "at @ the @ end"},
+                             {0, "mail@2day"},
+                             {1, "@@"},
+                             {1, (std::string(66, 'x') + "@abc@").c_str()}});
   Config config;
   MenuArea area;
-  selectMenuArea(area, kind, config);
-  AreaLists lists = listsOf(entries);
+  selectMenuArea(area, AreaKind::messages, config);
   host::FileSystem files({}, {});
   std::ostringstream console;
   std::ostringstream warnings;
   Host host{files, console, {}, &warnings};
-  warnRestrictedBeforeOpen(lists, menuEntries(lists, listsEmptyGroups(area)), area, host);
-  EXPECT_EQ(console.str(), "");
-  return warnings.str();
-}
-
-std::string restricted(std::string_view menu, std::string_view entry, std::string_view why) {
-  return "zantor: warning: " + std::string(menu) + " lists \"" + std::string(entry) + "\" (" +
-         std::string(why) +
-         ") before entries open to more callers: the BBS numbers only what each caller may use, "
-         "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nMove it to the end of its list in SCFG.\n";
-}
-
-// Restricted entries that end their list: the prompt refuses their numbers.
-std::string ending(std::string_view menu, std::string_view entry, std::string_view why) {
-  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) + "\" (" +
-         std::string(why) +
-         "), which not every caller may use: a caller who does not meet it has a shorter list, "
-         "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
-         "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n";
+  warnOldAtCodesInNames(lists, menuEntries(lists, false), area, host);
+  auto warning = [](std::string_view menus, std::string_view name, std::string_view code) {
+    return "zantor: warning: " + std::string(menus) +
+           (menus.find(" and ") == std::string_view::npos ? " lists \"" : " list \"") +
+           std::string(name) + "\", in which Synchronet 3.20 and older read \"" +
+           std::string(code) +
+           "\" as an @-code in the ASC menu and show what it stands for in its place (for "
+           "digits, a string of their own text table); put a blank between the two '@' in SCFG "
+           "to have the name shown as it stands.\n";
+  };
+  // An item's name is shown cut to 70 characters: "@abc@" past them is no code there.
+  EXPECT_EQ(warnings.str(), warning("GRPS and SUBS1", "Mail@2day@home", "@2day@") +
+                                warning("SUBS1", "Hi @USER@", "@USER@") +
+                                warning("SUBS2", "@@", "@@"));
 }
 
 TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
@@ -85,82 +86,6 @@ TEST(MenuEntries, EmptyGroupsAndEventOnlyProgramsAreNotOffered) {
   // A group of nothing but event-only programs is empty to callers.
   AreaLists events = listsOf({{-1, "Events"}, {0, "nightly", "", true}});
   EXPECT_TRUE(menuEntries(events, false).listed.empty());
-}
-
-TEST(MenuEntries, RestrictedEntriesAreWarnedOfOncePerList) {
-  struct Case {
-    const char* what;
-    AreaKind kind;
-    std::vector<Entry> entries;
-    std::string warnings;
-  };
-  const Case cases[] = {
-      {"restricted entries last",
-       AreaKind::messages,
-       {{-1, "Main"},
-        {-1, "Ops", "SYSOP"},
-        {0, "General"},
-        {0, "Sysops", "LEVEL 90"},
-        {0, "Uploads", "LEVEL 90"},
-        {1, "Secret"}},
-       ending("GRPS", "Ops", "requires SYSOP") + ending("SUBS1", "Sysops", "requires LEVEL 90")},
-      {"requirements of nothing the BBS knows",
-       AreaKind::messages,
-       {{-1, "Main", "BOGUS"}, {0, "General", "LEVEL"}, {0, "Chat"}},
-       ""},
-      {"a restricted group first",
-       AreaKind::messages,
-       {{-1, "Ops", "SYSOP"}, {-1, "Main"}, {0, "Secret"}, {1, "General"}},
-       restricted("GRPS", "Ops", "requires SYSOP")},
-      {"a group whose every entry is restricted",
-       AreaKind::files,
-       {{-1, "Uploads"},
-        {-1, "Main"},
-        {0, "Incoming", "LEVEL 90"},
-        {0, "Sysop", "SYSOP"},
-        {1, "Games"}},
-       restricted("LIBS", "Uploads", "all of its entries are restricted") +
-           ending("DIRS1", "Incoming", "requires LEVEL 90")},
-      {"two restricted items before open ones, and the first one named",
-       AreaKind::messages,
-       {{-1, "Main"},
-        {-1, "Net"},
-        {0, "General"},
-        {1, "SYNCOPS", "LEVEL 90 OR REST Q"},
-        {1, "SYNCDATA", "REST Q"},
-        {1, "Chat"},
-        {1, "OPS", "LEVEL 90"},
-        {1, "Debate"}},
-       restricted("SUBS2", "SYNCOPS", "requires LEVEL 90 OR REST Q")},
-      {"an empty group is not listed, restricted or not",
-       AreaKind::messages,
-       {{-1, "Hidden", "SYSOP"}, {-1, "Main"}, {1, "General"}},
-       ""},
-      {"an empty program section is listed, and open",
-       AreaKind::externalPrograms,
-       {{-1, "Ops", "SYSOP"}, {-1, "Empty"}, {0, "Config"}},
-       restricted("XTRN_SEC", "Ops", "requires SYSOP")},
-      {"an event-only program is no entry",
-       AreaKind::externalPrograms,
-       {{-1, "Doors"}, {0, "Config", "ANSI"}, {0, "Nightly", "", true}},
-       ending("XTRN1", "Config", "requires ANSI")},
-      {"a restricted text section first",
-       AreaKind::text,
-       {{-1, "Operator", "SYSOP"}, {-1, "Information"}},
-       restricted("TEXT_SEC", "Operator", "requires SYSOP")},
-      {"the top menu and a group menu each",
-       AreaKind::files,
-       {{-1, "Sysop", "SYSOP"},
-        {-1, "Main"},
-        {0, "Incoming"},
-        {1, "New", "LEVEL 20"},
-        {1, "Games"}},
-       restricted("LIBS", "Sysop", "requires SYSOP") +
-           restricted("DIRS2", "New", "requires LEVEL 20")},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(warningsFor(c.entries, c.kind), c.warnings) << c.what;
-  }
 }
 
 // What the warning of hiding files says for GRPS over a Synchronet directory that holds

@@ -21,12 +21,21 @@ enum class PerCallerBlocks {
   written,
 };
 
+/// The group menus an area has: <stem><n>.ASC and .RIP for n from 1 to `groups` at most.
+struct GroupMenuRange {
+  std::string stem;  ///< groupMenuFileBase
+  int groups = 0;
+};
+
 /// What the menus of a run came to, counted by file (.ASC and .RIP each).
 struct MenuCounts {
   std::size_t written = 0;      ///< replaced or created; when only checking, would have been
   std::size_t upToDate = 0;     ///< held their bytes already and were left alone
   std::size_t kept = 0;         ///< not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< not zantor's, left in place with nothing written
+  std::size_t removed = 0;      ///< zantor's own of groups that no longer exist, removed
+  /// The group menus of each area written, for the stale ones to be found at the run's end.
+  std::vector<GroupMenuRange> groupMenus;
   /// Files there that are not zantor's are kept beside as <file>.orig and replaced (false:
   /// they are left in place).
   bool replaceOwn = false;

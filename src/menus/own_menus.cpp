@@ -33,7 +33,11 @@ bool endsWithCreditLine(std::string_view text, std::string_view before, std::str
 }
 
 constexpr std::string_view ascBefore = "\1n\1h\1KMenu created by Zantor! ";
-constexpr std::string_view ripBefore = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! ";
+// RIP credit lines: as written now (a move, then text at the pen), and as earlier versions
+// wrote them (text at a position), so that their menus stay zantor's after an upgrade.
+constexpr std::array<std::string_view, 2> ripBefores = {
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! ",
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! "};
 constexpr std::string_view creditAfter = "  \r\n";
 constexpr std::string_view sceneEnd = "!|#|#|#\r\n";
 
@@ -64,9 +68,16 @@ std::string recordPath(const Config& config) {
 }  // namespace
 
 bool endsWithCredit(std::string_view tail) {
-  if (endsWithAscCredit(tail) || endsWithCreditLine(tail, ripBefore, creditAfter)) return true;
-  return tail.ends_with(sceneEnd) &&
-         endsWithCreditLine(tail.substr(0, tail.size() - sceneEnd.size()), ripBefore, creditAfter);
+  if (endsWithAscCredit(tail)) return true;
+  const std::string_view beforeScene =
+      tail.ends_with(sceneEnd) ? tail.substr(0, tail.size() - sceneEnd.size()) : tail;
+  for (std::string_view ripBefore : ripBefores) {
+    if (endsWithCreditLine(tail, ripBefore, creditAfter) ||
+        endsWithCreditLine(beforeScene, ripBefore, creditAfter)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
@@ -77,9 +88,12 @@ bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
 }
 
 std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
-                                                   std::string_view dosPath) {
+                                                   std::string_view dosPath, std::string* failure) {
   host::InputFile file = files.openForReading(dosPath);
-  if (!file.isOpen()) return std::nullopt;
+  if (!file.isOpen()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   host::FileFingerprint fingerprint;
   host::Sha256 hash;
   std::array<char, 64 * 1024> block;
@@ -91,13 +105,17 @@ std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
       fingerprint.tail.erase(0, fingerprint.tail.size() - host::ownTailSize);
     }
   }
-  if (file.failed()) return std::nullopt;
+  if (file.failed()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   fingerprint.hash = hash.hexDigest();
   return fingerprint;
 }
 
-std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath) {
-  std::optional<host::FileFingerprint> fingerprint = fingerprintOf(files, dosPath);
+std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath,
+                                      std::string* failure) {
+  std::optional<host::FileFingerprint> fingerprint = fingerprintOf(files, dosPath, failure);
   if (!fingerprint) return std::nullopt;
   const std::size_t separator = dosPath.find_last_of("\\/");
   const std::string_view given =

@@ -3,7 +3,8 @@
 namespace zantor::preview {
 
 std::string_view styleSheet() {
-  return R"css(body { font-family: sans-serif; margin: 1em 1.5em; color: #222; background: #f4f4f0;
+  return R"css(/* zantor --preview */
+body { font-family: sans-serif; margin: 1em 1.5em; color: #222; background: #f4f4f0;
   overflow-wrap: anywhere; }
 h1 small, h2 small { font-weight: normal; color: #666; font-size: 0.7em; }
 table { border-collapse: collapse; margin: 0.5em 0 1.5em; max-width: 100%; }
@@ -59,7 +60,8 @@ body.shot .layer { display: none; }
 }
 
 std::string_view pageScript() {
-  return R"js('use strict';
+  return R"js(// zantor --preview
+'use strict';
 (function () {
   const errors = [];
   window.addEventListener('error', (event) => { errors.push(String(event.message)); });

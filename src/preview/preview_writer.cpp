@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/failures.h"
+#include "host/messages.h"
 #include "host/ordered_jobs.h"
 #include "preview/preview_assets.h"
 #include "preview/preview_pages.h"
@@ -20,7 +21,9 @@ namespace {
 constexpr std::size_t batchSize = 32;
 
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
-  if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
+  if (!file.isOpen() || !file.commit()) {
+    stopOnWriteFailure(host, path, file.error(), host::NewName::asGiven, WriteTarget::preview);
+  }
 }
 
 // A page drawn and written aside by a worker, for the run's own thread to commit.
@@ -53,13 +56,54 @@ std::vector<std::string> earlierNames(host::FileSystem& files, const std::string
   return names;
 }
 
+// The first bytes of a file there, where they can be read.
+std::optional<std::string> startOf(host::FileSystem& files, const std::string& path) {
+  host::InputFile file = files.openForReading(path);
+  if (!file.isOpen()) return std::nullopt;
+  std::string start(1024, '\0');
+  start.resize(file.read(start.data(), start.size()));
+  if (file.failed()) return std::nullopt;
+  return start;
+}
+
+bool isPreviewFileAt(host::FileSystem& files, const std::string& path, std::string_view name) {
+  const std::optional<std::string> start = startOf(files, path);
+  return start && isPreviewFile(name, *start);
+}
+
 }  // namespace
+
+bool isPreviewFile(std::string_view name, std::string_view start) {
+  if (name == "preview.css") return start.starts_with("/* zantor --preview */\n");
+  if (name == "preview.js") return start.starts_with("// zantor --preview\n");
+  return name.ends_with(".html") && start.starts_with("<!DOCTYPE html>") &&
+         start.find("<meta name=\"generator\" content=\"zantor ") != std::string_view::npos;
+}
+
+std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosDirectory) {
+  const std::optional<std::filesystem::path> found = files.findExisting(dosDirectory);
+  if (!found) return {};
+  const std::string prefix = files.directoryPrefix(dosDirectory);
+  const std::vector<std::string> entries = files.namesIn(prefix);  // copied: files are read below
+  const std::vector<std::string> listed = earlierNames(files, prefix + std::string(manifestName));
+  std::vector<std::string> foreign;
+  for (const std::string& name : entries) {
+    if (name == manifestName) continue;
+    const bool onList = std::find(listed.begin(), listed.end(), name) != listed.end();
+    if (!onList || !isPreviewFileAt(files, prefix + name, name)) foreign.push_back(name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < foreign.size() && i < 3; ++i) text += (i ? ", " : "") + foreign[i];
+  if (foreign.size() > 3) text += ", ...";
+  return text;
+}
 
 PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDirectory,
                              host::FileSystem& files, Host& host)
     : files_(files), host_(host), menuDirectory_(std::move(menuDirectory)) {
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
-    stopOnWriteFailure(host, dosDirectory, failure.reason);
+    stopOnWriteFailure(host, dosDirectory, failure.reason, host::NewName::asGiven,
+                       WriteTarget::preview);
   }
   prefix_ = files.directoryPrefix(dosDirectory);
   earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
@@ -144,8 +188,15 @@ std::string PreviewWriter::finish(PreviewBook& book) {
   std::string manifest;
   for (const std::string& name : written_) manifest += name + "\n";
   writeFile(std::string(manifestName), manifest);
+  // Only what a preview wrote goes; anything else of a name on the list stays.
   for (const std::string& name : earlier_) {
-    if (!written_.count(name) && name != manifestName) files_.removeFile(prefix_ + name);
+    if (written_.count(name) || name == manifestName) continue;
+    if (!files_.findExisting(prefix_ + name)) continue;
+    if (isPreviewFileAt(files_, prefix_ + name, name)) {
+      files_.removeFile(prefix_ + name);
+    } else {
+      warnPreviewFileLeft(host_, files_.shownPath(prefix_ + name));
+    }
   }
   return files_.shownPath(prefix_ + "index.html");
 }

@@ -16,11 +16,21 @@ namespace zantor::preview {
 /// one removes the pages of menus that are gone and nothing else.
 inline constexpr std::string_view manifestName = "zantor-preview.txt";
 
+/// Whether a file of the preview's directory, whose first bytes are `start`, is one that a
+/// preview wrote: a page with zantor's generator, the style sheet or the script with its mark.
+bool isPreviewFile(std::string_view name, std::string_view start);
+
+/// The entries of `dosDirectory` that keep a preview out of it, named (up to three, then
+/// "..."): empty when it is missing, empty, or an earlier preview, its list there and every
+/// other entry a file named on the list that a preview wrote.
+std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosDirectory);
+
 /// Writes a preview into its directory through `files` as the run goes: the style sheet and
 /// the script at once, each menu's page soon after the book hands the menu over (a few at a
 /// time, drawn on up to eight threads where the file system allows it), the index and the
-/// list of files at the end. A file written by an earlier preview and not by this one is then
-/// removed. A directory or file that cannot be made or written ends the run (RunStop).
+/// list of files at the end. A file on an earlier preview's list and not written by this one is
+/// then removed where a preview wrote it, otherwise left with a warning. A directory or file
+/// that cannot be made or written ends the run (RunStop).
 class PreviewWriter {
  public:
   /// Makes `dosDirectory` where it is missing. `menuDirectory` as the index names it.
