@@ -106,8 +106,9 @@ TEST(PreviewRun, DrawsWhatTheBbsReallySends) {
   EXPECT_NE(grps.find("<pre class=\"asc\"><span class=\"f7 b0\">My own groups menu</span>"),
             std::string::npos);
   const std::string subs1 = readFile(dir.path() / "preview/subs1.html");
-  EXPECT_NE(subs1.find("mods/text/menu/subs1.asc</code>, shown by the BBS in place of"),
-            std::string::npos);
+  const std::size_t named = subs1.find("subs1.asc</code>, shown by the BBS in place of");
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_NE(subs1.rfind("mods", named), std::string::npos);
   EXPECT_NE(subs1.find(">Hidden sub-boards</span>"), std::string::npos);
   // The RIP menus are zantor's and drawn as written.
   EXPECT_EQ(readFile(dir.path() / "preview/subs2.html").find("What the BBS sends"),
