@@ -97,14 +97,15 @@ class PerCallerMenus : public ::testing::Test {
 
   // Every menu the writer gives for `lists`, by file name.
   std::map<std::string, std::string> write(const AreaLists& lists, AreaKind kind,
-                                           PerCallerBlocks blocks) {
+                                           PerCallerBlocks blocks,
+                                           SynchronetVersions versions = {322, anyNewVersion}) {
     const fs::path directory = temp / "SBBS/TEXT/MENU";
     fs::remove_all(directory);
     fs::create_directories(directory);
     MenuArea area;
     selectMenuArea(area, kind, config);
     MenuCounts counts;
-    writeMenus(config, lists, area, colors, counts, host, blocks);
+    writeMenus(config, lists, area, colors, counts, host, blocks, versions);
     std::map<std::string, std::string> menus;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
       menus[entry.path().filename().string()] = readFile(entry.path());
@@ -246,6 +247,53 @@ TEST_F(PerCallerMenus, EachCallerReceivesTheMenuOfHisOwnList) {
           EXPECT_EQ(*received, ownMenu->second);
         }
       }
+    }
+  }
+}
+
+// GRPS as the default shell of each version numbers it: that of 3.20 (JavaScript) lists every
+// group a caller may enter, one without a sub-board he may use too; 3.19 and older and 3.21 and
+// later leave those out. Where 3.20 is possible but not certain, GRPS is numbered as the others
+// number it, with a warning naming the groups concerned.
+TEST_F(PerCallerMenus, GrpsIsNumberedAsEachVersionsDefaultShellNumbersIt) {
+  const AreaCase board = {"an empty group and an all-restricted one",
+                          AreaKind::messages,
+                          {{"Main", {"General"}},
+                           {"Empty", {}},
+                           {"Ops", {"Sysops=SYSOP", "Staff=LEVEL 90"}},
+                           {"Chat", {"Talk"}},
+                           {"Closed=LEVEL 99", {}}},
+                          0};
+  const AreaLists lists = listsOf(board);
+  struct Version {
+    const char* what;
+    SynchronetVersions versions;
+    bool listsEveryGroup;  // as 3.20's default shell numbers them
+    bool warned;
+  } versions[] = {
+      {"3.19 and older", {anyOldVersion, 319}, false, false},
+      {"3.20", SynchronetVersions::exactly(320), true, false},
+      {"3.21", SynchronetVersions::exactly(321), false, false},
+      {"3.20 or later, not known", {320, anyNewVersion}, false, true},
+  };
+  for (const Version& v : versions) {
+    SCOPED_TRACE(v.what);
+    warnings.str("");
+    const auto menus = write(lists, AreaKind::messages, PerCallerBlocks::written, v.versions);
+    EXPECT_EQ(warnings.str().find("numbers the message groups that hold no sub-board a caller "
+                                  "may use (\"Empty\", \"Ops\", \"Closed\")") != std::string::npos,
+              v.warned)
+        << warnings.str();
+    for (const SampleCaller& caller : sampleCallers()) {
+      SCOPED_TRACE(caller.name);
+      std::optional<std::string> received = receivedBy(menus.at("grps.asc"), caller);
+      ASSERT_TRUE(received);
+      const AreaLists seen = seenBy(lists, caller, v.listsEveryGroup, false);
+      std::vector<std::string> expected;
+      for (const GroupNode& group : seen.groups) expected.emplace_back(group.name.view());
+      EXPECT_EQ(ascEntryNames(*received), expected);
+      // The group menus keep their names by the group's place, whoever lists them.
+      EXPECT_EQ(menus.count("subs4.asc"), 1u);
     }
   }
 }

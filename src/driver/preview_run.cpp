@@ -12,7 +12,7 @@
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "host/text.h"
-#include "menus/menu_entries.h"
+#include "menus/hiding_menus.h"
 #include "menus/menu_lines.h"
 #include "preview/preview_book.h"
 #include "preview/preview_writer.h"

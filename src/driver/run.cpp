@@ -5,6 +5,7 @@
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
+#include "bbsdata/synchronet_version.h"
 #include "bbsdata/text_files.h"
 #include "driver/preview_run.h"
 #include "host/directory_lock.h"
@@ -52,7 +53,7 @@ constexpr AreaStep areaSteps[] = {
      readTextFiles},
 };
 
-PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
+PerCallerBlocks perCallerBlocks(PerCallerMode mode, const SynchronetVersions& versions) {
   switch (mode) {
     case PerCallerMode::on:
       return PerCallerBlocks::written;
@@ -61,8 +62,8 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
     case PerCallerMode::automatic:
       break;
   }
-  // Only an .ini configuration tells that the BBS is recent enough to read the codes.
-  return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
+  // The BBS reads the codes since 3.19: an .ini configuration, or the BBS module, tells so.
+  return versions.surely(319) ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
 }
 
 }  // namespace
@@ -100,6 +101,9 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
 void printNotice(Host& host) { showNotice(host); }
 
 void runAreas(Run& run, Host& host) {
+  // The version of the BBS, where the command line does not give it, from its module.
+  std::optional<int> detected;
+  if (!run.options.synchronetVersion) detected = detectSynchronetVersion(run.config, host);
   startWrittenRecord(run.config, host);
   bool first = true;
   for (const AreaStep& step : areaSteps) {
@@ -114,12 +118,15 @@ void runAreas(Run& run, Host& host) {
                    run.lists.itemCount());
     showAreaCreating(host, step.title, run.options.check || !run.options.previewDirectory.empty());
     selectMenuArea(run.area, step.kind, run.config);
+    const SynchronetVersions versions =
+        synchronetVersions(run.options.synchronetVersion, detected, run.lists.fromIni);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
-               perCallerBlocks(run.options.perCaller, run.lists.fromIni));
+               perCallerBlocks(run.options.perCaller, versions), versions);
   }
   // Zantor's own menus of groups that are gone go once every area is written.
   removeStaleMenus(run.config, run.counts.groupMenus, run.counts, host);
   saveWrittenRecord(run.config, host, false);
+  host.files.removeLeftovers();
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
   // A preview tells where it is instead, after the advice that the warnings share.

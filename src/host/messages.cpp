@@ -171,6 +171,44 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
   warn(host, text);
 }
 
+void warnShownInstead(Host& host, std::string_view hiding, std::string_view hidden,
+                      std::string_view callers, std::string_view versions) {
+  std::string text(hiding);
+  text += " is shown by the BBS in place of ";
+  text += hidden;
+  text += callers;
+  if (!versions.empty()) {
+    text += " (";
+    text += versions;
+    text += ')';
+  }
+  text += "; remove or rename it to have the new menu shown.";
+  warn(host, text);
+}
+
+void warnGroupsNumberedBy320(Host& host, std::string_view menu,
+                             std::span<const std::string_view> groups) {
+  std::string text(menu);
+  text +=
+      ": the default shell of Synchronet 3.20 also numbers the message groups that hold no "
+      "sub-board a caller may use (";
+  for (std::size_t g = 0; g < groups.size() && g < 5; ++g) {
+    if (g > 0) text += ", ";
+    text += '"';
+    text += groups[g];
+    text += '"';
+  }
+  if (groups.size() > 5) text += " and " + std::to_string(groups.size() - 5) + " more";
+  text += "), which 3.21 and later and the other shells leave out, as ";
+  text += menu;
+  text +=
+      " does: each number after such a group selects the next one for those callers on "
+      "3.20. The version the BBS runs is not known here (no BBS module in exec/ tells it); "
+      "if it is 3.20, run zantor with --synchronet=3.20 (the BBS shows its version for the "
+      "VER command).";
+  warn(host, text);
+}
+
 void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
                       std::string_view code) {
   std::string text(menus);

@@ -106,6 +106,16 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
                     std::string_view shownName);
+/// The file at `hiding` is shown by the BBS in place of the menu written at `hidden` (both as
+/// this machine names them), to `callers` (" to PETSCII callers"; empty: every caller), by
+/// `versions` ("Synchronet 3.21 and later"; empty: whichever the board runs).
+void warnShownInstead(Host& host, std::string_view hiding, std::string_view hidden,
+                      std::string_view callers, std::string_view versions);
+/// The default shell of Synchronet 3.20 lists in `menu` (GRPS) also the message groups `groups`
+/// (their names), which no sub-board or only restricted ones leave empty for some callers; the
+/// version the board runs is not known, and `menu` is numbered as 3.21 and later number it.
+void warnGroupsNumberedBy320(Host& host, std::string_view menu,
+                             std::span<const std::string_view> groups);
 /// A name that `menus` list ("SUBS1", "GRPS and SUBS3") holds `code` ("@2day@"), which
 /// Synchronet 3.20 and older read as an @-code in an ASC menu, where no blank can keep its
 /// '@' apart.

@@ -44,7 +44,8 @@ class ColorLoads {
 // What every menu of one area is written from, and the colour loads they share.
 struct AreaMenus {
   AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
-            MenuCounts& counts, Host& host, PerCallerBlocks blocks);
+            MenuCounts& counts, Host& host, PerCallerBlocks blocks,
+            SynchronetVersions versions = {322, anyNewVersion});
 
   /// The blocks of a list, or null where it is written once for all callers.
   const CallerPatterns* blocksOf(const CallerPatterns& patterns) const;
@@ -62,6 +63,9 @@ struct AreaMenus {
   ColorLoads colorLoads;
   MenuHeads groupHeads;
   const PerCallerBlocks blocks;
+  const SynchronetVersions versions;
+  /// Whether the top menu lists groups without entries (listsEmptyGroups).
+  const bool emptyGroupsListed;
   const bool textArea;               ///< TEXT<n> follows the caller's own list
   const host::OwnFileRule menuRule;  ///< how a menu file there that is not zantor's is treated
   CallerPatterns topPatterns;

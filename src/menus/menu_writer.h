@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bbsdata/area_lists.h"
+#include "bbsdata/synchronet_version.h"
 #include "host/host.h"
 #include "host/messages.h"
 #include "menus/menu_area.h"
@@ -57,8 +58,14 @@ struct MenuCounts {
 /// block per caller pattern (see callerPatterns), and the console names each such menu; the
 /// text-section menu TEXT<n> then holds, per pattern, the section at position n of that
 /// caller's list.
+/// `versions`: the Synchronet versions the board may run, whose rules differ for the files
+/// shown in place of the menus, for the numbering of GRPS by the default shell of 3.20 and
+/// for the names that 3.20 and older read @-codes in (see ShadowingMenus, listsEmptyGroups,
+/// warnOldAtCodesInNames); where 3.20 is possible but not certain and its numbering of GRPS
+/// differs, GRPS is numbered as the others number it, with a warning.
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, MenuCounts& counts, Host& host,
-                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion);
+                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion,
+                SynchronetVersions versions = {322, anyNewVersion});
 
 }  // namespace zantor

@@ -10,6 +10,7 @@
 #include "host/run_stop.h"
 #include "menus/caller_patterns.h"
 #include "menus/menu_head.h"
+#include "support/rip_check.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -325,7 +326,22 @@ TEST_F(MenuWriter, BackslashesBarsAtsAndLineEndsInNames) {
   item(0, "Three at the end\\\\\\|");
   item(0, "user@home");
   item(0, "Line\r\nbreak\rand\nfeed");
+  group("\\\\|Two first");
+  item(1, "Chat");
+  group("Ends with three\\\\\\|");
+  item(2, "Chat");
   write(AreaKind::messages);
+  // Each menu as the terminal reads it, a command starting where it looks two characters back:
+  // every entry and title shows its name.
+  for (const char* name : {"grps", "subs1", "subs2", "subs3"}) {
+    testing::RipMenuFacts facts{std::string(name) != "grps",
+                                testing::ascEntryNames(menu(std::string(name) + ".asc"))};
+    EXPECT_EQ(testing::checkRipMenu(menu(std::string(name) + ".rip"), facts),
+              std::vector<std::string>{})
+        << name;
+  }
+  EXPECT_NE(menu("subs2.rip").find("|c09|T\\\\\\\\|T\\|Two first\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs3.rip").find("|TEnds with three\\\\\\\\\\\\|T\\|\r\n"), std::string::npos);
 
   std::string sub = menu("subs1.rip");
   EXPECT_NE(sub.find("|m4V1A|TDrive C:\\\\|T\\|Erase\r\n"), std::string::npos) << sub;
