@@ -16,7 +16,10 @@
 #include "host/dos_text.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/sha256.h"
+#include "host/written_record.h"
 #include "menus/menu_area.h"
+#include "menus/own_menus.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 #include "test_support/memory_disk.h"
@@ -323,6 +326,32 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
   return result;
 }
 
+// "<n> menus written, <n> up to date", then ", <n> kept", ", <n> left as yours" and
+// ", <n> removed" where there are any, and the line end.
+bool isCountLine(std::string_view line) {
+  auto number = [&line] {
+    const std::size_t digits = line.find_first_not_of("0123456789,");
+    if (digits == 0 || digits == std::string_view::npos) return false;
+    line.remove_prefix(digits);
+    return true;
+  };
+  auto word = [&line](std::string_view text) {
+    if (!line.starts_with(text)) return false;
+    line.remove_prefix(text.size());
+    return true;
+  };
+  if (!number() || !(word(" menus written, ") || word(" menu written, ")) || !number() ||
+      !word(" up to date")) {
+    return false;
+  }
+  for (std::string_view tail : {" kept", " left as yours", " removed"}) {
+    std::string_view rest = line;
+    if (word(", ") && number() && word(tail)) continue;
+    line = rest;
+  }
+  return line == "\n";
+}
+
 void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   if (!result.ran) return;
   const std::string& console = result.console;
@@ -333,11 +362,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     std::size_t closing = console.rfind("\x1b[0m");
     std::string_view counts =
         closing == std::string::npos ? "" : std::string_view(console).substr(closing + 4);
-    check(completed && counts.find(" written, ") != std::string_view::npos &&
-              (counts.ends_with(" up to date\n") ||
-               (counts.find(" up to date, ") != std::string_view::npos &&
-                counts.ends_with(" kept\n"))) &&
-              counts.find('\n') == counts.size() - 1,
+    check(completed && isCountLine(counts),
           "status 0 without the closing lines and the counts: ", quoted(counts, 80));
   } else {
     check(!completed, "status 1 after the closing lines");
@@ -355,6 +380,14 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
     check(result.after.count(path), path, " is gone");
+    // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
+    // it is, whatever the run did.
+    if (menuDirectory && directoryOf(path) == *menuDirectory &&
+        menuName(fileNameOf(path), menuPrefix) && !endsWithCredit(bytes)) {
+      auto after = result.after.find(path);
+      check(after == result.after.end() || after->second == bytes, path,
+            ", the sysop's own, was changed");
+    }
   }
   for (const auto& [path, bytes] : result.after) {
     const std::string_view name = fileNameOf(path);
@@ -376,6 +409,18 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
     // The lock file that a run keeps in the menu directory, empty.
     if (menuDirectory && directoryOf(path) == *menuDirectory && name == host::lockFileName) {
       check(bytes.empty(), "the lock file ", path, " holds ", quoted(bytes));
+      continue;
+    }
+    // The record of the files zantor wrote there: each entry holds the bytes of its file.
+    if (menuDirectory && directoryOf(path) == *menuDirectory && name == host::writtenRecordName) {
+      std::optional<host::WrittenRecord> record = host::WrittenRecord::parse(bytes);
+      check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
+      for (const auto& [recorded, entry] : record->entries()) {
+        auto file = result.after.find(std::string(*menuDirectory) + "/" + recorded);
+        check(file != result.after.end() &&
+                  entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
+              "the record names ", recorded, " with bytes it does not hold");
+      }
       continue;
     }
     check(old == result.before.end(), path, " changed, though it is no menu");
@@ -464,8 +509,12 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
           const std::string* bytes = menuFile(name);
           check(bytes != nullptr, "the menu ", name, " is missing after a complete run");
           std::optional<MenuName> menu = menuName(name, menuPrefix);
-          check(menu && bytes->ends_with(expectedEnding(*menu, *config)), "the menu ", name,
-                " is not complete after a complete run");
+          // The sysop's own, left in place, is as it was.
+          const bool sysops = !endsWithCredit(*bytes) &&
+                              std::any_of(result.before.begin(), result.before.end(),
+                                          [&](const auto& file) { return file.second == *bytes; });
+          check(menu && (sysops || bytes->ends_with(expectedEnding(*menu, *config))), "the menu ",
+                name, " is not complete after a complete run");
         }
       }
     }

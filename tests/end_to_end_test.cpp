@@ -15,6 +15,7 @@
 #include "host/directory_lock.h"
 #include "host/dos_path.h"
 #include "host/text.h"
+#include "host/written_record.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -130,7 +131,8 @@ TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
   int menus = 0;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     std::string name = entry.path().filename().string();
-    if (name == host::lockFileName) continue;  // the program's own, in no case of the BBS's
+    // The program's own files, in no case of the BBS's.
+    if (name == host::lockFileName || name == host::writtenRecordName) continue;
     ++menus;
     EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
                                                                   : host::asciiLowerCase(name));
@@ -267,8 +269,10 @@ TEST(FailedProgramRun, ConfigurationFileMissingHalfwayKeepsEveryOtherMenu) {
   std::map<std::string, std::string> after = writtenFiles(dir.path());
   EXPECT_EQ(before.size(), after.size());
   for (const auto& [name, bytes] : after) {
+    // The record of written files names the menus renewed before the stop.
     bool renewed = name.starts_with("menu/grps") || name.starts_with("menu/subs") ||
-                   name.starts_with("menu/libs") || name.starts_with("menu/dirs");
+                   name.starts_with("menu/libs") || name.starts_with("menu/dirs") ||
+                   name == "menu/.zantor-written";
     if (name == "menu/grps.asc" || name == "menu/libs.asc") {
       EXPECT_NE(bytes.find("Second Run"), std::string::npos) << name;
     }

@@ -15,6 +15,8 @@
 #include "driver/run.h"
 #include "fuzz/fuzz_support.h"
 #include "host/file_system.h"
+#include "host/sha256.h"
+#include "host/written_record.h"
 #include "settings/color_set.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
@@ -110,7 +112,8 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       ASSERT_TRUE(previous_.count(std::string("work/") + stem + ".CLR")) << stem;
     }
 
-    // This run's board and titles, and a menu that the sysop drew, kept before it is replaced.
+    // This run's board and titles, and a menu that the sysop drew: left in place, or, where
+    // the .ini form runs, handed over with --replace-own and kept before it is replaced.
     writeBoard(board);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
     testing::writeFile(root_ / "sbbs" / "text" / "menu" / "xtrn_sec.asc", "Drawn by hand\r\n");
@@ -141,7 +144,9 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     });
     std::ostringstream console;
     Host host{files, console, std::move(allocationCheck)};
-    outcome.exitStatus = runZantor({}, host);
+    RunOptions options;
+    options.replaceOwn = GetParam();
+    outcome.exitStatus = runZantor(options, host);
     outcome.console = console.str();
     return outcome;
   }
@@ -153,6 +158,32 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
   }
 
   static bool isMenu(const std::string& path) { return path.starts_with("sbbs/text/menu/"); }
+  static constexpr std::string_view recordPath = "sbbs/text/menu/.zantor-written";
+
+  // What is wrong with the record of written files in `tree`: it is the old one, or a record
+  // whose every entry holds the bytes of that file in the tree.
+  std::string wrongRecordIn(const TreeSnapshot& tree) const {
+    auto record = tree.find(std::string(recordPath));
+    auto old = start_.find(std::string(recordPath));
+    if (record == tree.end()) return old == start_.end() ? "" : "the record is gone\n";
+    if (old != start_.end() && old->second == record->second) return "";
+    std::optional<host::WrittenRecord> parsed = host::WrittenRecord::parse(record->second);
+    if (!parsed) return "the record is no record\n";
+    std::optional<host::WrittenRecord> before;
+    if (old != start_.end()) before = host::WrittenRecord::parse(old->second);
+    std::string wrong;
+    // Each entry is one the old record held, or holds the bytes of its file now.
+    for (const auto& [name, entry] : parsed->entries()) {
+      const host::WrittenEntry* was = before ? before->find(name) : nullptr;
+      if (was && *was == entry) continue;
+      auto file = tree.find("sbbs/text/menu/" + name);
+      if (file == tree.end() ||
+          entry != host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)}) {
+        wrong += "the record names " + name + " with bytes it does not hold\n";
+      }
+    }
+    return wrong;
+  }
 
   // What is wrong with `tree` after a failed run, one line each, given the tree a complete
   // run leaves: a temporary file, a menu that is neither old nor complete, another file that
@@ -160,9 +191,11 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
   std::string wrongIn(const TreeSnapshot& tree, const TreeSnapshot& complete,
                       std::set<std::string>& renewed) const {
     std::string wrong;
+    wrong += wrongRecordIn(tree);
     for (const auto& [path, bytes] : tree) {
       if (path.find(".zt") != std::string::npos) wrong += "temporary file left: " + path + "\n";
       auto old = start_.find(path);
+      if (path == recordPath) continue;
       if (isMenu(path)) {
         bool isOld = old != start_.end() && old->second == bytes;
         bool isNew = complete.count(path) && complete.at(path) == bytes;
@@ -231,7 +264,12 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
   }
   EXPECT_GT(changed, 10u);
   EXPECT_EQ(complete.at("sbbs/text/menu/subs3.asc"), previous_.at("sbbs/text/menu/subs3.asc"));
-  EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
+  if (GetParam()) {
+    EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
+  } else {
+    EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc"), "Drawn by hand\r\n");
+    EXPECT_FALSE(complete.count("sbbs/text/menu/xtrn_sec.asc.orig"));
+  }
 
   const std::string errorTexts[] = {std::strerror(EIO), std::strerror(ENOSPC)};
   host::FileSystem lookUp(root_.path(), root_ / "work");
@@ -258,6 +296,18 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
         ok = ok && holds;
       };
 
+      // A record of written files that cannot be read is left unused, with a warning, and
+      // the run goes on to its end.
+      const bool recordUnused =
+          outcome.console.find(".zantor-written is not used (") != std::string::npos &&
+          (op == IoOp::open || op == IoOp::read);
+      if (recordUnused && outcome.exitStatus == 0) {
+        std::set<std::string> renewed;
+        const std::string wrong = wrongIn(tree, complete, renewed);
+        expect(wrong.empty(), wrong);
+        if (ok) ++behaved;
+        continue;
+      }
       expect(outcome.exitStatus == 1, "exit status " + std::to_string(outcome.exitStatus));
       std::optional<Message> message = lastMessage(outcome.console);
       expect(message.has_value(), "no failure message: " + outcome.console);
@@ -278,7 +328,7 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
             op == IoOp::write || op == IoOp::close || op == IoOp::rename || op == IoOp::sync;
         expect(!menuOperation || message->kind == "write",
                "a failed menu write reported as " + message->kind);
-        expect(op != IoOp::read || message->kind == "read",
+        expect(op != IoOp::read || message->kind == "read" || recordUnused,
                "a failed read reported as " + message->kind);
         bool withReason = message->kind == "open" ||
                           outcome.console.find(errorTexts[0]) != std::string::npos ||

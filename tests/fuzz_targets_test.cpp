@@ -11,6 +11,7 @@
 #include "fuzz/targets.h"
 #include "fuzz/whole_run_target.h"
 #include "host/directory_lock.h"
+#include "host/written_record.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -138,7 +139,7 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
   for (const auto& [path, bytes] : binary.after) {
     if (!path.starts_with("sbbs/text/menu/")) continue;
     EXPECT_EQ(ini.after[path], bytes) << path;
-    if (!path.ends_with(host::lockFileName)) ++menus;
+    if (!path.ends_with(host::lockFileName) && !path.ends_with(host::writtenRecordName)) ++menus;
   }
   EXPECT_EQ(menus, 30u);
   EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));

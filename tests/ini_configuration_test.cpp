@@ -47,7 +47,8 @@ RunOutput runOnTree(const fs::path& root, const RunOptions& options = {}) {
   output.console = console.str();
   output.warnings = warnings.str();
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sbbs" / "text" / "menu")) {
-    if (entry.path().filename() == host::lockFileName) continue;  // no menu
+    const std::string name = entry.path().filename().string();
+    if (name == host::lockFileName || name == host::writtenRecordName) continue;  // no menu
     output.menus[entry.path().filename().string()] = readFile(entry.path());
   }
   return output;
@@ -290,7 +291,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            ".zantor.lock\n" +
+            ".zantor-written\n.zantor.lock\n" +
                 testing::newMenuNames(
                     "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
                     "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"

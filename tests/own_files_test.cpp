@@ -78,9 +78,17 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
 }
 
-// A menu the sysop drew is kept beside before zantor's replaces it, with a warning; the next
-// run replaces zantor's own menu as ever, and a kept file is never overwritten.
-TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
+// The warning for a menu file left as the sysop's.
+std::string leftWarning(const fs::path& file, const std::string& menu) {
+  return "zantor: warning: " + file.string() +
+         " is not zantor's (edited or drawn by hand): left in place, callers see it. To have "
+         "zantor write " +
+         menu + " again, delete or rename it, or run zantor --replace-own.\n";
+}
+
+// A menu the sysop drew stays in use, run after run, with a warning; --replace-own hands it
+// over, keeping it beside, and a kept file is never overwritten.
+TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   TempDir dir;
   testing::writeBoardForRun(dir.path());
   const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
@@ -91,44 +99,111 @@ TEST(OwnFiles, AHandMadeMenuIsKeptAndTheKeptFileNeverReplaced) {
 
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
-  EXPECT_EQ(linesStarting(checked.console, "would keep: "),
-            "would keep: " + grps.string() + " as " + kept + "\n");
-  EXPECT_TRUE(checked.console.ends_with("\n30 menus would change, 0 up to date, 1 would be kept\n"))
+  EXPECT_EQ(linesStarting(checked.console, "left as yours: "),
+            "left as yours: " + grps.string() + "\n");
+  EXPECT_TRUE(checked.console.ends_with("\n29 menus would change, 0 up to date, 1 left as yours\n"))
       << checked.console;
-  EXPECT_EQ(checked.errors, "");
-  EXPECT_EQ(readFile(grps), drawn);
-  EXPECT_FALSE(fs::exists(menus / kept));
+  EXPECT_EQ(checked.errors, leftWarning(grps, "GRPS"));
 
-  const testing::ProgramResult run = runProgram(dir.path(), "-v");
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  EXPECT_EQ(run.errors, "zantor: warning: " + grps.string() +
-                            " was not written by zantor: kept as " + kept + "\n");
-  EXPECT_NE(run.console.find("kept: " + grps.string() + " as " + kept +
-                             "\nwrote: " + grps.string() + "\n"),
+  // The nightly run leaves it, night after night.
+  for (int night = 0; night < 2; ++night) {
+    const testing::ProgramResult run = runProgram(dir.path(), "-v");
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(run.errors, leftWarning(grps, "GRPS"));
+    EXPECT_NE(run.console.find("left as yours: " + grps.string() + "\n"), std::string::npos);
+    EXPECT_TRUE(run.console.ends_with(night == 0
+                                          ? "\n29 menus written, 0 up to date, 1 left as yours\n"
+                                          : "\n0 menus written, 29 up to date, 1 left as yours\n"))
+        << run.console;
+    EXPECT_EQ(readFile(grps), drawn);
+    EXPECT_FALSE(fs::exists(menus / kept));
+  }
+  // A check over it has nothing to change.
+  EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
+
+  const testing::ProgramResult handed = runProgram(dir.path(), "--replace-own -v");
+  ASSERT_EQ(handed.exitStatus, 0) << handed.errors;
+  EXPECT_EQ(handed.errors, "zantor: warning: " + grps.string() +
+                               " was not written by zantor: kept as " + kept + "\n");
+  EXPECT_NE(handed.console.find("kept: " + grps.string() + " as " + kept +
+                                "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
-      << run.console;
-  EXPECT_TRUE(run.console.ends_with("\n30 menus written, 0 up to date, 1 kept\n"));
+      << handed.console;
+  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 29 up to date, 1 kept\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
-  EXPECT_NE(readFile(grps).find("Menu created by Zantor!"), std::string::npos);
-
-  // zantor's own menu, changed: replaced without a copy; the kept one stays as it is.
   const std::string ours = readFile(grps);
-  writeFile(grps, "\1nAn older heading\r\n" + ours);
-  const testing::ProgramResult again = runProgram(dir.path());
-  EXPECT_EQ(again.errors, "");
-  EXPECT_TRUE(again.console.ends_with("\n1 menu written, 29 up to date\n")) << again.console;
-  EXPECT_EQ(readFile(grps), ours);
-  EXPECT_EQ(readFile(menus / kept), drawn);
+  EXPECT_NE(ours.find("Menu created by Zantor!"), std::string::npos);
+
+  // Now zantor's: a run leaves it up to date and keeps no copy.
+  EXPECT_EQ(runProgram(dir.path(), "-q --replace-own").console, "");
   EXPECT_FALSE(fs::exists(menus / (kept + ".2")));
 
-  // Drawn again by hand: kept under the next free name.
+  // Drawn again and handed over again: kept under the next free name.
   writeFile(grps, "drawn again");
-  const testing::ProgramResult third = runProgram(dir.path(), "-q");
+  const testing::ProgramResult third = runProgram(dir.path(), "-q --replace-own");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
   EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
+}
+
+// zantor's menu edited by hand, its credit line kept, is the sysop's now; so is a file that
+// only mentions the credit. Without a record (a version that kept none, or one lost) the
+// credit line at the very end tells.
+TEST(OwnFiles, AnEditedMenuAndAMentionOfTheCreditAreTheSysops) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  const fs::path grps = menus / menuName("GRPS.ASC");
+  const fs::path libs = menus / menuName("LIBS.ASC");
+  const std::string edited = "\1nOur own first line\r\n" + readFile(grps);
+  const std::string mention = "(menu created by zantor! inspired it)\r\n";
+  writeFile(grps, edited);
+  writeFile(libs, mention);
+  const std::string warnings = leftWarning(grps, "GRPS") + leftWarning(libs, "LIBS");
+  const testing::ProgramResult run = runProgram(dir.path(), "-q");
+  EXPECT_EQ(run.errors, warnings);
+  EXPECT_EQ(readFile(grps), edited);
+  EXPECT_EQ(readFile(libs), mention);
+
+  // The record lost: the edited menu ends with the credit line, and is taken for zantor's.
+  fs::remove(menus / ".zantor-written");
+  const testing::ProgramResult lost = runProgram(dir.path(), "-q");
+  EXPECT_EQ(lost.errors, leftWarning(libs, "LIBS"));
+  EXPECT_EQ(lost.console, "1 menu written, 28 up to date, 1 left as yours\n");
+  EXPECT_NE(readFile(grps), edited);
+
+  // A record that is no record: ignored with a warning, the credit line tells.
+  writeFile(menus / ".zantor-written", "not a record\r\n");
+  const testing::ProgramResult corrupt = runProgram(dir.path(), "-q");
+  EXPECT_EQ(corrupt.errors, "zantor: warning: " + (menus / ".zantor-written").string() +
+                                " is not used (it is not a record of zantor's): zantor's own "
+                                "menus are known by their credit line in this run\n" +
+                                leftWarning(libs, "LIBS"));
+  EXPECT_EQ(readFile(libs), mention);
+}
+
+// A record planted with names outside the menu directory vouches for none of them.
+TEST(OwnFiles, ARecordNamesOnlyFilesInTheMenuDirectory) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  fs::create_directories(menus);
+  const std::string drawn = "drawn by hand\r\n";
+  const std::string hash = "d4f6e3b5c6e2d3e1c6b4e0d2f3a5b7c9d1e3f5a7b9c1d3e5f7a9b1c3d5e7f9a1";
+  writeFile(menus / menuName("GRPS.ASC"), drawn);
+  writeFile(dir / "sbbs/victim.txt", "a file of the sysop's\r\n");
+  writeFile(menus / ".zantor-written", "zantor written files 1\r\n15 " + hash +
+                                           " ../victim.txt\r\n15 " + hash + " " +
+                                           menuName("GRPS.ASC") + "\r\n");
+  const testing::ProgramResult run = runProgram(dir.path(), "-q");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, leftWarning(menus / menuName("GRPS.ASC"), "GRPS"));
+  EXPECT_EQ(readFile(menus / menuName("GRPS.ASC")), drawn);
+  EXPECT_EQ(readFile(dir / "sbbs/victim.txt"), "a file of the sysop's\r\n");
+  EXPECT_EQ(readFile(menus / ".zantor-written").find("victim"), std::string::npos);
 }
 
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,
@@ -143,7 +218,9 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const fs::path menus = dir / "sbbs/text/menu";
   const std::string ours = readFile(menus / "grps.asc");
   writeFile(menus / "GRPS.ASC", ours);
-  writeFile(menus / "grps.asc", "An older heading\r\n" + ours);  // an earlier run's
+  // An earlier run's, of a version that kept no record: its credit line tells it.
+  fs::remove(menus / ".zantor-written");
+  writeFile(menus / "grps.asc", "An older heading\r\n" + ours);
   const std::string warning = "zantor: warning: " + (menus / "GRPS.ASC").string() +
                               " is never shown by the BBS: it opens grps.asc, which zantor "
                               "writes. GRPS.ASC is left as it is.\n";

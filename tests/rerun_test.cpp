@@ -124,7 +124,10 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   for (const char* name : {"GRPS.ASC ", "GRPS.RIP ", "SUBS2.ASC ", "SUBS2.RIP "}) {
     EXPECT_NE(changed.find(menuName(name)), std::string::npos) << name << " in " << changed;
   }
-  EXPECT_EQ(changed.size(), std::string("GRPS.ASC GRPS.RIP SUBS2.ASC SUBS2.RIP ").size())
+  // And the record of written files, which names their new bytes.
+  EXPECT_NE(changed.find(".zantor-written "), std::string::npos) << changed;
+  EXPECT_EQ(changed.size(),
+            std::string("GRPS.ASC GRPS.RIP SUBS2.ASC SUBS2.RIP .zantor-written ").size())
       << changed;
   EXPECT_NE(readFile(menus / menuName("SUBS2.ASC")).find("Lantern Societies"), std::string::npos);
 }

@@ -309,7 +309,7 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     for (const std::string& name : names) expected += name + "\n";
     // And the run's lock file, empty.
     EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"),
-              ".zantor.lock\n" + testing::newMenuNames(expected));
+              ".zantor-written\n.zantor.lock\n" + testing::newMenuNames(expected));
   }
 }
 

@@ -65,6 +65,14 @@ constexpr auto optionRows = std::to_array<OptionRow>({
        line.options.check = true;
        return std::string();
      }},
+    {"replace-own", 0, nullptr,
+     "      --replace-own\n"
+     "                 replace the menu files that are not zantor's (drawn or edited by\n"
+     "                 hand) too: each such file is kept as <file>.orig first",
+     [](CommandLine& line, std::string_view) {
+       line.options.replaceOwn = true;
+       return std::string();
+     }},
     {"preview", 0, "DIR",
      "      --preview DIR, --preview=DIR\n"
      "                 write nothing into the menu directory: draw each menu a run would\n"

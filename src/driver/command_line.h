@@ -20,6 +20,9 @@ struct RunOptions {
   bool quiet = false;  ///< only warnings and errors on the console
   bool check = false;  ///< compare the menus with those there, write nothing
   int verbosity = 0;   ///< 1: list the menu files written and kept; 2: and those up to date
+  /// Menu files there that are not zantor's are kept as <file>.orig and replaced (by default
+  /// they are left in place).
+  bool replaceOwn = false;
   ColorMode color = ColorMode::automatic;
   PerCallerMode perCaller = PerCallerMode::automatic;
   /// Where --preview writes its pages; empty for a run without one.

@@ -12,6 +12,7 @@
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
+#include "menus/own_menus.h"
 
 namespace zantor {
 
@@ -99,6 +100,7 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
 void printNotice(Host& host) { showNotice(host); }
 
 void runAreas(Run& run, Host& host) {
+  startWrittenRecord(run.config, host);
   bool first = true;
   for (const AreaStep& step : areaSteps) {
     // The message area starts from the empty lists of a new run.
@@ -115,6 +117,7 @@ void runAreas(Run& run, Host& host) {
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
                perCallerBlocks(run.options.perCaller, run.lists.fromIni));
   }
+  saveWrittenRecord(run.config, host, false);
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
   // A preview tells where it is instead.
@@ -122,7 +125,8 @@ void runAreas(Run& run, Host& host) {
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
-  showMenuCounts(host, {run.counts.written, run.counts.upToDate, run.counts.kept},
+  showMenuCounts(host,
+                 {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours},
                  run.options.check, run.counts.files);
 }
 
@@ -149,16 +153,19 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   if (!options.previewDirectory.empty()) return runPreview(options, host, std::move(listsSeen));
   applyConsoleOptions(options, host);
   host.files.setCheckOnly(options.check);
+  Run run;
   try {
-    Run run;
     run.options = options;
     run.counts.verbosity = options.verbosity;
+    run.counts.replaceOwn = options.replaceOwn;
     run.listsSeen = std::move(listsSeen);
     loadConfig(run.config, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
     return options.check && run.counts.written > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
+    // The menus replaced before the stop are zantor's: the record says so for the next run.
+    saveWrittenRecord(run.config, host, true);
     return stop.exitStatus;
   }
 }

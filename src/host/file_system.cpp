@@ -330,10 +330,10 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 }
 
 ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName newName,
-                                            std::string_view ownMark) {
+                                            OwnFileRule rule) {
   ReplacementFile file;
   file.fileSystem_ = this;
-  file.ownMark_ = ownMark;
+  file.rule_ = rule;
   bool olderFile = false;
   {
     // The place is found under the lock, shared where nothing new has to be found out; the
@@ -360,6 +360,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     file.checkOnly_ = checkOnly_;
     file.keepsBytes_ = static_cast<bool>(finishedFileSink_);
     file.buffer_ = takeBuffer();
+    file.hashing_ = rule.isOwn && writtenFiles_.records(file.directory_);
     olderFile = mayHoldOlderFile(file.directory_);
   }
   // The file there is compared with the new bytes as they come; anything but a regular file
@@ -369,13 +370,19 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
   // A symbolic link there is neither opened nor given its target's owner and mode: the new file
   // replaces the link itself.
   if (olderFile) {
-    DiskError ignored;
-    file.old_ = disk_.openForInput(file.targetPath(), ignored, &file.oldFacts_, Links::notFollowed);
+    DiskError unread;
+    file.old_ = disk_.openForInput(file.targetPath(), unread, &file.oldFacts_, Links::notFollowed);
     if (!file.old_) file.replacedLink_ = disk_.linkTarget(file.targetPath());
     // A file that cannot be read cannot be told for the program's own; a link is replaced, its
     // target left as it is.
-    file.keepOld_ = !file.old_ && !file.replacedLink_ && !ownMark.empty() &&
-                    disk_.kindOf(file.targetPath()) == EntryKind::regularFile;
+    const bool unjudged = !file.old_ && !file.replacedLink_ && rule.isOwn &&
+                          disk_.kindOf(file.targetPath()) == EntryKind::regularFile;
+    if (unjudged && rule.foreign == ForeignFiles::leftInPlace) {
+      file.failReading(unread ? unread.reason : errorText(EIO));
+      file.open_ = true;
+      return file;
+    }
+    file.keepOld_ = unjudged;
   }
   if (!file.old_) {
     file.differs_ = true;

@@ -19,7 +19,9 @@
 #include "host/dos_path.h"
 #include "host/input_file.h"
 #include "host/native_file.h"
+#include "host/sha256.h"
 #include "host/text.h"
+#include "host/written_record.h"
 
 namespace zantor::host {
 
@@ -72,6 +74,9 @@ class ReplacementFile {
   /// After a successful commit: the name, beside the target, under which the file there was
   /// kept before it was replaced (when only checking: would have been); empty when none was.
   const std::string& keptAs() const { return keptAs_; }
+  /// After a successful commit: the file there is not the program's own and was left in its
+  /// place, nothing written (see OwnFileRule).
+  bool leftInPlace() const { return leftInPlace_; }
   /// The target's name in its directory.
   const std::string& targetName() const { return targetName_; }
   /// What the symbolic link at the target points to, where there is one: the link, never
@@ -140,14 +145,16 @@ class ReplacementFile {
   bool startNewFile();
   bool copyMatchedBytes();
   void failReading(const std::string& reason);
-  // Reads the file there, once it is known to be replaced, for the mark of the program's own
-  // files near its end (see FileSystem::createReplacing); one without it is to be kept.
+  // Reads the file there, once it is known to be replaced, and asks the rule whether it is the
+  // program's own (see FileSystem::createReplacing).
   void judgeOld();
   // The first kept name not taken beside the target; empty when none is free.
   std::string freeKeptName() const;
   // Copies the file there to the first free kept name; the reason when that fails.
   std::string keepOldFile();
   std::string copyInto(DiskFile& from, DiskFile& to);
+  // Notes the committed file in the record of written files, where it is judged by a rule.
+  void noteWritten();
   bool commitUnnamed();
   // Puts the new file's bytes on the disk, unless they are already: false, with error_, when
   // that fails.
@@ -170,9 +177,13 @@ class ReplacementFile {
   FileFacts oldFacts_;
   std::unique_ptr<char[]> oldBuffer_;  // a block of the old file, made when first needed
   std::uint64_t matched_ = 0;          // the bytes known to equal the old file's first ones
-  std::string ownMark_;                // see FileSystem::createReplacing
-  bool judged_ = false;                // the file there was read for the mark
-  bool keepOld_ = false;  // the file there is not the program's own: kept before it is replaced
+  OwnFileRule rule_;                   // see FileSystem::createReplacing
+  bool judged_ = false;                // the file there was read to tell whose it is
+  bool keepOld_ = false;      // the file there is not the program's own: kept before it is replaced
+  bool leftInPlace_ = false;  // the file there is not the program's own: left as it is
+  bool hashing_ = false;      // the bytes are hashed for the record of written files
+  Sha256 hash_;
+  std::uint64_t hashed_ = 0;
   std::string keptAs_;
   bool open_ = false;
   bool differs_ = false;   // the new bytes are not the old file's
@@ -259,12 +270,17 @@ class FileSystem {
 
   InputFile openForReading(std::string_view dosPath);
   /// A file to replace the one at `dosPath` (or to be created there, named by `newName`).
-  /// With `ownMark`, the mark that the program's own files hold near their end (within
-  /// ownMarkReach bytes, without regard to case): a regular file there without it, made by
-  /// someone else, is kept beside as <name>.orig (or .orig.2, .orig.3, ..., never over one
-  /// there) before it is replaced; one that cannot be kept fails the commit.
+  /// With a rule's test, a regular file there that would change is read whole and judged by
+  /// it (with the record of written files of its directory, see writtenFiles): one that is not
+  /// the program's own is left in place, or kept beside as <name>.orig (or .orig.2, .orig.3,
+  /// ..., never over one there) before it is replaced; one that cannot be read or kept fails.
+  /// Such a file, once committed, is noted in the record of its directory.
   ReplacementFile createReplacing(std::string_view dosPath, NewName newName = NewName::asGiven,
-                                  std::string_view ownMark = {});
+                                  OwnFileRule rule = {});
+
+  /// The record of the files the program wrote in the directory it is started for (the menu
+  /// directory), for the run's whole length.
+  WrittenFiles& writtenFiles() { return writtenFiles_; }
 
   void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
@@ -422,6 +438,7 @@ class FileSystem {
   };
   std::vector<SyncState> syncStates_;
   std::mutex syncLock_;
+  WrittenFiles writtenFiles_;
 };
 
 }  // namespace zantor::host

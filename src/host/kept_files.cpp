@@ -26,25 +26,19 @@ std::string keptName(std::string_view target, int n) {
   return name;
 }
 
-bool holdsOwnMark(std::string_view tail, std::string_view mark) {
-  if (mark.empty() || tail.size() < mark.size()) return false;
-  for (std::size_t at = 0; at + mark.size() <= tail.size(); ++at) {
-    if (equalsIgnoringAsciiCase(tail.substr(at, mark.size()), mark)) return true;
-  }
-  return false;
-}
-
 // ---- ReplacementFile: the file there, kept -----------------------------------------------------
 
 void ReplacementFile::judgeOld() {
-  if (ownMark_.empty() || !old_ || judged_) return;
+  if (!rule_.isOwn || !old_ || judged_) return;
   judged_ = true;
   if (DiskError failure = old_->rewind()) {
     failReading(failure.reason);
     return;
   }
   if (!oldBuffer_) oldBuffer_ = fileSystem_->takeBuffer();
-  std::string tail;
+  FileFingerprint fingerprint;
+  Sha256 hash;
+  std::string& tail = fingerprint.tail;
   for (;;) {
     if (fileSystem_->injectFault(IoOp::read)) {
       failReading(errorText(EIO));
@@ -56,11 +50,23 @@ void ReplacementFile::judgeOld() {
       failReading(failure.reason);
       return;
     }
+    hash.update(oldBuffer_.get(), got);
+    fingerprint.size += got;
     tail.append(oldBuffer_.get(), got);
-    if (tail.size() > ownMarkReach) tail.erase(0, tail.size() - ownMarkReach);
+    if (tail.size() > ownTailSize) tail.erase(0, tail.size() - ownTailSize);
     if (got < bufferSize) break;
   }
-  keepOld_ = !holdsOwnMark(tail, ownMark_);
+  fingerprint.hash = hash.hexDigest();
+  const WrittenFiles& record = fileSystem_->writtenFiles_;
+  const bool own =
+      rule_.isOwn(record.records(directory_) ? record.found() : nullptr, targetName_, fingerprint);
+  // The record no longer vouches for a file that is not the program's own any more.
+  if (!own && hashing_) fileSystem_->writtenFiles_.noteRemoved(directory_, targetName_);
+  if (rule_.foreign == ForeignFiles::keptBeside) {
+    keepOld_ = !own;
+  } else {
+    leftInPlace_ = !own;
+  }
 }
 
 std::string ReplacementFile::freeKeptName() const {

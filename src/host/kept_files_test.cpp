@@ -20,17 +20,17 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-constexpr std::string_view mark = "Menu created by Zantor";
+// The test's own files end with this line; the menus' rule is tested with the menus.
+bool endsOurWay(const WrittenRecord*, std::string_view, const FileFingerprint& file) {
+  return file.tail.ends_with("ours\r\n");
+}
 
-TEST(KeptFiles, NamesAndTheMarkOfOurOwnFiles) {
+constexpr OwnFileRule keptBeside{endsOurWay, ForeignFiles::keptBeside};
+
+TEST(KeptFiles, Names) {
   EXPECT_EQ(keptName("grps.asc", 1), "grps.asc.orig");
   EXPECT_EQ(keptName("GRPS.ASC", 2), "GRPS.ASC.orig.2");
   EXPECT_EQ(keptName("subs12.rip", 10), "subs12.rip.orig.10");
-  EXPECT_TRUE(holdsOwnMark("\1KMenu created by Zantor! 1.0  \r\n", mark));
-  EXPECT_TRUE(holdsOwnMark("!|@0F93Menu Created by Zantor\\! 1.0  \r\n!|#|#|#\r\n", mark));
-  EXPECT_FALSE(holdsOwnMark("Menu created by Zanto", mark));
-  EXPECT_FALSE(holdsOwnMark("Menu made by hand\r\n", mark));
-  EXPECT_FALSE(holdsOwnMark("anything", ""));
 }
 
 class KeptFileTest : public ::testing::Test {
@@ -38,8 +38,8 @@ class KeptFileTest : public ::testing::Test {
   KeptFileTest() : files_(root_.path(), root_ / "work") { fs::create_directories(menus_); }
 
   // Replaces grps.asc with `bytes`, as a menu is replaced.
-  ReplacementFile replace(std::string_view bytes) {
-    ReplacementFile file = files_.createReplacing("C:\\MENU\\GRPS.ASC", NewName::bbsMenu, mark);
+  ReplacementFile replace(std::string_view bytes, OwnFileRule rule = keptBeside) {
+    ReplacementFile file = files_.createReplacing("C:\\MENU\\GRPS.ASC", NewName::bbsMenu, rule);
     file.write(bytes);
     return file;
   }
@@ -49,36 +49,41 @@ class KeptFileTest : public ::testing::Test {
   FileSystem files_;
 };
 
-// Only a file without the mark near its end is kept; one that holds the new bytes is left as
-// it is in any case.
-TEST_F(KeptFileTest, AFileWithoutTheMarkIsKeptBeforeItIsReplaced) {
-  const std::string ours = "new menu\r\n\1KMenu created by Zantor! 1.0  \r\n";
+// Only a file that the rule does not own is kept, or left in place; one that holds the new
+// bytes is left as it is in any case. The rule sees the file's size, hash and end.
+TEST_F(KeptFileTest, AFileTheRuleDoesNotOwnIsKeptOrLeftInPlace) {
+  const std::string ours = "new menu\r\nours\r\n";
   struct Case {
     std::string there;
-    bool kept;
+    bool own;
   };
   const Case cases[] = {
-      {"a menu drawn by hand\r\n", true},
-      {"", true},
-      {"old\r\n\1KMenu created by Zantor! 0.9  \r\n\r\n\1nPick one: \r\n", false},
-      {"old\r\n!|@0F93Menu Created by Zantor\\! 1.0  \r\n!|#|#|#\r\n", false},
-      {"Menu created by Zantor!\r\n" + std::string(ownMarkReach, 'x'), true},
-      {std::string(70000, 'y') + "Menu created by Zantor! 1.0\r\n", false},
-      {ours, false},
+      {"a menu drawn by hand\r\n", false},
+      {"", false},
+      {"old\r\nours\r\n", true},
+      {"ours\r\n" + std::string(ownTailSize, 'x'), false},
+      {std::string(70000, 'y') + "ours\r\n", true},
+      {ours, true},
   };
-  for (const Case& c : cases) {
-    fs::remove_all(menus_);
-    writeFile(menus_ / "grps.asc", c.there);
-    FileSystem files(root_.path(), root_ / "work");
-    ReplacementFile file = files.createReplacing("C:\\MENU\\GRPS.ASC", NewName::bbsMenu, mark);
-    file.write(ours);
-    ASSERT_TRUE(file.commit()) << file.error();
-    SCOPED_TRACE(c.there.substr(0, 30));
-    EXPECT_EQ(readFile(menus_ / "grps.asc"), ours);
-    EXPECT_EQ(file.keptAs(), c.kept ? "grps.asc.orig" : "");
-    EXPECT_EQ(listDirectory(menus_), c.kept ? "grps.asc\ngrps.asc.orig\n" : "grps.asc\n");
-    if (c.kept) {
-      EXPECT_EQ(readFile(menus_ / "grps.asc.orig"), c.there);
+  for (ForeignFiles foreign : {ForeignFiles::keptBeside, ForeignFiles::leftInPlace}) {
+    for (const Case& c : cases) {
+      fs::remove_all(menus_);
+      writeFile(menus_ / "grps.asc", c.there);
+      FileSystem files(root_.path(), root_ / "work");
+      ReplacementFile file =
+          files.createReplacing("C:\\MENU\\GRPS.ASC", NewName::bbsMenu, {endsOurWay, foreign});
+      file.write(ours);
+      ASSERT_TRUE(file.commit()) << file.error();
+      SCOPED_TRACE(c.there.substr(0, 30));
+      const bool kept = !c.own && foreign == ForeignFiles::keptBeside;
+      const bool left = !c.own && foreign == ForeignFiles::leftInPlace;
+      EXPECT_EQ(readFile(menus_ / "grps.asc"), left ? c.there : ours);
+      EXPECT_EQ(file.keptAs(), kept ? "grps.asc.orig" : "");
+      EXPECT_EQ(file.leftInPlace(), left);
+      EXPECT_EQ(listDirectory(menus_), kept ? "grps.asc\ngrps.asc.orig\n" : "grps.asc\n");
+      if (kept) {
+        EXPECT_EQ(readFile(menus_ / "grps.asc.orig"), c.there);
+      }
     }
   }
 }

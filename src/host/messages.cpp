@@ -166,6 +166,23 @@ void warnKept(Host& host, std::string_view path, std::string_view keptAs) {
   warn(host, text);
 }
 
+void warnLeftInPlace(Host& host, std::string_view path, std::string_view menu) {
+  std::string text(path);
+  text += " is not zantor's (edited or drawn by hand): left in place, callers see it. To have ";
+  text += "zantor write ";
+  text += menu;
+  text += " again, delete or rename it, or run zantor --replace-own.";
+  warn(host, text);
+}
+
+void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason) {
+  std::string text(path);
+  text += " is not used (";
+  text += reason;
+  text += "): zantor's own menus are known by their credit line in this run";
+  warn(host, text);
+}
+
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
   std::string out;
@@ -198,6 +215,9 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
         host.console << (checked ? "would keep: " : "kept: ") << file.path << " as " << file.keptAs
                      << "\n";
         break;
+      case MenuFileNote::Kind::leftAsYours:
+        host.console << "left as yours: " << file.path << "\n";
+        break;
     }
   }
   host.console << withThousands(tally.written) << (tally.written == 1 ? " menu" : " menus")
@@ -206,6 +226,8 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
   if (tally.kept > 0) {
     host.console << ", " << withThousands(tally.kept) << (checked ? " would be kept" : " kept");
   }
+  if (tally.leftAsYours > 0)
+    host.console << ", " << withThousands(tally.leftAsYours) << " left as yours";
   host.console << "\n";
 }
 

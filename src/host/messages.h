@@ -70,7 +70,7 @@ void showClosingLines(Host& host);
 void showCallerPatterns(Host& host, std::string_view menu, std::size_t count);
 /// A menu file of the run, for the list before its count line.
 struct MenuFileNote {
-  enum class Kind { written, upToDate, kept };
+  enum class Kind { written, upToDate, kept, leftAsYours };
   Kind kind;
   std::string path;    ///< the menu file, as this machine names it
   std::string keptAs;  ///< for `kept`: the name of the copy beside it
@@ -81,15 +81,17 @@ struct MenuTally {
   std::size_t written = 0;
   std::size_t upToDate = 0;
   std::size_t kept = 0;  ///< files not written by zantor, kept beside before they were replaced
+  std::size_t leftAsYours = 0;  ///< files not zantor's, left in place
 };
 
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`
-/// where files were kept. Before it, each file of `files` on a line of its own: `wrote:
-/// <path>`, `up to date: <path>`, `kept: <path> as <name>`. After a check (`checked`), in place
-/// of the closing lines (at a terminal, "All Menus have been checked..."), `would change:
-/// <path>`, `up to date: <path>`, `would keep: <path> as <name>`, then `4 menus would change,
-/// 6,204 up to date` (`, 1 would be kept`). A quiet run
-/// shows them too, but only when some menu changed.
+/// where files were kept and `, 1 left as yours` where files were left in place. Before it,
+/// each file of `files` on a line of its own: `wrote: <path>`, `up to date: <path>`, `kept:
+/// <path> as <name>`, `left as yours: <path>`. After a check (`checked`), in place of the
+/// closing lines (at a terminal, "All Menus have been checked..."), `would change: <path>`,
+/// `up to date: <path>`, `would keep: <path> as <name>`, `left as yours: <path>`, then `4
+/// menus would change, 6,204 up to date` (`, 1 would be kept`, `, 1 left as yours`). A quiet
+/// run shows them too, but only when some menu changed.
 void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
                     std::span<const MenuFileNote> files);
 /// A menu file whose name differs from the written one's (`shownName`) only in case: the BBS
@@ -99,6 +101,12 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
+/// The menu file at `path` (this machine's path) of menu `menu` ("GRPS") is not zantor's: it
+/// was left in place and nothing written for it.
+void warnLeftInPlace(Host& host, std::string_view path, std::string_view menu);
+/// The record of the files zantor wrote in the menu directory, at `path`, cannot be used
+/// (`reason`): the credit line tells zantor's menus instead.
+void warnWrittenRecordUnused(Host& host, std::string_view path, std::string_view reason);
 /// After a preview, in place of the closing lines and in a quiet run too:
 /// `zantor: preview of 30 menus in /home/sysop/zantor/preview/index.html`.
 void showPreviewWritten(Host& host, std::size_t menus, std::string_view indexPath);

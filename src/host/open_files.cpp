@@ -57,9 +57,13 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     old_ = std::move(other.old_);
     oldFacts_ = other.oldFacts_;
     oldBuffer_ = std::move(other.oldBuffer_);
-    ownMark_ = std::move(other.ownMark_);
+    rule_ = other.rule_;
     judged_ = other.judged_;
     keepOld_ = other.keepOld_;
+    leftInPlace_ = other.leftInPlace_;
+    hashing_ = other.hashing_;
+    hash_ = other.hash_;
+    hashed_ = other.hashed_;
     keptAs_ = std::move(other.keptAs_);
     matched_ = other.matched_;
     open_ = std::exchange(other.open_, false);
@@ -234,6 +238,10 @@ bool ReplacementFile::startNewFile() {
 bool ReplacementFile::flush(bool last) {
   if (!error_.empty()) return false;
   if (keepsBytes_) kept_.append(buffer_.get(), used_);
+  if (hashing_) {
+    hash_.update(buffer_.get(), used_);
+    hashed_ += used_;
+  }
   if (!file_) {
     if (used_ == 0 && !last) return true;
     if (matchesOld(last)) {
@@ -242,7 +250,8 @@ bool ReplacementFile::flush(bool last) {
       return true;
     }
     if (!error_.empty()) return false;
-    if (checkOnly_) {
+    // Someone else's file stays: nothing is made in its place.
+    if (checkOnly_ || leftInPlace_) {
       used_ = 0;
       return true;
     }
@@ -290,7 +299,13 @@ bool ReplacementFile::commitUnnamed() {
   if (closed && error_.empty()) error_ = closed.reason;
   if (!error_.empty()) return false;
   fileSystem_->noteCreated(directory_, targetName_);
+  noteWritten();
   return true;
+}
+
+void ReplacementFile::noteWritten() {
+  if (hashing_)
+    fileSystem_->writtenFiles_.noteWritten(directory_, targetName_, {hashed_, hash_.hexDigest()});
 }
 
 void ReplacementFile::finishWriting() {
@@ -331,10 +346,12 @@ bool ReplacementFile::commitFile() {
   }
   finishWriting();
   if (!file_) {
-    // Nothing was made: the target holds these bytes, or only a check was asked for.
+    // Nothing was made: the target holds these bytes, is someone else's, or only a check was
+    // asked for.
     bool done = error_.empty();
     upToDate_ = done && !differs_;
     if (done && differs_ && keepOld_) keptAs_ = freeKeptName();
+    if (done && !leftInPlace_ && !checkOnly_) noteWritten();
     discard();
     return done;
   }
@@ -366,6 +383,7 @@ bool ReplacementFile::commitFile() {
     return false;
   }
   fileSystem_->noteCreated(directory_, targetName_);
+  noteWritten();
   return true;
 }
 

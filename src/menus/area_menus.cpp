@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/text.h"
+#include "menus/own_menus.h"
 
 namespace zantor {
 
@@ -100,7 +101,8 @@ AreaMenus::AreaMenus(const Config& config, const AreaLists& lists, const MenuAre
       colorLoads(colors, host),
       groupHeads(area.groupMenuHeadBase),
       blocks(blocks),
-      textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")) {
+      textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")),
+      menuRule(menuFileRule(counts.replaceOwn)) {
   topPatterns = topListPatterns(lists, entries, listsEmptyGroups(area));
   groupPatterns.resize(entries.shown.size());
   for (std::size_t g : entries.listed) {

@@ -62,7 +62,8 @@ struct AreaMenus {
   ColorLoads colorLoads;
   MenuHeads groupHeads;
   const PerCallerBlocks blocks;
-  const bool textArea;  ///< TEXT<n> follows the caller's own list
+  const bool textArea;               ///< TEXT<n> follows the caller's own list
+  const host::OwnFileRule menuRule;  ///< how a menu file there that is not zantor's is treated
   CallerPatterns topPatterns;
   std::vector<CallerPatterns> groupPatterns;                    ///< per group position
   std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< menus written with blocks

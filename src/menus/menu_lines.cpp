@@ -4,15 +4,25 @@
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "host/text.h"
 
 namespace zantor::menu_lines {
 
 namespace {
 
-host::ReplacementFile createMenuFile(const std::string& path, Host& host) {
-  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, creditMark);
+host::ReplacementFile createMenuFile(const std::string& path, const host::OwnFileRule& rule,
+                                     Host& host) {
+  host::ReplacementFile file = host.files.createReplacing(path, host::NewName::bbsMenu, rule);
   if (!file.isOpen()) stopOnWriteFailure(host, path, file.error(), host::NewName::bbsMenu);
   return file;
+}
+
+// The menu a file's DOS path names, as the sysop knows it: "GRPS" for ...\GRPS.ASC.
+std::string menuNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  name = name.substr(0, name.rfind('.'));
+  return host::asciiUpperCase(name);
 }
 
 int decimalDigits(int value) {
@@ -27,18 +37,20 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
   return name.substr(0, std::min(name.find('\0'), maxLength));
 }
 
-void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                    Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");
-  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, creditMark);
-  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, creditMark);
+  pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, rule);
+  pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, rule);
 }
 
-void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host) {
+void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                  Host& host) {
   pair.ascPath.assign(stemPath).append(".ASC");
   pair.ripPath.assign(stemPath).append(".RIP");
-  pair.asc = createMenuFile(pair.ascPath, host);
-  pair.rip = createMenuFile(pair.ripPath, host);
+  pair.asc = createMenuFile(pair.ascPath, rule, host);
+  pair.rip = createMenuFile(pair.ripPath, rule, host);
 }
 
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,
@@ -62,6 +74,12 @@ void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts
     warnLinkReplaced(host, file.targetText(), *file.replacedLink());
   }
   const bool listed = counts.verbosity > 0 || host.files.checkOnly();
+  if (file.leftInPlace()) {
+    ++counts.leftAsYours;
+    warnLeftInPlace(host, file.targetText(), menuNameOf(path));
+    if (listed) counts.files.push_back({MenuFileNote::Kind::leftAsYours, file.targetText(), {}});
+    return;
+  }
   if (file.upToDate()) {
     ++counts.upToDate;
     if (counts.verbosity > 1) {

@@ -53,9 +53,6 @@ class MenuText {
 constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripCredit =
     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \n";
-/// What the credit line of every menu holds, in either form and version: a menu file without
-/// it near its end was not written by zantor, and is kept before it is replaced.
-constexpr std::string_view creditMark = "Menu created by Zantor";
 constexpr std::string_view ripTitleStyle = "!|1B00000000LC0300000F080700000007000000\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\n";
 
@@ -67,11 +64,14 @@ struct MenuPair {
   host::ReplacementFile rip;
 };
 
-/// Creates the menu's two files; one that cannot be created ends the run.
-void openMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
+/// Creates the menu's two files, each judged by `rule` where it would change (see
+/// menuFileRule); one that cannot be created ends the run.
+void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                  Host& host);
 /// As openMenuPair, but a file that cannot be created keeps its error for checkWritten and the
 /// commit to report: for a thread that may not end the run.
-void createMenuPair(MenuPair& pair, std::string_view stemPath, Host& host);
+void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
+                    Host& host);
 
 /// A menu's failure: in reading the menu it replaces (to compare them) or in writing it.
 [[noreturn]] void stopOnMenuFailure(const host::ReplacementFile& file, const std::string& path,

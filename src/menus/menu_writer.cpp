@@ -90,7 +90,7 @@ void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>
 void openTopMenu(TopMenu& top, AreaMenus& menus) {
   const MenuArea& area = menus.area;
   openMenuPair(top.files, menus.config.menuDirectory.str() + area.topMenuFileBase.str(),
-               menus.host);
+               menus.menuRule, menus.host);
   MenuText asc(top.files.asc);
   MenuText rip(top.files.rip);
   writeMenuHead(area.topMenuHeadBase, top.files.asc, top.files.rip, menus.host);
@@ -206,7 +206,7 @@ void commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
 
 void writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
   WrittenMenu menu;
-  openMenuPair(menu.files, groupMenuStem(number, menus), menus.host);
+  openMenuPair(menu.files, groupMenuStem(number, menus), menus.menuRule, menus.host);
   menus.groupHeads.write(menu.files.asc, menu.files.rip, menus.host);
   menus.colorLoads.load(menus.area.groupMenuHeadBase);
   writeGroupMenuBody(menu, number, sections, menus, menus.colors);
@@ -220,7 +220,7 @@ void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenu
                          const ColorSet& colors) {
   const GroupMenuPlace place = groupMenuPlace(position, menus);
   menu.number = place.number;
-  createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.host);
+  createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.menuRule, menus.host);
   menus.groupHeads.writeKept(menu.files.asc, menu.files.rip);
   writeGroupMenuBody(menu, place.number, place.sections, menus, colors);
   menu.files.asc.finishWriting();

@@ -23,9 +23,13 @@ enum class PerCallerBlocks {
 
 /// What the menus of a run came to, counted by file (.ASC and .RIP each).
 struct MenuCounts {
-  std::size_t written = 0;   ///< replaced or created; when only checking, would have been
-  std::size_t upToDate = 0;  ///< held their bytes already and were left alone
-  std::size_t kept = 0;      ///< not written by zantor, kept beside before they were replaced
+  std::size_t written = 0;      ///< replaced or created; when only checking, would have been
+  std::size_t upToDate = 0;     ///< held their bytes already and were left alone
+  std::size_t kept = 0;         ///< not written by zantor, kept beside before they were replaced
+  std::size_t leftAsYours = 0;  ///< not zantor's, left in place with nothing written
+  /// Files there that are not zantor's are kept beside as <file>.orig and replaced (false:
+  /// they are left in place).
+  bool replaceOwn = false;
   /// 0: `files` lists the menus that would change and be kept only when checking
   /// (FileSystem::checkOnly); 1: those written and kept in any run; 2: those up to date too.
   int verbosity = 0;

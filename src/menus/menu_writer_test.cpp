@@ -715,21 +715,32 @@ TEST_F(ThreadedRun, WritesWhatOneThreadWrites) {
   }
 }
 
+// A menu of an earlier version of zantor, which kept no record: its credit line tells it.
+std::string earlierRun(const std::string& name) {
+  return "old " + name + "\r\n\r\n\1n\1h\1KMenu created by Zantor! 0.9  \r\n";
+}
+
 TEST_F(ThreadedRun, CheckListsTheChangedMenusInOrder) {
   writeAll(AreaKind::messages, PerCallerBlocks::unknownVersion);
-  writeFile(menuDirectory() / "subs9.rip", "changed by hand");
-  writeFile(menuDirectory() / "subs31.asc", "changed by hand");
+  writeFile(menuDirectory() / "subs9.rip", earlierRun("subs9.rip"));
+  writeFile(menuDirectory() / "subs31.asc", earlierRun("subs31.asc"));
+  writeFile(menuDirectory() / "subs12.asc", "drawn by hand");
   fs::remove(menuDirectory() / "subs20.asc");
   Written checked = writeAll(AreaKind::messages, PerCallerBlocks::unknownVersion, false, true);
   std::vector<std::string> changed;
+  std::vector<std::string> left;
   for (const MenuFileNote& file : checked.counts.files) {
     if (file.kind == MenuFileNote::Kind::written) changed.push_back(file.path);
+    if (file.kind == MenuFileNote::Kind::leftAsYours) left.push_back(file.path);
   }
   ASSERT_EQ(changed.size(), 3u);
   EXPECT_TRUE(changed[0].ends_with("subs9.rip")) << changed[0];
   EXPECT_TRUE(changed[1].ends_with("subs20.asc")) << changed[1];
   EXPECT_TRUE(changed[2].ends_with("subs31.asc")) << changed[2];
-  EXPECT_EQ(checked.files.at("subs9.rip"), "changed by hand");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].ends_with("subs12.asc")) << left[0];
+  EXPECT_EQ(checked.counts.leftAsYours, 1u);
+  EXPECT_EQ(checked.files.at("subs9.rip"), earlierRun("subs9.rip"));
   EXPECT_EQ(checked.files.count("subs20.asc"), 0u);
 }
 
@@ -738,10 +749,10 @@ TEST_F(ThreadedRun, AMenuThatCannotReplaceItsFileEndsTheRunThere) {
   for (int g = 1; g <= 40; ++g) {
     for (const char* extension : {".asc", ".rip"}) {
       std::string name = "subs" + std::to_string(g) + extension;
-      writeFile(menuDirectory() / name, "old " + name);
+      writeFile(menuDirectory() / name, earlierRun(name));
     }
   }
-  writeFile(menuDirectory() / "grps.asc", "old grps.asc");
+  writeFile(menuDirectory() / "grps.asc", earlierRun("grps.asc"));
   fs::remove(menuDirectory() / "subs7.asc");
   fs::create_directories(menuDirectory() / "subs7.asc" / "inside");
   writeAndStop(AreaKind::messages);
@@ -760,11 +771,11 @@ TEST_F(ThreadedRun, AMenuThatCannotReplaceItsFileEndsTheRunThere) {
     for (const char* extension : {".asc", ".rip"}) {
       std::string name = "subs" + std::to_string(g) + extension;
       if (name != "subs7.asc") {
-        EXPECT_EQ(menu(name), "old " + name);
+        EXPECT_EQ(menu(name), earlierRun(name));
       }
     }
   }
-  EXPECT_EQ(menu("grps.asc"), "old grps.asc");
+  EXPECT_EQ(menu("grps.asc"), earlierRun("grps.asc"));
   for (const auto& entry : fs::directory_iterator(menuDirectory())) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
   }

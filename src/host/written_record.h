@@ -1,0 +1,114 @@
+#pragma once
+
+// The record, in a menu directory, of every file the program wrote there: its name, size and
+// the SHA-256 of its bytes. A file is the program's own when its bytes are those the record
+// holds for it; anything else there is someone else's, and is neither replaced nor removed
+// unless the sysop hands it over.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zantor::host {
+
+/// The record's name in the directory it describes; the BBS never shows a name with a dot
+/// before it.
+inline constexpr std::string_view writtenRecordName = ".zantor-written";
+
+/// What the record holds of one file.
+struct WrittenEntry {
+  std::uint64_t size = 0;
+  std::string hash;  ///< SHA-256, 64 lower-case hexadecimal digits
+
+  bool operator==(const WrittenEntry&) const = default;
+};
+
+/// What a file there is known by, read whole: its size, the hash of its bytes, and its last
+/// bytes (up to ownTailSize), where the credit line of the program's menus stands.
+struct FileFingerprint {
+  std::uint64_t size = 0;
+  std::string hash;
+  std::string tail;
+
+  WrittenEntry entry() const { return {size, hash}; }
+};
+
+/// How much of a file's end a fingerprint keeps.
+inline constexpr std::size_t ownTailSize = 1024;
+
+class WrittenRecord;
+
+/// What is done with a file there that is not the program's own.
+enum class ForeignFiles {
+  leftInPlace,  ///< nothing is written in its place: it stays as it is
+  keptBeside,   ///< copied beside as <name>.orig (.orig.2, ...) before it is replaced
+};
+
+/// Whether the file `name` there, read whole, is the program's own; `record` is the record of
+/// its directory as found, null where there is none.
+using OwnFileTest = bool (*)(const WrittenRecord* record, std::string_view name,
+                             const FileFingerprint& file);
+
+/// How a replacement file treats the file it would replace: a file with a test is judged by it
+/// once it is known to change, and recorded once committed; one without is replaced as it is.
+struct OwnFileRule {
+  OwnFileTest isOwn = nullptr;
+  ForeignFiles foreign = ForeignFiles::leftInPlace;
+};
+
+class WrittenRecord {
+ public:
+  /// The record in `text`; none when it is not one (its first line, or a line that is not
+  /// "<size> <hash> <name>"). An entry whose name is no plain name of the directory itself
+  /// (empty, ".", "..", holding '/', '\\', ':', ".." or a control character) is left out.
+  static std::optional<WrittenRecord> parse(std::string_view text);
+  /// The record as its file holds it: a first line, then one line per file in name order,
+  /// CR LF line ends.
+  std::string text() const;
+
+  /// Whether `name` may stand in a record: a plain name in the directory itself.
+  static bool isPlainName(std::string_view name);
+
+  const WrittenEntry* find(std::string_view name) const;
+  void set(const std::string& name, WrittenEntry entry) { entries_[name] = std::move(entry); }
+  void erase(const std::string& name) { entries_.erase(name); }
+  const std::map<std::string, WrittenEntry, std::less<>>& entries() const { return entries_; }
+
+ private:
+  std::map<std::string, WrittenEntry, std::less<>> entries_;
+};
+
+/// The record of one directory for a run: as it was found (the one the program's files are
+/// judged by, unchanged for the whole run, so that threads may read it), and what the run
+/// wrote and removed there since, to be saved at its end.
+class WrittenFiles {
+ public:
+  /// Starts the record of `directory`: `found` as read there, none when it was missing or
+  /// could not be used.
+  void start(std::filesystem::path directory, std::optional<WrittenRecord> found);
+  /// The record as found; null when there was none (or none was started).
+  const WrittenRecord* found() const { return found_ ? &*found_ : nullptr; }
+  /// Whether files in `directory` are recorded.
+  bool records(const std::filesystem::path& directory) const {
+    return started_ && directory == directory_;
+  }
+  void noteWritten(const std::filesystem::path& directory, const std::string& name,
+                   WrittenEntry entry);
+  void noteRemoved(const std::filesystem::path& directory, const std::string& name);
+  /// The record to save: the one found with this run's notes; none when nothing changed it.
+  std::optional<WrittenRecord> toSave() const;
+
+ private:
+  bool started_ = false;
+  std::filesystem::path directory_;
+  std::optional<WrittenRecord> found_;
+  mutable std::mutex lock_;
+  std::map<std::string, std::optional<WrittenEntry>> notes_;  // none: removed
+};
+
+}  // namespace zantor::host

@@ -1,0 +1,153 @@
+#include "menus/own_menus.h"
+
+#include <array>
+
+#include "host/failures.h"
+#include "host/messages.h"
+#include "host/sha256.h"
+#include "menus/menu_lines.h"
+
+namespace zantor {
+
+namespace {
+
+// A version as the credit line gives it: "1.0", "2.3.1", "1.0-rc1".
+bool isVersion(std::string_view text) {
+  if (text.empty() || text.size() > 32) return false;
+  for (char c : text) {
+    const bool fits = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      c == '.' || c == '-' || c == '+' || c == '_';
+    if (!fits) return false;
+  }
+  return true;
+}
+
+// Whether `text` ends with the line `before` <version> `after` CR LF, standing on a line of its
+// own (at the start of `text` or after a line end).
+bool endsWithCreditLine(std::string_view text, std::string_view before, std::string_view after) {
+  if (!text.ends_with(after)) return false;
+  text.remove_suffix(after.size());
+  const std::size_t at = text.rfind(before);
+  if (at == std::string_view::npos || (at > 0 && text[at - 1] != '\n')) return false;
+  return isVersion(text.substr(at + before.size()));
+}
+
+constexpr std::string_view ascBefore = "\1n\1h\1KMenu created by Zantor! ";
+constexpr std::string_view ripBefore = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! ";
+constexpr std::string_view creditAfter = "  \r\n";
+constexpr std::string_view sceneEnd = "!|#|#|#\r\n";
+
+bool endsWithAscCredit(std::string_view tail) {
+  if (endsWithCreditLine(tail, ascBefore, creditAfter)) return true;
+  // A program menu ends with an empty line and the prompt's line, "\1n<prompt>", after it.
+  if (!tail.ends_with("\r\n")) return false;
+  std::string_view rest = tail.substr(0, tail.size() - 2);
+  const std::size_t lineStart = rest.rfind('\n');
+  if (lineStart == std::string_view::npos || rest.substr(lineStart + 1).substr(0, 2) != "\1n") {
+    return false;
+  }
+  rest = rest.substr(0, lineStart + 1);
+  if (!rest.ends_with("\r\n\r\n")) return false;
+  rest.remove_suffix(2);
+  return endsWithCreditLine(rest, ascBefore, creditAfter);
+}
+
+// The record's DOS path: in the directory that the menu names are put in, whatever the
+// prefix's own last part.
+std::string recordPath(const Config& config) {
+  const std::string prefix = config.menuDirectory.str();
+  const std::size_t cut = prefix.find_last_of("\\/:");
+  return (cut == std::string::npos ? std::string() : prefix.substr(0, cut + 1)) +
+         std::string(host::writtenRecordName);
+}
+
+}  // namespace
+
+bool endsWithCredit(std::string_view tail) {
+  if (endsWithAscCredit(tail) || endsWithCreditLine(tail, ripBefore, creditAfter)) return true;
+  return tail.ends_with(sceneEnd) &&
+         endsWithCreditLine(tail.substr(0, tail.size() - sceneEnd.size()), ripBefore, creditAfter);
+}
+
+bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
+                   const host::FileFingerprint& file) {
+  if (!record) return endsWithCredit(file.tail);
+  const host::WrittenEntry* entry = record->find(name);
+  return entry && *entry == file.entry();
+}
+
+std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
+                                                   std::string_view dosPath) {
+  host::InputFile file = files.openForReading(dosPath);
+  if (!file.isOpen()) return std::nullopt;
+  host::FileFingerprint fingerprint;
+  host::Sha256 hash;
+  std::array<char, 64 * 1024> block;
+  while (std::size_t n = file.read(block.data(), block.size())) {
+    hash.update(block.data(), n);
+    fingerprint.size += n;
+    fingerprint.tail.append(block.data(), n);
+    if (fingerprint.tail.size() > host::ownTailSize) {
+      fingerprint.tail.erase(0, fingerprint.tail.size() - host::ownTailSize);
+    }
+  }
+  if (file.failed()) return std::nullopt;
+  fingerprint.hash = hash.hexDigest();
+  return fingerprint;
+}
+
+std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath) {
+  std::optional<host::FileFingerprint> fingerprint = fingerprintOf(files, dosPath);
+  if (!fingerprint) return std::nullopt;
+  const std::size_t separator = dosPath.find_last_of("\\/");
+  const std::string_view given =
+      separator == std::string_view::npos ? dosPath : dosPath.substr(separator + 1);
+  // The record names a file as it is on the disk.
+  std::optional<std::filesystem::path> found = files.findExisting(dosPath);
+  std::string name(given);
+  if (found) name = host::narrowName(found->filename()).value_or(name);
+  const host::WrittenFiles& written = files.writtenFiles();
+  const bool recorded = found && written.records(found->parent_path());
+  return isZantorsMenu(recorded ? written.found() : nullptr, name, *fingerprint);
+}
+
+host::OwnFileRule menuFileRule(bool replaceOwn) {
+  return {isZantorsMenu,
+          replaceOwn ? host::ForeignFiles::keptBeside : host::ForeignFiles::leftInPlace};
+}
+
+void startWrittenRecord(const Config& config, Host& host) {
+  std::optional<std::filesystem::path> directory =
+      host.files.directoryFor(config.menuDirectory.str());
+  if (!directory) return;  // the first menu tells why
+  const std::string path = recordPath(config);
+  host::InputFile file = host.files.openForReading(path);
+  std::optional<host::WrittenRecord> record;
+  if (file.isOpen()) {
+    std::string text;
+    std::array<char, 64 * 1024> block;
+    while (std::size_t n = file.read(block.data(), block.size())) text.append(block.data(), n);
+    if (file.failed()) {
+      warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
+    } else if (!(record = host::WrittenRecord::parse(text))) {
+      warnWrittenRecordUnused(host, host.files.shownPath(path), "it is not a record of zantor's");
+    }
+  } else if (!file.missing()) {
+    warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
+  }
+  host.files.writtenFiles().start(std::move(*directory), std::move(record));
+}
+
+bool saveWrittenRecord(const Config& config, Host& host, bool quietly) {
+  if (host.files.checkOnly()) return true;
+  std::optional<host::WrittenRecord> record = host.files.writtenFiles().toSave();
+  if (!record) return true;
+  const std::string path = recordPath(config);
+  host::ReplacementFile file = host.files.createReplacing(path);
+  file.write(record->text());
+  if (file.isOpen() && file.commit()) return true;
+  if (!quietly) stopOnWriteFailure(host, path, file.error());
+  return false;
+}
+
+}  // namespace zantor
