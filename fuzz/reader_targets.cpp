@@ -12,6 +12,7 @@
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
+#include "bbsdata/reader_support.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "host/byte_source.h"
@@ -62,8 +63,9 @@ struct ModelSection {
 
 // What a reader must make of the bytes.
 struct Model {
-  bool complete = false;  // every count and every record they announce is there
-  std::size_t end = 0;    // where the last record ends, when complete
+  bool complete = false;    // every count and every record they announce is there
+  bool impossible = false;  // a count is negative, or its records would outgrow the file
+  std::size_t end = 0;      // where the last record ends, when complete
   std::int16_t groupCount = 0;
   std::int16_t itemCount = 0;
   std::int16_t sectionCount = 0;
@@ -93,6 +95,10 @@ Model modelOf(std::string_view bytes, const FileLayout& layout) {
     if (at + 2 > bytes.size()) return model;
     std::int16_t count = int16At(bytes, at);
     at += 2;
+    if (count < 0 || static_cast<std::size_t>(count) * table.recordSize > bytes.size()) {
+      model.impossible = true;
+      return model;
+    }
     if (table.kind == Table::groups) model.groupCount = count;
     if (table.kind == Table::items) model.itemCount = count;
     if (table.kind == Table::sections) model.sectionCount = count;
@@ -129,18 +135,24 @@ void checkReader(std::string_view input, Parse parse, const FileLayout& layout) 
   host::FileSystem files({}, {});  // the readers open nothing themselves
   Host host{files, console};
   bool truncated = false;
+  bool impossible = false;
   try {
     parse(cursor, lists, host);
   } catch (const TruncatedInput&) {
     truncated = true;
+  } catch (const ImpossibleCount&) {
+    impossible = true;
   } catch (const RunStop& stop) {
     check(false, "the reader ended the run with status ", stop.exitStatus,
           ", but nodes can always be allocated here");
   }
 
   const Model model = modelOf(input, layout);
-  check(truncated == !model.complete, truncated ? "stopped as short" : "read as whole",
-        " a file of ", input.size(), " bytes whose records ",
+  check(impossible == model.impossible, impossible ? "refused" : "took", " a count that ",
+        model.impossible ? "no file holds" : "fits the file");
+  check(truncated == (!model.complete && !model.impossible),
+        truncated ? "stopped as short" : "read as whole", " a file of ", input.size(),
+        " bytes whose records ",
         model.complete ? "end at " + std::to_string(model.end) : std::string("run past its end"));
   check(cursor.offset() <= input.size(), "took ", cursor.offset(), " bytes of ", input.size());
   if (model.complete) {

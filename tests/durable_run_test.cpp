@@ -1,7 +1,9 @@
 // Whole runs of the real binary as the disk sees them: traced with strace, every file a run
-// names has its bytes synced before the call that names it, and every directory it named
-// files in is synced after the last such call and before the run ends. A run past the
-// file-size limit stops with the reason.
+// names has its bytes synced (or written back, where the directory's sync after the names
+// makes them durable) before the call that names it, every directory it named files in is
+// synced after the last such call and before the run ends, and nothing makes the system write
+// back other programs' data (sync, syncfs). A run past the file-size limit stops with the
+// reason.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -193,11 +199,20 @@ TraceFindings checkTrace(const std::vector<Call>& calls) {
         files[fileOf[fd]].synced = call.end;
       }
       if (directoryOf.count(fd)) syncedAt[directoryOf[fd]] = call.start;
-    } else if (call.name == "syncfs" && call.result == 0) {
-      findings.calls.insert(call.name);
-      for (File& file : files) {
-        if (file.written < call.start && !file.synced) file.synced = call.end;
+    } else if (call.name == "sync_file_range" && call.result == 0) {
+      const int fd = firstNumber(call.arguments);
+      // Only the wait counts; a write-back merely started does not. Its name is durable once
+      // the directory is synced after it, which the end of the check asks of every directory.
+      if (call.arguments.find("SYNC_FILE_RANGE_WAIT_AFTER") != std::string::npos) {
+        findings.calls.insert("sync_file_range wait");
+        if (fileOf.count(fd) && files[fileOf[fd]].written < call.start) {
+          files[fileOf[fd]].synced = call.end;
+        }
+      } else {
+        findings.calls.insert("sync_file_range start");
       }
+    } else if (call.name == "syncfs" || call.name == "sync") {
+      findings.faults.push_back(call.name + " writes back every program's data on the disk");
     } else if (call.name == "linkat" && call.result == 0 && paths.size() == 2 &&
                paths[0].starts_with("/proc/self/fd/")) {
       const int fd = std::stoi(paths[0].substr(14));
@@ -235,59 +250,100 @@ TraceFindings tracedRun(const fs::path& dir, int expectedStatus) {
       "cd \"" + dir.string() +
       "\" && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
       "strace -f -qq -o trace.txt -e trace=openat,write,writev,"
-      "pwrite64,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2,"
+      "pwrite64,fsync,fdatasync,sync_file_range,syncfs,sync,linkat,rename,renameat,renameat2,"
       "close,exit_group \"" ZANTOR_BINARY "\" >out.txt 2>&1";
   EXPECT_EQ(testing::runCommand(command), expectedStatus) << readFile(dir / "out.txt");
   return checkTrace(parseTrace(readFile(dir / "trace.txt")));
 }
 
-TEST(DurableRun, EveryNameIsGivenToSyncedBytesAndTheDirectoryIsSyncedBeforeTheEnd) {
-  if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
-  TempDir dir;
-  prepareBoard(dir.path());
+// A directory of the test's own in tmpfs, where files are made durable by the directory's
+// sync after their write-back (nothing there reaches a disk), so that the trace shows that way
+// too whatever the file system of the temporary directory does; removed at the end.
+struct TmpfsDir {
+  fs::path path;
+  TmpfsDir() {
+    std::error_code failure;
+    fs::path place = fs::path("/dev/shm") / ("zantor-durable-" + std::to_string(::getpid()));
+    if (fs::create_directory(place, failure)) path = place;
+  }
+  ~TmpfsDir() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+void checkDurableRuns(const fs::path& dir) {
+  prepareBoard(dir);
   // A fresh menu directory, colour files created; then every menu renewed over the old ones
   // (a name kept in upper case is replaced under a temporary name too); then the default
   // settings written in place of a missing ZANTOR.CFG.
-  TraceFindings fresh = tracedRun(dir.path(), 0);
+  TraceFindings fresh = tracedRun(dir, 0);
   EXPECT_TRUE(fresh.faults.empty()) << fresh.faults.front();
   EXPECT_GT(fresh.named, 140u);
   EXPECT_TRUE(fresh.calls.count("linkat"));
+  // Each file's write-back started as it was finished, and waited for by one way or the other.
+  EXPECT_TRUE(fresh.calls.count("sync_file_range start"));
+  EXPECT_TRUE(fresh.calls.count("fdatasync") || fresh.calls.count("sync_file_range wait"));
 
   std::string config = readFile(dir / "ZANTOR.CFG");
   for (std::size_t at; (at = config.find("Sub-Boards of")) != std::string::npos;) {
     config.replace(at, 13, "Now");
   }
   writeFile(dir / "ZANTOR.CFG", config);
-  TraceFindings renewed = tracedRun(dir.path(), 0);
+  TraceFindings renewed = tracedRun(dir, 0);
   EXPECT_TRUE(renewed.faults.empty()) << renewed.faults.front();
   EXPECT_GT(renewed.named, 60u);
   EXPECT_TRUE(renewed.calls.count("rename") || renewed.calls.count("renameat") ||
               renewed.calls.count("renameat2"));
 
   // Unchanged: nothing is written, nothing synced.
-  TraceFindings unchanged = tracedRun(dir.path(), 0);
+  TraceFindings unchanged = tracedRun(dir, 0);
   EXPECT_TRUE(unchanged.faults.empty()) << unchanged.faults.front();
   EXPECT_EQ(unchanged.named, 0u);
   EXPECT_TRUE(unchanged.calls.empty()) << *unchanged.calls.begin();
 
   fs::remove(dir / "ZANTOR.CFG");
-  TraceFindings settings = tracedRun(dir.path(), 1);
+  TraceFindings settings = tracedRun(dir, 1);
   EXPECT_TRUE(settings.faults.empty()) << settings.faults.front();
   EXPECT_EQ(settings.named, 1u);
 }
 
-// The checker itself catches a name given before the sync, and a directory left unsynced.
+TEST(DurableRun, EveryNameIsGivenToSyncedBytesAndTheDirectoryIsSyncedBeforeTheEnd) {
+  if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
+  {
+    SCOPED_TRACE("the temporary directory");
+    TempDir dir;
+    checkDurableRuns(dir.path());
+  }
+  TmpfsDir tmpfs;
+  if (tmpfs.path.empty()) return;
+  SCOPED_TRACE("tmpfs");
+  checkDurableRuns(tmpfs.path);
+}
+
+// The checker itself catches a name given before the sync (a write-back only started is none),
+// a directory left unsynced, and a sync of everyone's data.
 TEST(DurableRun, TheTraceCheckSeesANameBeforeItsSync) {
   const std::string trace =
       "10 openat(AT_FDCWD, \"/m\", O_WRONLY|O_CLOEXEC|O_TMPFILE, 0666) = 5\n"
       "10 write(5, \"menu\", 4) = 4\n"
+      "10 sync_file_range(5, 0, 0, SYNC_FILE_RANGE_WRITE) = 0\n"
       "10 linkat(AT_FDCWD, \"/proc/self/fd/5\", AT_FDCWD, \"/m/a.asc\", AT_SYMLINK_FOLLOW) = 0\n"
       "10 fdatasync(5) = 0\n"
+      "10 openat(AT_FDCWD, \"/n\", O_WRONLY|O_CLOEXEC|O_TMPFILE, 0666) = 6\n"
+      "10 write(6, \"menu\", 4) = 4\n"
+      "10 sync_file_range(6, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE|SYNC_FILE_RANGE_WRITE|"
+      "SYNC_FILE_RANGE_WAIT_AFTER) = 0\n"
+      "10 linkat(AT_FDCWD, \"/proc/self/fd/6\", AT_FDCWD, \"/n/b.asc\", AT_SYMLINK_FOLLOW) = 0\n"
+      "10 syncfs(3) = 0\n"
       "10 exit_group(0) = ?\n";
   TraceFindings findings = checkTrace(parseTrace(trace));
-  ASSERT_EQ(findings.faults.size(), 2u);
-  EXPECT_NE(findings.faults[0].find("before its bytes are synced"), std::string::npos);
-  EXPECT_NE(findings.faults[1].find("/m is not synced"), std::string::npos);
+  ASSERT_EQ(findings.faults.size(), 4u);
+  EXPECT_NE(findings.faults[0].find("names /m/a.asc before its bytes are synced"),
+            std::string::npos);
+  EXPECT_NE(findings.faults[1].find("syncfs writes back"), std::string::npos);
+  EXPECT_NE(findings.faults[2].find("/m is not synced"), std::string::npos);
+  EXPECT_NE(findings.faults[3].find("/n is not synced"), std::string::npos);
 }
 
 // A file beyond the file-size limit fails with its reason, as a full disk does, and stops the

@@ -186,9 +186,9 @@ TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
 // directories it named them in before it ends: the menus, the colour files, the default
 // settings.
 TEST(DurableRuns, NameSyncedFilesAndSyncTheirDirectoriesBeforeTheEnd) {
-  for (bool whole : {false, true}) {
+  for (bool byDirectory : {false, true}) {
     MemoryBoard board(false);
-    board.disk.syncWholeFileSystem(whole);
+    board.disk.syncWithDirectory(byDirectory);
     ASSERT_EQ(board.run().exitStatus, 0);
     // One menu replaced, under a temporary name that the move puts over it.
     board.disk.addFile("/work/sbbs/text/menu/GRPS.ASC", "an old menu in upper case\r\n");
@@ -199,7 +199,7 @@ TEST(DurableRuns, NameSyncedFilesAndSyncTheirDirectoriesBeforeTheEnd) {
     EXPECT_TRUE(board.disk.namedBeforeSync().empty()) << board.disk.namedBeforeSync().front();
     EXPECT_TRUE(board.disk.directoriesNotSynced().empty())
         << *board.disk.directoriesNotSynced().begin();
-    EXPECT_GT(board.disk.syncCounts().files + board.disk.syncCounts().fileSystems, 0u);
+    EXPECT_GT(byDirectory ? board.disk.syncCounts().writeBacks : board.disk.syncCounts().files, 0u);
   }
 }
 

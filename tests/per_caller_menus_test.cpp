@@ -329,7 +329,7 @@ TEST_F(PerCallerMenus, BlocksHoldTheirLinesWhole) {
   const std::string& rip = menus["subs1.rip"];
   EXPECT_NE(rip.find("|TMain\r\n@SHOW:SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
   EXPECT_NE(rip.find("Quit Menu\r\n@SHOW:!SYSOP@!|1B00000213BQ01"), std::string::npos) << rip;
-  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW@!|Y00000100|c08|@0F93Menu Created by Zantor"),
+  EXPECT_NE(rip.find("Quit Menu\r\n@SHOW@!|Y00000100|c08|m0F93|TMenu Created by Zantor"),
             std::string::npos)
       << rip;
 }

@@ -22,18 +22,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string title = "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n";
+const std::string title = "!|c0B|Y07000100|m0K0F|TSub-Boards of |c0E|TMain\r\n";
 const std::string quit =
     "!|1B00000213BQ010C0F0F080704000107000000\r\n"
     "!|Y02000300|1U421Y4D252900<>Q<>Q\r\n"
-    "!|Y00000100|c0C|@4V1YQuit Menu\r\n"
-    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n";
+    "!|Y00000100|c0C|m4V1Y|TQuit Menu\r\n"
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n";
 
 // The entry buttons' style: recessed, bevel 1.
 const std::string recessed = "!|1B00000213BQ01010F0F080704000107000000\r\n";
 
 std::string entry(const std::string& button, const std::string& text) {
-  return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|@" + text + "\r\n";
+  return "!|Y02000300|1U" + button + "\r\n!|Y00000100|c0E|m" + text.substr(0, 4) + "|T" +
+         text.substr(4) + "\r\n";
 }
 
 const std::string goodEntries =
@@ -50,6 +51,12 @@ TEST(RipCheck, ASoundMenuPasses) {
   // Broken variables, escapes and a line joined by a trailing escape are read as drawn.
   EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CTicker $|TIBM$ \\| \\!") +
                      entry("421N4D1U0000<>2<>2", "4V1NTwo \\\r\nlines") + quit),
+            "");
+  // A bar after a backslash goes on in a run of its own; a blank drawn after an '@' and a move
+  // back to where it started go on with the same text.
+  EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CDrive C:\\\\|T\\|Erase") +
+                         entry("421N4D1U0000<>2<>2", "4V1Nuser@|T |m5Z1N|Thome") + quit,
+                     {true, {"Drive C:\\|Erase", "user@home"}}),
             "");
   // Entries alike by name may show alike texts.
   EXPECT_EQ(faultsOf(title + entry("421C4D1J0000<>1<>1", "4V1CGeneral") +
@@ -92,12 +99,12 @@ TEST(RipCheck, FindsEachFault) {
        {},
        "outside the list area (to x 630)"},
       {"text into the next column",
-       title + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" + std::string(48, 'x') +
-           "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
+       title + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|m1I19|T" +
+           std::string(48, 'x') + "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
        {},
        "runs into button 2"},
       {"text a pixel before the next column's recess",
-       title + recessed + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|@1I19" +
+       title + recessed + "!|Y02000300|1U0O1C0Z1J0000<>1<>1\r\n!|Y02000400|c0E|m1I19|T" +
            std::string(46, 'x') + "\r\n!|Y02000300|1U9A1C9L1J0000<>2<>2\r\n" + quit,
        {},
        "ends 1 px before button 2"},
@@ -119,7 +126,7 @@ TEST(RipCheck, FindsEachFault) {
        {},
        "text variable in \"Ticker $IBM$\""},
       {"variable in the group's name",
-       "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMy $USER$\r\n" + goodEntries + quit,
+       "!|c0B|Y07000100|m0K0F|TSub-Boards of |c0E|TMy $USER$\r\n" + goodEntries + quit,
        {true, {}},
        "text variable in the group's name"},
       {"entries left out unsaid",
@@ -134,8 +141,26 @@ TEST(RipCheck, FindsEachFault) {
        title + entry("421C4D1J0000<>1<>1", "4V1CGeneral\r\nChat") + quit,
        {},
        "line 4: a carriage return ends"},
+      {"an escaped bar after an escaped backslash",
+       title + entry("421C4D1J0000<>1<>1", "4V1CDrive C:\\\\\\|Erase") + quit,
+       {true, {"Drive C:\\|Erase"}},
+       "command |E in the list"},
+      {"another text than the name",
+       title + entry("421C4D1J0000<>1<>1", "4V1CDrive D:") + quit,
+       {true, {"Drive C:"}},
+       "shows \"Drive D:\" for \"Drive C:\""},
+      {"texts at |@, which 3.20 reads as @-codes",
+       title + "!|Y02000300|1U421C4D1J0000<>1<>1\r\n!|Y00000100|c0E|@4V1CGeneral\r\n" +
+           "!|Y02000300|1U421N4D1U0000<>2<>2\r\n!|Y00000100|c0E|@4V1NChat\r\n" + quit,
+       {},
+       "line 3: the BBS of 3.20 and older takes \"@4V1CGeneral"},
+      {"an '@' of a name reaching the next",
+       title + entry("421C4D1J0000<>1<>1", "4V1Cmail@2day") +
+           entry("421N4D1U0000<>2<>2", "4V1Na@b") + quit,
+       {},
+       "takes \"@2day"},
       {"title past the bar",
-       "!|c0B|Y07000100|@0K0F" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
+       "!|c0B|Y07000100|m0K0F|T" + std::string(29, 'm') + "\r\n" + goodEntries + quit,
        {false, {}},
        "title ends at x 628"},
   };
@@ -145,7 +170,7 @@ TEST(RipCheck, FindsEachFault) {
         << faultsOf(c.rip, c.facts);
   }
   // A sysop's own title may use the terminal's variables.
-  EXPECT_EQ(faultsOf("!|c0B|Y07000100|@0K0FToday $DATE$\r\n" + goodEntries + quit, {false, {}}),
+  EXPECT_EQ(faultsOf("!|c0B|Y07000100|m0K0F|TToday $DATE$\r\n" + goodEntries + quit, {false, {}}),
             "");
 }
 

@@ -39,6 +39,8 @@ class BinaryCursor {
 
   /// How many bytes have been taken so far.
   std::uint64_t offset() const { return offset_; }
+  /// At most how many bytes the whole source holds (see ByteSource::sizeBound).
+  std::uint64_t sizeBound() const { return source_.sizeBound(); }
   /// At most how many bytes are left (see ByteSource::sizeBound).
   std::uint64_t bytesLeftBound() const {
     const std::uint64_t size = source_.sizeBound();

@@ -20,12 +20,12 @@ namespace {
 
 // A table that only has to be stepped over; it shows nothing on the progress row.
 void skipTable(BinaryCursor& cursor, std::size_t recordSize) {
-  int count = cursor.readInt16();
+  int count = readCount(cursor, recordSize, "records in a table before the sections");
   for (int i = 0; i < count; ++i) cursor.skip(recordSize);
 }
 
 void readProgramTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
-  const int count = cursor.readInt16();
+  const int count = readCount(cursor, 352, "external programs");
   reserveItems(lists, count, cursor, 352);
   appendItemTable(lists, count, host, [&] {
     ItemNode program = readItemHead(cursor, 52);
@@ -45,7 +45,7 @@ void readProgramTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void parseExternalPrograms(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   skipTable(cursor, 64);
   skipTable(cursor, 239);
-  readGroupTable(cursor, lists, host, 66, 50);
+  readGroupTable(cursor, lists, host, "program sections", 66, 50);
   readProgramTable(cursor, lists, host);
 }
 

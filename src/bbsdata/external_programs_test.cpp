@@ -45,9 +45,6 @@ TEST(ReadExternalPrograms, RecordsAtTheirOffsets) {
       {"0 sections and 0 programs",
        CnfBuilder().int16(0).int16(0).int16(0).int16(0).bytes(),
        "", 0, 0, "\x1b[u\x1b[K"},
-      {"negative counts read no records",
-       CnfBuilder().int16(-1).int16(-7).int16(-2).int16(-5).bytes(),
-       "", -2, -5, "\x1b[u\x1b[K"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -30,7 +30,7 @@ namespace {
 constexpr std::array<std::size_t, 7> skippedRecordSizes = {125, 125, 125, 166, 166, 472, 80};
 
 void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
-  appendTextSectionTable(lists, cursor.readInt16(), host, [&] {
+  appendTextSectionTable(lists, readCount(cursor, 107, "text sections"), host, [&] {
     TextSectionNode section;
     RecordName name;
     cursor.readField(41, name);
@@ -62,10 +62,11 @@ void appendIniFileAreas(AreaLists& lists, const IniPass& file, std::string_view 
 void parseFileAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   cursor.skip(152);
   for (std::size_t recordSize : skippedRecordSizes) {
-    showSteppedTable(cursor.readInt16(), host, [&] { cursor.skip(recordSize); });
+    showSteppedTable(readCount(cursor, recordSize, "records in a table before the libraries"), host,
+                     [&] { cursor.skip(recordSize); });
   }
-  readGroupTable(cursor, lists, host, 153, 57);
-  readItemTable(cursor, lists, host, 536, 142);
+  readGroupTable(cursor, lists, host, "file libraries", 153, 57);
+  readItemTable(cursor, lists, host, "directories", 536, 142);
   // The text sections' dots follow the last directory dots on the same row.
   readTextSectionTable(cursor, lists, host);
 }

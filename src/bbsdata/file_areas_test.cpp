@@ -64,9 +64,6 @@ TEST(ReadFileAreas, RecordsAtTheirOffsets) {
        "", 0, 0, 0,
        "...\x1b[u\x1b[K\x1b[u\x1b[K.\x1b[u\x1b[K.\x1b[u\x1b[K\x1b[u\x1b[K..\x1b[u\x1b[K."
        "\x1b[u\x1b[K\x1b[u\x1b[K"},
-      {"negative counts read no records",
-       emptyTables().int16(-1).int16(-2).int16(-3).bytes(),
-       "", -1, -2, -3, sevenClears + "\x1b[u\x1b[K"},
       {"a code of 9 bytes without a zero keeps 8",
        emptyTables().int16(0).int16(0)
                     .int16(1).name("Text").field("ABCDEFGHI", 9).skip(57).bytes(),

@@ -16,8 +16,8 @@ namespace zantor {
 
 void parseMessageAreas(BinaryCursor& cursor, AreaLists& lists, Host& host) {
   cursor.skip(1034);
-  readGroupTable(cursor, lists, host, 153, 57);
-  readItemTable(cursor, lists, host, 654, 153);
+  readGroupTable(cursor, lists, host, "message groups", 153, 57);
+  readItemTable(cursor, lists, host, "sub-boards", 654, 153);
 }
 
 void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {

@@ -39,10 +39,6 @@ TEST(ReadMessageAreas, RecordsAtTheirOffsets) {
        CnfBuilder().at(1034).int16(0)
                    .at(1036).int16(0).bytes(),
        "", 0, 0, "\x1b[u\x1b[K"},
-      {"negative counts read no records",
-       CnfBuilder().at(1034).int16(-3)
-                   .at(1036).int16(-1).bytes(),
-       "", -3, -1, "\x1b[u\x1b[K"},
       {"a name of 40 characters is taken whole; 41 without a zero keep 40",
        CnfBuilder().at(1034).int16(1)
                    .field(forty + "Y", 41).skip(153)

@@ -84,9 +84,30 @@ void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path,
                   [&] { return area.items[item++]; });
 }
 
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
-                    std::size_t requirementOffset) {
-  appendGroupTable(lists, cursor.readInt16(), host, [&] {
+int readCount(BinaryCursor& cursor, std::size_t recordSize, std::string_view records) {
+  const int count = cursor.readInt16();
+  // SCFG writes no negative count: a file read as one (0xFF bytes give -1) is something else.
+  if (count < 0) {
+    throw ImpossibleCount{"a count of " + std::to_string(count) + " " + std::string(records)};
+  }
+  const std::uint64_t needed = static_cast<std::uint64_t>(count) * recordSize;
+  if (needed > cursor.sizeBound()) {
+    throw ImpossibleCount{"a count of " + withThousands(static_cast<std::size_t>(count)) + " " +
+                          std::string(records) + ", which would take " +
+                          withThousands(static_cast<std::size_t>(needed)) + " bytes of a file of " +
+                          withThousands(static_cast<std::size_t>(cursor.sizeBound()))};
+  }
+  return count;
+}
+
+void stopOnImpossibleCount(Host& host, std::string_view path, std::string_view reason) {
+  reportNotAConfigurationFile(host, path, reason);
+  stopRun(1);
+}
+
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::string_view records,
+                    std::size_t restSize, std::size_t requirementOffset) {
+  appendGroupTable(lists, readCount(cursor, 41 + restSize, records), host, [&] {
     GroupNode group;
     RecordName name;
     cursor.readField(41, name);
@@ -104,9 +125,9 @@ void reserveItems(AreaLists& lists, int count, const BinaryCursor& cursor, std::
   lists.items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fits, count)));
 }
 
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
-                   std::size_t requirementOffset) {
-  const int count = cursor.readInt16();
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::string_view records,
+                   std::size_t restSize, std::size_t requirementOffset) {
+  const int count = readCount(cursor, 43 + restSize, records);
   reserveItems(lists, count, cursor, 43 + restSize);
   appendItemTable(lists, count, host, [&] {
     ItemNode item = readItemHead(cursor, requirementOffset);

@@ -105,9 +105,23 @@ void appendTextFile(AreaLists& lists, const ItemNode& item, Host& host,
 host::InputFile openConfigurationFile(Host& host, std::string_view path,
                                       std::string_view iniPath = {});
 
+/// Thrown for a count that no Synchronet configuration file holds: `reason` says which.
+struct ImpossibleCount {
+  std::string reason;
+};
+
+/// A count of records of `recordSize` bytes each, named `records` ("message groups"); throws
+/// ImpossibleCount when it is negative or its records would take more bytes than the whole
+/// file holds (a file cut short holds fewer than its counts announce; that shows later, at
+/// the record where it ends).
+int readCount(BinaryCursor& cursor, std::size_t recordSize, std::string_view records);
+
 /// Ends the run for a configuration file whose data stopped early: a read error when the
 /// file says so, otherwise a file shorter than its counts announce.
 [[noreturn]] void stopOnEarlyEnd(Host& host, std::string_view path, const host::InputFile& file);
+
+/// Ends the run for a configuration file whose counts no Synchronet file holds (`reason`).
+[[noreturn]] void stopOnImpossibleCount(Host& host, std::string_view path, std::string_view reason);
 
 /// Runs `parse` over the open configuration file at `path`. A file that ends before the
 /// records that its counts announce, or fails to read, ends the run with its message.
@@ -120,6 +134,8 @@ void parseConfigurationFile(Host& host, std::string_view path, Parse parse,
     parse(cursor);
   } catch (const TruncatedInput&) {
     stopOnEarlyEnd(host, path, file);
+  } catch (const ImpossibleCount& count) {
+    stopOnImpossibleCount(host, path, count.reason);
   }
 }
 
@@ -159,22 +175,23 @@ bool readConfiguration(const Config& config, Host& host, std::string_view name, 
 /// form.
 void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host);
 
-/// Reads a group table: a count, then that many records of a 41-byte name and `restSize`
-/// bytes more, one GroupNode each, a dot for every group after the first. The access
-/// requirement is the 41-byte text at `requirementOffset` of the record.
-void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
-                    std::size_t requirementOffset);
+/// Reads a group table: a count of `records` (see readCount), then that many records of a 41-byte
+/// name and `restSize` bytes more, one GroupNode each, a dot for every group after the first. The
+/// access requirement is the 41-byte text at `requirementOffset` of the record.
+void readGroupTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::string_view records,
+                    std::size_t restSize, std::size_t requirementOffset);
 
 /// Makes room in the item list for a table of `count` records of `recordSize` bytes, as many
 /// of them as the rest of the file can hold: a count read from a file says nothing of the
 /// memory it deserves.
 void reserveItems(AreaLists& lists, int count, const BinaryCursor& cursor, std::size_t recordSize);
 
-/// Reads an item table: a count, then that many records of a group index, a 41-byte name
-/// and `restSize` bytes more, one ItemNode each, with the row of appendItemTable. The access
-/// requirement is the 41-byte text at `requirementOffset` of the record.
-void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::size_t restSize,
-                   std::size_t requirementOffset);
+/// Reads an item table: a count of `records` (see readCount), then that many records of a group
+/// index, a 41-byte name and `restSize` bytes more, one ItemNode each, with the row of
+/// appendItemTable. The access requirement is the 41-byte text at `requirementOffset` of the
+/// record.
+void readItemTable(BinaryCursor& cursor, AreaLists& lists, Host& host, std::string_view records,
+                   std::size_t restSize, std::size_t requirementOffset);
 
 /// Reads a 41-byte access requirement field.
 void readRequirement(BinaryCursor& cursor, Requirement& requirement);

@@ -173,6 +173,47 @@ TEST(BinaryReaders, FileFaultsEndTheRunWithTheirMessage) {
   }
 }
 
+// Bytes that no SCFG writes, as an overwritten or a foreign file holds them: a count that is
+// negative, or whose records would outgrow the whole file, ends the run before any of the
+// area's menus, naming the count.
+TEST(BinaryReaders, AFileWhoseCountsNoSynchronetFileHoldsIsRefused) {
+  const std::vector<Reader> all = readers();
+  auto withCount = [](std::string bytes, std::size_t at, std::int16_t count) {
+    bytes[at] = static_cast<char>(count & 0xFF);
+    bytes[at + 1] = static_cast<char>((count >> 8) & 0xFF);
+    return bytes;
+  };
+  struct Garbage {
+    std::size_t reader;  // in readers()
+    std::string bytes;
+    std::string reason;
+  };
+  const Garbage cases[] = {
+      {0, std::string(20000, '\xFF'), "a count of -1 message groups"},
+      {0, std::string(20000, '\x7F'),
+       "a count of 32,639 message groups, which would take 6,331,966 bytes of a file of 20,000"},
+      {0, withCount(all[0].bytes, 1424, -5), "a count of -5 sub-boards"},
+      {0, withCount(all[0].bytes, 1424, 40),
+       "a count of 40 sub-boards, which would take 27,880 bytes of a file of 3,614"},
+      {1, std::string(20000, '\xFF'), "a count of -1 records in a table before the libraries"},
+      {1, withCount(all[1].bytes, 1259, -1), "a count of -1 file libraries"},
+      {1, withCount(all[1].bytes, 3003, -32768), "a count of -32768 text sections"},
+      {2, std::string(20000, '\xFF'), "a count of -1 records in a table before the sections"},
+      {2, withCount(all[2].bytes, 587, -2), "a count of -2 external programs"},
+  };
+  for (const Garbage& c : cases) {
+    const Reader& reader = all[c.reader];
+    SCOPED_TRACE(reader.name + std::string(": ") + c.reason);
+    SbbsFixture bbs;
+    bbs.write(reader.file, c.bytes);
+    SbbsFixture::Result result = bbs.run(reader.read);
+    EXPECT_EQ(result.stopStatus, 1);
+    const std::string line = (bbs.sbbs() / reader.file).make_preferred().string() +
+                             " is not a Synchronet configuration file (" + c.reason + ").";
+    EXPECT_NE(result.console.find(line), std::string::npos) << result.console;
+  }
+}
+
 TEST(BinaryReaders, ReadTheWholeFileThroughTheHostLayer) {
   for (const Reader& reader : readers()) {
     SCOPED_TRACE(reader.name);

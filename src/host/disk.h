@@ -53,6 +53,14 @@ class DiskFile {
   /// Puts the bytes written so far on the disk itself, so that a crash or a power cut after it
   /// cannot lose them: for a file written, before it is given its name.
   virtual DiskError sync() = 0;
+  /// Starts writing the bytes written so far to the disk and returns at once, so that the
+  /// wait before the file's name (sync or waitWrittenBack) finds them written or on their way.
+  /// Nothing where the system has no such call.
+  virtual void startWriteBack() {}
+  /// Writes the bytes written so far to the disk and waits until they are there: the data
+  /// alone, neither the file's own records (its size, where its blocks are) nor the disk's
+  /// cache. Enough before a name only where Disk::syncsWithDirectory says so; a sync elsewhere.
+  virtual DiskError waitWrittenBack() { return sync(); }
   /// Closes the file: whether the last bytes reached the disk. Called once at most.
   virtual DiskError close() = 0;
   /// Gives a file made by createUnnamed the name `path` (it stays open). `taken` is set when
@@ -119,11 +127,12 @@ class Disk {
   /// where the system cannot (Windows has no way to sync a directory; its moves are written
   /// through).
   virtual DiskError syncDirectory(const std::filesystem::path& directory) = 0;
-  /// Whether one syncFileSystem of `directory` puts every file written before it on the disk,
-  /// at less cost than a sync of each: on the machine's local disk file systems.
-  virtual bool syncsWholeFileSystem(const std::filesystem::path& directory) = 0;
-  /// Puts on the disk everything written before it on the file system that holds `directory`.
-  virtual DiskError syncFileSystem(const std::filesystem::path& directory) = 0;
+  /// Whether a new file in `directory` whose bytes were written back (DiskFile::waitWrittenBack)
+  /// before its name was given is on the disk as surely as a synced one once the directory is
+  /// synced after the name: on the journaled local file systems, where that sync commits the
+  /// journal, the new files' records with it, and flushes the disk's cache, and where no name
+  /// reaches the journal before the bytes it points to reached the disk.
+  virtual bool syncsWithDirectory(const std::filesystem::path& directory) = 0;
   /// Opens the lock file at `path` (see DiskLock), created empty where it is missing and
   /// `create` is set; null, with the reason, where that fails.
   virtual std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,

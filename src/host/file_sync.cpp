@@ -1,5 +1,6 @@
 // What puts the files a run commits on the disk itself: their bytes before their names, and
-// the directories' entries before the run reports success.
+// the directories' entries before the run reports success. Only the run's own files are
+// written back and synced; what other programs have pending on the disk is left to them.
 
 #include <algorithm>
 #include <cerrno>
@@ -18,47 +19,19 @@ bool ReplacementFile::syncData() {
     error_ = errorText(EIO);
     return false;
   }
-  DiskError failure = wholeSync_ ? fileSystem_->syncFinished(*this) : file_->sync();
+  DiskError failure = byDirectory_ ? file_->waitWrittenBack() : file_->sync();
   if (failure) error_ = failure.reason;
   return !failure;
 }
 
-std::size_t FileSystem::syncStateOf(const fs::path& directory) {
+bool FileSystem::syncsWithDirectory(const fs::path& directory) {
   std::lock_guard<std::mutex> hold(syncLock_);
-  auto found = std::find_if(syncStates_.begin(), syncStates_.end(),
-                            [&](const SyncState& state) { return state.directory == directory; });
-  if (found != syncStates_.end()) return static_cast<std::size_t>(found - syncStates_.begin());
-  syncStates_.push_back({directory.native(), disk_.syncsWholeFileSystem(directory)});
-  return syncStates_.size() - 1;
-}
-
-bool FileSystem::syncsWholeFileSystem(std::size_t state) {
-  std::lock_guard<std::mutex> hold(syncLock_);
-  return syncStates_[state].whole;
-}
-
-std::uint64_t FileSystem::noteFinished(std::size_t state) {
-  std::lock_guard<std::mutex> hold(syncLock_);
-  return ++syncStates_[state].finished;
-}
-
-// The worker threads finish group menus ahead of the commits, so that one sync of the file
-// system at the first commit that needs it takes the files of several menus; on the local
-// disk file systems that costs far less than a sync of each file, which waits for the
-// journal once per file. A file finished alone is synced by itself, which writes only it.
-DiskError FileSystem::syncFinished(const ReplacementFile& file) {
-  std::unique_lock<std::mutex> hold(syncLock_);
-  const SyncState& state = syncStates_[file.syncState_];
-  if (file.finishedAt_ <= state.synced) return {};
-  const std::uint64_t finished = state.finished;
-  const bool alone = finished == file.finishedAt_ && file.finishedAt_ == state.synced + 1;
-  // The workers go on finishing files meanwhile.
-  hold.unlock();
-  DiskError failure = alone ? file.file_->sync() : disk_.syncFileSystem(file.directory_);
-  hold.lock();
-  SyncState& after = syncStates_[file.syncState_];
-  if (!failure) after.synced = std::max(after.synced, finished);
-  return failure;
+  for (const auto& [known, byDirectory] : syncsWithDirectory_) {
+    if (known == directory.native()) return byDirectory;
+  }
+  const bool byDirectory = disk_.syncsWithDirectory(directory);
+  syncsWithDirectory_.emplace_back(directory.native(), byDirectory);
+  return byDirectory;
 }
 
 void FileSystem::noteNamedIn(const fs::path& directory) {

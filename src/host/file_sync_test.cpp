@@ -1,6 +1,6 @@
-// Files committed are on the disk before their names: each file's bytes synced before the name
-// points to it, by its own sync or by one of the whole file system, and the directories synced
-// once the names are given.
+// Files committed are on the disk before their names: each file's write-back started when it is
+// finished, its bytes synced (or, where the directory's sync makes them durable, written back)
+// before the name points to them, and the directories synced once the names are given.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class FileSync : public ::testing::TestWithParam<bool> {
     disk_.addDirectory("/work/menu");
     disk_.addFile("/work/menu/OLD.ASC", "the old menu\r\n");
     disk_.addFile("/work/menu/SAME.ASC", "the same\r\n");
-    disk_.syncWholeFileSystem(GetParam());
+    disk_.syncWithDirectory(GetParam());
   }
 
   ReplacementFile written(const std::string& name, const std::string& bytes) {
@@ -35,8 +35,8 @@ class FileSync : public ::testing::TestWithParam<bool> {
   FileSystem files_;
 };
 
-INSTANTIATE_TEST_SUITE_P(OwnOrWhole, FileSync, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Whole" : "EachFile"; });
+INSTANTIATE_TEST_SUITE_P(SyncOrWriteBack, FileSync, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByDirectory" : "EachFile"; });
 
 TEST_P(FileSync, BytesBeforeTheNameAndTheDirectoryAfterIt) {
   ReplacementFile fresh = written("NEW.ASC", "a new menu\r\n");
@@ -53,8 +53,9 @@ TEST_P(FileSync, BytesBeforeTheNameAndTheDirectoryAfterIt) {
   EXPECT_TRUE(disk_.namedBeforeSync().empty()) << disk_.namedBeforeSync().front();
   // Two files made, one left alone: it costs nothing.
   const MemoryDisk::SyncCounts& counts = disk_.syncCounts();
+  EXPECT_EQ(counts.writeBacksStarted, 2u);
   EXPECT_EQ(counts.files, GetParam() ? 0u : 2u);
-  EXPECT_EQ(counts.fileSystems, GetParam() ? 1u : 0u);
+  EXPECT_EQ(counts.writeBacks, GetParam() ? 2u : 0u);
   EXPECT_EQ(disk_.directoriesNotSynced().count("/work/menu"), 1u);
 
   fs::path failed;
@@ -66,16 +67,18 @@ TEST_P(FileSync, BytesBeforeTheNameAndTheDirectoryAfterIt) {
   EXPECT_EQ(counts.directories, 1u);
 }
 
-// Committed one by one, each file is synced alone: a sync of the file system would write what
-// others have pending too.
-TEST_P(FileSync, AFileFinishedAloneIsSyncedByItself) {
-  for (const char* name : {"A.ASC", "B.ASC", "C.ASC"}) {
-    ReplacementFile file = written(name, std::string("menu ") + name);
-    ASSERT_TRUE(file.commit()) << file.error();
-  }
-  EXPECT_TRUE(disk_.namedBeforeSync().empty());
-  EXPECT_EQ(disk_.syncCounts().files, 3u);
-  EXPECT_EQ(disk_.syncCounts().fileSystems, 0u);
+// A file's write-back alone, without the directory's sync to follow, is no sync: the disk's
+// model counts such a name as one given too early, so the check above can fail.
+TEST(FileSyncModel, AWriteBackIsNoSyncWhereTheDirectoryDoesNotMakeItDurable) {
+  MemoryDisk disk;
+  disk.addDirectory("/m");
+  std::unique_ptr<DiskFile> file = disk.createUnnamed("/m");
+  ASSERT_TRUE(file);
+  ASSERT_FALSE(file->write("menu", 4));
+  ASSERT_FALSE(file->waitWrittenBack());
+  bool taken = false;
+  ASSERT_FALSE(file->link("/m/A.ASC", taken));
+  EXPECT_EQ(disk.namedBeforeSync(), std::vector<std::string>{"/m/A.ASC"});
 }
 
 // A failed sync leaves the target as it was, and says why; so does a failed directory sync.

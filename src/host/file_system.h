@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/disk.h"
@@ -49,10 +50,11 @@ using FinishedFileSink = std::function<void(FinishedFile&)>;
 /// old file. For a file system that only checks (FileSystem::setCheckOnly) nothing is ever
 /// made: the commit tells whether the target would change.
 ///
-/// A new file's bytes are on the disk itself before the target's name points to them: synced
-/// when the file is finished, or, where one sync of the whole file system costs less, by one
-/// such sync before the first of the files finished by then is named (see
-/// FileSystem::syncNamedDirectories for the names themselves).
+/// A new file's bytes are on the disk itself before the target's name points to them: their
+/// write-back is started when the file is finished (on the thread that finished it), and
+/// waited for before the name is given, by a sync of the file, or, on the file systems where
+/// the sync of the directory after the names puts them on the disk (Disk::syncsWithDirectory),
+/// by the wait for the write-back alone (see FileSystem::syncNamedDirectories for the names).
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -124,6 +126,12 @@ class ReplacementFile {
   /// commit has at most the move left: for one thread to do before another commits. Nothing
   /// may be written after it. The commit does it where it was not done.
   void finishWriting();
+  /// Puts a finished file's bytes on the disk now, on the thread that calls it, rather than at
+  /// the commit: for the worker that finished it, once the write-back of its other files has
+  /// started too. A failure is kept for the commit to report.
+  void syncAhead() {
+    if (finished_ && file_) syncData();
+  }
   /// Completes the file and moves it over the target, unless the target holds these bytes
   /// already. False, with error(), when any step failed; the target is then unchanged.
   bool commit();
@@ -156,8 +164,8 @@ class ReplacementFile {
   // Notes the committed file in the record of written files, where it is judged by a rule.
   void noteWritten();
   bool commitUnnamed();
-  // Puts the new file's bytes on the disk, unless they are already: false, with error_, when
-  // that fails.
+  // Puts the new file's bytes on the disk before its name, unless they are already: false, with
+  // error_, when that fails.
   bool syncData();
   // Names an unnamed file (see createUnnamed); the reason when that fails.
   std::string nameUnnamed();
@@ -192,11 +200,9 @@ class ReplacementFile {
   bool upToDate_ = false;
   bool readFailed_ = false;
   std::optional<std::string> replacedLink_;
-  bool synced_ = false;           // the new file's bytes are on the disk, or that failed
-  std::size_t syncState_ = 0;     // see FileSystem::syncStateOf
-  bool wholeSync_ = false;        // synced by a sync of the file system (see syncFinished)
-  std::uint64_t finishedAt_ = 0;  // its number among the files finished in its directory
-  bool keepsBytes_ = false;       // for the file system's finished-file sink
+  bool synced_ = false;       // the new file's bytes are on the disk, or that failed
+  bool byDirectory_ = false;  // made durable by its directory's sync (see syncsWithDirectory)
+  bool keepsBytes_ = false;   // for the file system's finished-file sink
   std::string kept_;
 };
 
@@ -398,16 +404,10 @@ class FileSystem {
   bool isLocked(const std::filesystem::path& directory) const;  // state_ is held
   // Keeps `directory` for syncNamedDirectories; state_ is held.
   void noteNamedIn(const std::filesystem::path& directory);
-  // The place in syncStates_ of `directory`, made when first asked for.
-  std::size_t syncStateOf(const std::filesystem::path& directory);
-  // Whether the files made where syncStates_[state] tells are synced by one sync of their file
-  // system.
-  bool syncsWholeFileSystem(std::size_t state);
-  // Counts one more file finished there: its number.
-  std::uint64_t noteFinished(std::size_t state);
-  // Syncs `file`, finished under its number, together with every other file finished there by
-  // then, unless an earlier sync took it already.
-  DiskError syncFinished(const ReplacementFile& file);
+  // Whether the files made in `directory` are made durable by its sync after their names, with
+  // their bytes written back before (see Disk::syncsWithDirectory); asked of the disk once for
+  // each directory.
+  bool syncsWithDirectory(const std::filesystem::path& directory);
 
   std::filesystem::path driveRoot_;
   std::filesystem::path workDirectory_;
@@ -428,15 +428,8 @@ class FileSystem {
   std::vector<std::filesystem::path> lockedDirectories_;  // see setLocked
   // The directories where committed files were given names since they were last synced.
   std::vector<std::filesystem::path> namedDirectories_;
-  // For each directory that files were made in: whether its file system is synced whole, and
-  // then how many files made there were finished, and how many of those were synced since.
-  struct SyncState {
-    NativeString directory;
-    bool whole = false;
-    std::uint64_t finished = 0;
-    std::uint64_t synced = 0;
-  };
-  std::vector<SyncState> syncStates_;
+  // For each directory that files were made in: whether its sync makes them durable.
+  std::vector<std::pair<NativeString, bool>> syncsWithDirectory_;
   std::mutex syncLock_;
   WrittenFiles writtenFiles_;
 };

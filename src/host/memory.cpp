@@ -15,6 +15,11 @@ void prepareMemory() {
   // next came from the heap and stayed with the process when released. A fixed threshold (the
   // usual one) gives each list of some size its own mapping, returned when it is released.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Each thread that allocates would otherwise get an arena of its own, and each arena
+  // reserves 64 MiB of address space: under a limit of the address space (ulimit -v) a run
+  // with its worker threads failed for want of space it never used. The workers share the
+  // one arena; what they allocate is small and short-lived.
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

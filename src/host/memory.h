@@ -4,7 +4,7 @@ namespace zantor::host {
 
 /// Readies the allocator for the run's pattern: each area's lists are allocated, written from
 /// and released in turn, and released memory should go back to the system, not stay with the
-/// process.
+/// process; and the worker threads take no address space of their own for it.
 void prepareMemory();
 
 }  // namespace zantor::host

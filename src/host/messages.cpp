@@ -159,6 +159,20 @@ void warnNeverShown(Host& host, std::string_view otherPath, std::string_view oth
   warn(host, text);
 }
 
+void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
+                      std::string_view code) {
+  std::string text(menus);
+  text += menus.find(" and ") == std::string_view::npos ? " lists \"" : " list \"";
+  text += name;
+  text += "\", in which Synchronet 3.20 and older read \"";
+  text += code;
+  text +=
+      "\" as an @-code in the ASC menu and show what it stands for in its place (for "
+      "digits, a string of their own text table); put a blank between the two '@' in SCFG "
+      "to have the name shown as it stands.";
+  warn(host, text);
+}
+
 void warnKept(Host& host, std::string_view path, std::string_view keptAs) {
   std::string text(path);
   text += " was not written by zantor: kept as ";
@@ -315,6 +329,16 @@ void warnLinkReplaced(Host& host, std::string_view path, std::string_view target
 void warnEmptyColorFile(Host& host, std::string_view path) {
   warn(host, std::string(path) +
                  " is empty: it sets no colour (delete it to have it made anew with the defaults)");
+}
+
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason) {
+  const std::string shown = host.files.shownPath(path);
+  reportError(host,
+              "\n\x1b[0;1;5;31m" + shown + " is not a Synchronet configuration file (" +
+                  std::string(reason) + ").\n",
+              {},
+              "\x1b[0;32mExiting...Check the Synchronet directory on line 1 of ZANTOR.CFG, or "
+              "save the file again with Synchronet's SCFG.\n");
 }
 
 void reportShortFile(Host& host, std::string_view path) {

@@ -98,6 +98,11 @@ void showMenuCounts(Host& host, const MenuTally& tally, bool checked,
 /// opens the written one and never shows `otherPath`, which is left as it is.
 void warnNeverShown(Host& host, std::string_view otherPath, std::string_view otherName,
                     std::string_view shownName);
+/// A name that `menus` list ("SUBS1", "GRPS and SUBS3") holds `code` ("@2day@"), which
+/// Synchronet 3.20 and older read as an @-code in an ASC menu, where no blank can keep its
+/// '@' apart.
+void warnAtCodeInName(Host& host, std::string_view menus, std::string_view name,
+                      std::string_view code);
 /// A menu file that zantor did not write (`path`) was kept beside as `keptAs` before the new
 /// menu replaced it.
 void warnKept(Host& host, std::string_view path, std::string_view keptAs);
@@ -158,6 +163,9 @@ void warnLinkReplaced(Host& host, std::string_view path, std::string_view target
 void warnEmptyColorFile(Host& host, std::string_view path);
 /// A binary configuration file ends before the records that its counts announce.
 void reportShortFile(Host& host, std::string_view path);
+/// A binary configuration file whose counts no Synchronet file holds (`reason`): "<path> is
+/// not a Synchronet configuration file (<reason>)".
+void reportNotAConfigurationFile(Host& host, std::string_view path, std::string_view reason);
 /// A Synchronet configuration file that could not be opened; `iniPath`, where given, its .ini
 /// form, also missing, which is then named too.
 void reportConfigurationFileUnopened(Host& host, std::string_view path, std::string_view reason,

@@ -231,6 +231,8 @@ class NativeFile final : public DiskFile {
   }
 
   DiskError sync() override { return syncFileData(file_.get()); }
+  void startWriteBack() override { startFileWriteBack(file_.get()); }
+  DiskError waitWrittenBack() override { return waitFileWrittenBack(file_.get()); }
 
   DiskError close() override {
     if (std::fclose(file_.release()) != 0) return DiskError::fromErrno(errno);
@@ -401,12 +403,8 @@ class NativeDisk final : public Disk {
     return syncDirectoryEntries(directory);
   }
 
-  bool syncsWholeFileSystem(const fs::path& directory) override {
-    return onLocalDiskFileSystem(directory);
-  }
-
-  DiskError syncFileSystem(const fs::path& directory) override {
-    return syncFileSystemOf(directory);
+  bool syncsWithDirectory(const fs::path& directory) override {
+    return onJournaledFileSystem(directory);
   }
 
   std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create, DiskError& error) override {

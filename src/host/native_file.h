@@ -27,10 +27,12 @@ std::string windowsErrorText(unsigned long error);
 
 /// Puts the data of an open file on the disk.
 DiskError syncFileData(std::FILE* file);
-/// See Disk::syncDirectory, Disk::syncsWholeFileSystem and Disk::syncFileSystem.
+/// See DiskFile::startWriteBack and DiskFile::waitWrittenBack.
+void startFileWriteBack(std::FILE* file);
+DiskError waitFileWrittenBack(std::FILE* file);
+/// See Disk::syncDirectory and Disk::syncsWithDirectory.
 DiskError syncDirectoryEntries(const std::filesystem::path& directory);
-bool onLocalDiskFileSystem(const std::filesystem::path& directory);
-DiskError syncFileSystemOf(const std::filesystem::path& directory);
+bool onJournaledFileSystem(const std::filesystem::path& directory);
 /// See Disk::openLock.
 std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
                                        DiskError& error);

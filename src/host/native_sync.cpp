@@ -1,10 +1,12 @@
 // The machine's own calls that put what a run wrote on the disk itself: a file's data, a
-// directory's entries, a whole file system.
+// directory's entries. Each touches only the files of the run: no call here writes back what
+// other programs have pending on the same file system (as sync(2) and syncfs(2) would).
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "host/disk.h"
 #include "host/native_file.h"
@@ -15,6 +17,8 @@
 #include "host/windows_api.h"
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 #if defined(__linux__)
@@ -35,13 +39,15 @@ DiskError syncFileData(std::FILE* file) {
   return {};
 }
 
+void startFileWriteBack(std::FILE*) {}
+
+DiskError waitFileWrittenBack(std::FILE* file) { return syncFileData(file); }
+
 // Windows opens no handle of a folder to flush; its moves are made with
 // MOVEFILE_WRITE_THROUGH, and its new names are written with the file system's own log.
 DiskError syncDirectoryEntries(const fs::path&) { return {}; }
 
-bool onLocalDiskFileSystem(const fs::path&) { return false; }
-
-DiskError syncFileSystemOf(const fs::path&) { return DiskError::fromErrno(ENOTSUP); }
+bool onJournaledFileSystem(const fs::path&) { return false; }
 
 #else
 
@@ -55,17 +61,32 @@ DiskError syncFileData(std::FILE* file) {
   return done == 0 ? DiskError{} : DiskError::fromErrno(errno);
 }
 
-namespace {
+#if defined(__linux__)
 
-// A directory opened to sync it or its file system; -1 with errno on failure.
-int openDirectory(const fs::path& directory) {
-  return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Only a start: a failure shows at the sync or the wait that follows.
+void startFileWriteBack(std::FILE* file) {
+  ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-}  // namespace
+DiskError waitFileWrittenBack(std::FILE* file) {
+  constexpr unsigned all =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (::sync_file_range(::fileno(file), 0, 0, all) == 0) return {};
+  // A system or a file that takes no such call: the file's own sync does more, not less.
+  if (errno == ENOSYS || errno == ESPIPE || errno == EINVAL) return syncFileData(file);
+  return DiskError::fromErrno(errno);
+}
+
+#else
+
+void startFileWriteBack(std::FILE*) {}
+
+DiskError waitFileWrittenBack(std::FILE* file) { return syncFileData(file); }
+
+#endif
 
 DiskError syncDirectoryEntries(const fs::path& directory) {
-  int fd = openDirectory(directory);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DiskError::fromErrno(errno);
   int done = ::fsync(fd);
   int error = errno;
@@ -77,36 +98,50 @@ DiskError syncDirectoryEntries(const fs::path& directory) {
 
 #if defined(__linux__)
 
-// The local disk file systems, where syncfs(2) writes every file's data and waits for it;
-// on a network or FUSE file system it may not reach where the files are kept, while a file's
-// own sync is passed on.
-bool onLocalDiskFileSystem(const fs::path& directory) {
-  constexpr unsigned long localDiskTypes[] = {0xEF53,       // ext2, ext3, ext4
-                                              0x58465342,   // XFS
-                                              0x9123683E,   // Btrfs
-                                              0xF2F52010,   // F2FS
+namespace {
+
+// Whether the ext2/3/4 file system of the block device `device` keeps a journal: its journal
+// thread is listed in /proc/fs/jbd2 as "<device name>-<journal inode>". An ext4 made without a
+// journal has the same type; a sync of a directory there writes only that directory.
+bool extWithJournal(dev_t device) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/sys/dev/block/%u:%u", ::major(device), ::minor(device));
+  std::error_code failure;
+  const fs::path target = fs::read_symlink(link, failure);
+  if (failure) return false;
+  const std::string prefix = target.filename().string() + "-";
+  for (const auto& entry : fs::directory_iterator("/proc/fs/jbd2", failure)) {
+    if (entry.path().filename().string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The file systems where one sync of a directory, after the names and after each new file's
+// bytes were written back, puts those files on the disk: ext3 and ext4 with their journal and
+// XFS with its log commit every record made before, the new files' with them, and flush the
+// disk's cache first; tmpfs keeps nothing on a disk. Elsewhere (Btrfs and F2FS, whose sync of
+// a directory logs that directory alone, network and FUSE file systems, whose sync of a file is
+// what they pass on) each file is synced before its name.
+bool onJournaledFileSystem(const fs::path& directory) {
+  constexpr unsigned long extTypes = 0xEF53;                // ext2, ext3, ext4
+  constexpr unsigned long journaledTypes[] = {0x58465342,   // XFS
                                               0x01021994};  // tmpfs
   struct statfs status;
   if (::statfs(directory.c_str(), &status) != 0) return false;
   const auto type = static_cast<unsigned long>(status.f_type);
-  return std::find(std::begin(localDiskTypes), std::end(localDiskTypes), type) !=
-         std::end(localDiskTypes);
-}
-
-DiskError syncFileSystemOf(const fs::path& directory) {
-  int fd = openDirectory(directory);
-  if (fd < 0) return DiskError::fromErrno(errno);
-  int done = ::syncfs(fd);
-  int error = errno;
-  ::close(fd);
-  return done == 0 ? DiskError{} : DiskError::fromErrno(error);
+  if (type == extTypes) {
+    struct stat place;
+    return ::stat(directory.c_str(), &place) == 0 && extWithJournal(place.st_dev);
+  }
+  return std::find(std::begin(journaledTypes), std::end(journaledTypes), type) !=
+         std::end(journaledTypes);
 }
 
 #else
 
-bool onLocalDiskFileSystem(const fs::path&) { return false; }
-
-DiskError syncFileSystemOf(const fs::path&) { return DiskError::fromErrno(ENOTSUP); }
+bool onJournaledFileSystem(const fs::path&) { return false; }
 
 #endif
 

@@ -74,9 +74,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     readFailed_ = other.readFailed_;
     replacedLink_ = std::move(other.replacedLink_);
     synced_ = other.synced_;
-    syncState_ = other.syncState_;
-    wholeSync_ = other.wholeSync_;
-    finishedAt_ = other.finishedAt_;
+    byDirectory_ = other.byDirectory_;
     keepsBytes_ = other.keepsBytes_;
     kept_ = std::move(other.kept_);
   }
@@ -224,8 +222,7 @@ bool ReplacementFile::startNewFile() {
     error_ = failure ? failure.reason : errorText(EEXIST);
     return false;
   }
-  syncState_ = fileSystem_->syncStateOf(directory_);
-  wholeSync_ = fileSystem_->syncsWholeFileSystem(syncState_);
+  byDirectory_ = fileSystem_->syncsWithDirectory(directory_);
   if (old_) {
     file_->takeOwnerAndMode(oldFacts_);
     if (matched_ > 0 && !copyMatchedBytes()) return false;
@@ -319,14 +316,10 @@ void ReplacementFile::finishWriting() {
     old_.reset();
     return;
   }
-  // A file of its own is synced here, on the thread that wrote it; one that a sync of the file
-  // system takes is counted, for the commit to sync it with the others finished by then.
-  if (!error_.empty()) return;
-  if (wholeSync_) {
-    finishedAt_ = fileSystem_->noteFinished(syncState_);
-  } else {
-    syncData();
-  }
+  // The disk starts on the bytes here, on the thread that wrote them, while the workers go on
+  // with the next files: the wait before the name (syncData, at the commit) then finds them
+  // written, and costs little more than the file's own records.
+  if (error_.empty()) file_->startWriteBack();
 }
 
 bool ReplacementFile::commit() {

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "host/threads.h"
 
 namespace zantor::host {
 
@@ -45,7 +46,7 @@ class OrderedJobs {
       stopping_ = true;
     }
     room_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();  // each joined as it goes
   }
 
   /// Waits for the job `index`, the next one in order, and hands over its result.
@@ -109,7 +110,7 @@ class OrderedJobs {
   std::size_t next_ = 0;          // the next job to start
   std::size_t taken_ = 0;         // the results taken so far
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<WorkerThread> threads_;
 };
 
 }  // namespace zantor::host

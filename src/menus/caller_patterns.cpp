@@ -133,6 +133,16 @@ std::vector<RequirementItem> turnedRound(const std::vector<RequirementItem>& ite
 
 }  // namespace
 
+std::size_t oldAtCodeLength(std::string_view text, std::size_t at) {
+  constexpr std::size_t reach = 127;
+  if (at >= text.size() || text[at] != '@') return 0;
+  for (std::size_t i = at + 1; i < text.size() && i - at <= reach; ++i) {
+    if (text[i] == ' ') return 0;
+    if (text[i] == '@') return i - at + 1;
+  }
+  return 0;
+}
+
 std::optional<std::string> showableRequirement(std::string_view requirement) {
   const std::vector<RequirementItem> items = compileRequirement(requirement);
   if (!wellFormed(items) || !nestsReadAsWritten(items)) return std::nullopt;

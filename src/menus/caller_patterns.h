@@ -22,6 +22,12 @@ inline constexpr std::size_t maxShowCodeLength = 121;
 /// The most blocks written for one list; more falls back to the one list for everyone.
 inline constexpr std::size_t maxCallerPatterns = 16;
 
+/// The length of the span from the '@' at `at` that Synchronet 3.20 and older take for an
+/// @-code (and expand, where it is one they know, a number standing for a string of their own
+/// text table): up to the next '@' within 127 characters with no blank between, line ends and
+/// tabs not counting as blanks. 0 when there is none.
+std::size_t oldAtCodeLength(std::string_view text, std::size_t at);
+
 /// A stored access requirement (`LEVEL 90 OR REST Q`, `USER=1`, `TIME 22:00`) in the
 /// blank-free form an @-code can hold (`LEVEL90&OR&RESTQ`, `USER=1`, `TIME22:00`), which
 /// Synchronet compiles to the same stream. Nothing when it is blank or nothing the BBS knows,

@@ -373,3 +373,32 @@ TEST(CallerPatterns, StockMessageAreas) {
 
 }  // namespace
 }  // namespace zantor
+
+namespace zantor {
+namespace {
+
+// The @-code reader of Synchronet 3.20 and older: a span from an '@' to the next within 127
+// characters with no blank between, line ends and tabs not counting as blanks.
+TEST(OldAtCodes, SpansTheBbsTakesForCodes) {
+  struct Case {
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"@SHOW:LEVEL90@", 14},
+      {"@2day\r\n@SHOW@", 8},
+      {"@home\tnext@", 11},
+      {"@ home@", 0},
+      {"@home", 0},
+      {"@@", 2},
+      {"@4V1CGeneral\r\n!|Y02000300|1U421N4D1U0000<>2<>2\r\n!|Y00000100|c0E|@", 65},
+      {"@|T |m5Z1C|Thome\r\n@", 0},
+      {"@" + std::string(126, 'x') + "@", 128},
+      {"@" + std::string(127, 'x') + "@", 0},
+      {"x@", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(oldAtCodeLength(c.text, 0), c.length) << c.text;
+  EXPECT_EQ(oldAtCodeLength("user@home@", 4), 6u);
+}
+
+}  // namespace
+}  // namespace zantor

@@ -28,6 +28,12 @@ GroupMenuJobs::GroupMenuJobs(std::size_t groups, unsigned threads, WriteFiles wr
               const std::size_t from = 1 + job * menusPerJob;
               menus.resize(std::min(groups - from, menusPerJob));
               for (std::size_t k = 0; k < menus.size(); ++k) writeFiles(menus[k], from + k);
+              // The disk has been writing the job's files back meanwhile: the waits come
+              // after all of them were started, here rather than one by one at the commits.
+              for (WrittenMenu& menu : menus) {
+                menu.files.asc.syncAhead();
+                menu.files.rip.syncAhead();
+              }
             }) {}
 
 WrittenMenu& GroupMenuJobs::take(std::size_t position) {

@@ -8,7 +8,9 @@
 #include <string>
 #include <tuple>
 
+#include "host/messages.h"
 #include "host/text.h"
+#include "menus/caller_patterns.h"
 #include "menus/requirement_syntax.h"
 
 namespace zantor {
@@ -191,6 +193,32 @@ void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries
     if (list.blocksWritten) continue;
     warnRestricted(host, area.groupMenuFileBase.str() + std::to_string(g + 1), first->name,
                    "requires " + first->requirement.str(), list.reason, !openAfter);
+  }
+}
+
+void warnOldAtCodesInNames(const AreaLists& lists, const MenuEntries& entries, const MenuArea& area,
+                           Host& host) {
+  auto codeIn = [](std::string_view name) -> std::string_view {
+    name = name.substr(0, name.find('\0'));
+    for (std::size_t at = name.find('@'); at != std::string_view::npos;
+         at = name.find('@', at + 1)) {
+      if (std::size_t length = oldAtCodeLength(name, at)) return name.substr(at, length);
+    }
+    return {};
+  };
+  for (std::size_t g : entries.listed) {
+    const std::string groupMenu = area.groupMenuFileBase.str() + std::to_string(g + 1);
+    if (std::string_view code = codeIn(lists.groups[g].name.view()); !code.empty()) {
+      warnAtCodeInName(host, area.topMenuFileBase.str() + " and " + groupMenu,
+                       lists.groups[g].name.view(), code);
+    }
+    for (const ItemNode* item : entries.shown[g]) {
+      std::string_view name = item->name.view();
+      name = name.substr(0, std::min<std::size_t>(name.find('\0'), 70));
+      if (std::string_view code = codeIn(name); !code.empty()) {
+        warnAtCodeInName(host, groupMenu, name, code);
+      }
+    }
   }
 }
 

@@ -50,6 +50,11 @@ using FallbackOf = std::function<ListFallback(std::optional<std::size_t> group)>
 void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
                               const MenuArea& area, Host& host, const FallbackOf& fallback = {});
 
+/// Warns once for each name of the area's ASC menus (as they show it: an item's cut to 70
+/// characters) in which Synchronet 3.20 and older read an @-code from one '@' of it to another.
+void warnOldAtCodesInNames(const AreaLists& lists, const MenuEntries& entries, const MenuArea& area,
+                           Host& host);
+
 /// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
 /// of a menu's name in the menu directory, any menu of its name in Synchronet's
 /// MODS\TEXT\MENU\, the variants for callers of a terminal width (<name>.<N>col.<ext>,

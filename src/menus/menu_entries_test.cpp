@@ -58,6 +58,38 @@ std::string restricted(std::string_view menu, std::string_view entry, std::strin
          "shown.\nMove it to the end of its list in SCFG.\n";
 }
 
+// The names of an ASC menu that Synchronet 3.20 and older read an @-code from, each once.
+TEST(MenuEntries, NamesHoldingOldAtCodesAreWarnedOfOnce) {
+  AreaLists lists = listsOf({{-1, "Mail@2day@home"},
+                             {-1, "user@home"},
+                             {0, "Hi @USER@"},
+                             {0, "at @ the @ end"},
+                             {0, "mail@2day"},
+                             {1, "@@"},
+                             {1, (std::string(66, 'x') + "@abc@").c_str()}});
+  Config config;
+  MenuArea area;
+  selectMenuArea(area, AreaKind::messages, config);
+  host::FileSystem files({}, {});
+  std::ostringstream console;
+  std::ostringstream warnings;
+  Host host{files, console, {}, &warnings};
+  warnOldAtCodesInNames(lists, menuEntries(lists, false), area, host);
+  auto warning = [](std::string_view menus, std::string_view name, std::string_view code) {
+    return "zantor: warning: " + std::string(menus) +
+           (menus.find(" and ") == std::string_view::npos ? " lists \"" : " list \"") +
+           std::string(name) + "\", in which Synchronet 3.20 and older read \"" +
+           std::string(code) +
+           "\" as an @-code in the ASC menu and show what it stands for in its place (for "
+           "digits, a string of their own text table); put a blank between the two '@' in SCFG "
+           "to have the name shown as it stands.\n";
+  };
+  // An item's name is shown cut to 70 characters: "@abc@" past them is no code there.
+  EXPECT_EQ(warnings.str(), warning("GRPS and SUBS1", "Mail@2day@home", "@2day@") +
+                                warning("SUBS1", "Hi @USER@", "@USER@") +
+                                warning("SUBS2", "@@", "@@"));
+}
+
 // Restricted entries that end their list: the prompt refuses their numbers.
 std::string ending(std::string_view menu, std::string_view entry, std::string_view why) {
   return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) + "\" (" +

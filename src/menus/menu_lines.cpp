@@ -119,16 +119,16 @@ void writeEntry(MenuText& rip, const ButtonLayout& layout, int number, int large
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "0000<>" << Number{number} << "<>"
       << Number{number} << (sendsReturn(number, largestNumber) ? "^M\n" : "\n");
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
-      << at.textX << at.textY << text << "\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|m"
+      << at.textX << at.textY << "|T" << text << "\n";
 }
 
 void writeMoreEntries(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
                       const ColorSet& colors) {
   if (!plan.hasMoreText()) return;
   TextPlace place = placeMoreText(layout);
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|@"
-      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << moreEntriesText(plan) << "\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.menuitemsColorRip << "|m"
+      << encodeMegaNum(place.x) << encodeMegaNum(place.y) << "|T" << moreEntriesText(plan) << "\n";
 }
 
 void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors) {
@@ -136,14 +136,28 @@ void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors
   CoordinateTexts at;
   encodeCoordinates(at, layout);
   rip << "!|Y02000300|1U" << at.x0 << at.y0 << at.x1 << at.y1 << "2900<>Q<>Q\n";
-  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|@" << at.textX
-      << at.textY << "Quit Menu\n";
+  rip << "!" << entryTextStyle(layout.columns) << "|c" << colors.quitColorRip << "|m" << at.textX
+      << at.textY << "|TQuit Menu\n";
+}
+
+std::string ascDataText(std::string_view name) {
+  std::string text(name);
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const std::size_t at = text.rfind('@');
+  if (at != std::string::npos && text.find(' ', at) == std::string::npos) text += ' ';
+  return text;
 }
 
 void writeAscEntry(MenuText& asc, int number, std::string_view name, const ColorSet& colors) {
   asc << "   \1n" << colors.menuitemsColorAsc << colors.leftBracket << "\1n"
       << colors.numbersColorAsc << Number{number, 2} << "\1n" << colors.menuitemsColorAsc
-      << colors.rightBracket << " " << name << "\n";
+      << colors.rightBracket << " ";
+  if (name.find_first_of("\r\n@") == std::string_view::npos) {
+    asc << name << "\n";
+  } else {
+    asc << ascDataText(name) << "\n";
+  }
 }
 
 }  // namespace zantor::menu_lines

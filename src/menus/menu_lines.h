@@ -52,7 +52,7 @@ class MenuText {
 
 constexpr std::string_view ascCredit = "\n\1n\1h\1KMenu created by Zantor! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripCredit =
-    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! " ZANTOR_VERSION "  \n";
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! " ZANTOR_VERSION "  \n";
 constexpr std::string_view ripTitleStyle = "!|1B00000000LC0300000F080700000007000000\n";
 constexpr std::string_view ripSceneEnd = "!|#|#|#\n";
 
@@ -103,6 +103,13 @@ void writeMoreEntries(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
 
 void writeQuit(MenuText& rip, const ButtonLayout& layout, const ColorSet& colors);
 
+/// A name from the BBS's data as an ASC menu writes it, on a line of its own: each CR and LF,
+/// which would break the line, as a blank; and a blank after it where an '@' of it reaches its
+/// end with no blank, so that the BBS of 3.20 and older takes no @-code from there to the '@'
+/// of a code that follows on the next line. Other bytes (Ctrl-A colours) stay as they are.
+std::string ascDataText(std::string_view name);
+
+/// `name` as it stands in the BBS's data (see ascDataText).
 void writeAscEntry(MenuText& asc, int number, std::string_view name, const ColorSet& colors);
 
 }  // namespace zantor::menu_lines

@@ -37,7 +37,9 @@ void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
                     std::string_view ripTitle, const ColorSet& colors) {
   asc << "\1n" << colors.headingColorAsc << ascTitle;
   rip << ripTitleStyle;
-  rip << "!|c" << colors.headingColorRip << "|Y07000100|@0K0F" << ripTitle;
+  // Every text is placed with a move and written at the pen: the BBS of 3.20 and older reads
+  // an '@' for the start of an @-code wherever another follows with no blank between.
+  rip << "!|c" << colors.headingColorRip << "|Y07000100|m0K0F|T" << ripTitle;
 }
 
 // A menu as written, before it replaces its files, and what the console is to show of it
@@ -137,7 +139,7 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
   const std::string_view groupName = shownName(menus.lists.groups[g].name);
   GroupTitleText ripTitle = groupTitleText(menus.area.groupMenuTitlePrefixRip, groupName);
   writeMenuTitle(asc, rip, menus.area.groupMenuTitlePrefixAsc, ripTitle.prefix, colors);
-  asc << " \1n" << colors.namesColorAsc << groupName << "\n\n";
+  asc << " \1n" << colors.namesColorAsc << ascDataText(groupName) << "\n\n";
   rip << " |c" << colors.namesColorRip << "|T" << ripTitle.name << "\n";
 
   const std::vector<const ItemNode*>& items = menus.entries.shown[g];
@@ -261,6 +263,7 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
     return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
   });
+  warnOldAtCodesInNames(lists, menus.entries, area, host);
   // Listed for the menus that would hide ours before the first menu is placed there, so that
   // the menu directory is listed once, whole.
   ShadowingMenus shadows(config, host);

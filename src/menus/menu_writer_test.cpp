@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/run_stop.h"
+#include "menus/caller_patterns.h"
 #include "menus/menu_head.h"
 #include "support/temp_dir.h"
 
@@ -113,16 +114,16 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   EXPECT_EQ(menu("subs1.rip"), s(scene) +
                                    "!|1B00000000LC0300000F080700000007000000\r\n"
-                                   "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
+                                   "!|c0B|Y07000100|m0K0F|TSub-Boards of |c0E|TMain\r\n"
                                    "!|1B00000213BQ010F0F0F080704000107000000\r\n"
                                    "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
-                                   "!|Y00000100|c0E|@4V1AGeneral\r\n"
+                                   "!|Y00000100|c0E|m4V1A|TGeneral\r\n"
                                    "!|Y02000300|1U421L4D1S0000<>2<>2\r\n"
-                                   "!|Y00000100|c0E|@4V1LChat\r\n"
+                                   "!|Y00000100|c0E|m4V1L|TChat\r\n"
                                    "!|1B00000213BQ010C0F0F080704000107000000\r\n"
                                    "!|Y02000300|1U421W4D232900<>Q<>Q\r\n"
-                                   "!|Y00000100|c0C|@4V1WQuit Menu\r\n"
-                                   "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n");
+                                   "!|Y00000100|c0C|m4V1W|TQuit Menu\r\n"
+                                   "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n");
 
   // The top menu, with MSGGRP.CLR created with the defaults.
   EXPECT_EQ(menu("grps.asc"),
@@ -134,14 +135,14 @@ TEST_F(MenuWriter, OneGroupOfTwoItems) {
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   EXPECT_EQ(menu("grps.rip"), s(scene) +
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
-                                  "!|c01|Y07000100|@0K0FMessage Groups\r\n"
+                                  "!|c01|Y07000100|m0K0F|TMessage Groups\r\n"
                                   "!|1B00000213BQ01010F0F080704000107000000\r\n"
                                   "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
-                                  "!|Y00000100|c01|@4V1AMain\r\n"
+                                  "!|Y00000100|c01|m4V1A|TMain\r\n"
                                   "!|1B00000213BQ01040F0F080704000107000000\r\n"
                                   "!|Y02000300|1U421L4D1S2900<>Q<>Q\r\n"
-                                  "!|Y00000100|c04|@4V1LQuit Menu\r\n"
-                                  "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                  "!|Y00000100|c04|m4V1L|TQuit Menu\r\n"
+                                  "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K....");
   EXPECT_EQ(listDirectory(menuDirectory()), "grps.asc\ngrps.rip\nsubs1.asc\nsubs1.rip\n");
@@ -167,18 +168,18 @@ TEST_F(MenuWriter, TopMenuKeepsItsColoursAroundTheGroupMenus) {
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
   EXPECT_EQ(menu("grps.rip"), s(scene) +
                                   "!|1B00000000LC0300000F080700000007000000\r\n"
-                                  "!|c02|Y07000100|@0K0FMessage Groups\r\n"
+                                  "!|c02|Y07000100|m0K0F|TMessage Groups\r\n"
                                   "!|1B00000213BQ01030F0F080704000107000000\r\n"
                                   "!|Y02000300|1U421A4D1H0000<>1<>1\r\n"
-                                  "!|Y00000100|c05|@4V1AMain\r\n"
+                                  "!|Y00000100|c05|m4V1A|TMain\r\n"
                                   "!|Y02000300|1U421L4D1S0000<>2<>2\r\n"
-                                  "!|Y00000100|c05|@4V1LLocal\r\n"
+                                  "!|Y00000100|c05|m4V1L|TLocal\r\n"
                                   "!|1B00000213BQ01060F0F080704000107000000\r\n"
                                   "!|Y02000300|1U421W4D232900<>Q<>Q\r\n"
-                                  "!|Y00000100|c06|@4V1WQuit Menu\r\n"
-                                  "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                  "!|Y00000100|c06|m4V1W|TQuit Menu\r\n"
+                                  "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n"
                                   "!|#|#|#\r\n");
-  EXPECT_NE(menu("subs2.rip").find("!|Y00000100|c0E|@4V1AChat\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs2.rip").find("!|Y00000100|c0E|m4V1A|TChat\r\n"), std::string::npos);
   EXPECT_EQ(console.str(), "\x1b[u\x1b[K..\x1b[u\x1b[K...");
 }
 
@@ -201,8 +202,8 @@ TEST_F(MenuWriter, ColourFileOfFewLinesLeavesTheGroupMenusColoursInForce) {
             "   \1n\1b\1h[\1n\1h\1w 3\1n\1b\1h] Far\r\n"
             "\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1AMain\r\n"), std::string::npos);
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c0E|@4V1LLocal\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|m4V1A|TMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c0E|m4V1L|TLocal\r\n"), std::string::npos);
   EXPECT_NE(menu("grps.rip").find("!|1B00000213BQ010C0F0F080704000107000000\r\n"),
             std::string::npos);
   EXPECT_TRUE(menu("subs3.asc").starts_with("\1l\1n\1h\1cSub-Boards of \1n\1h\1yFar\r\n"));
@@ -218,31 +219,31 @@ TEST_F(MenuWriter, FiveEntriesInTwoAndFourColumns) {
     std::string entries;
   } cases[] = {
       {2,
-       "!|Y02000300|1U0O1A0Z1H0000<>1<>1\r\n!|Y02000400|c0E|@1I17One\r\n"
-       "!|Y02000300|1U9A1A9L1H0000<>2<>2\r\n!|Y02000400|c0E|@A417Two\r\n"
-       "!|Y02000300|1U0O1L0Z1S0000<>3<>3\r\n!|Y02000400|c0E|@1I1IThree\r\n"
-       "!|Y02000300|1U9A1L9L1S0000<>4<>4\r\n!|Y02000400|c0E|@A41IFour\r\n"
-       "!|Y02000300|1U0O1W0Z230000<>5<>5\r\n!|Y02000400|c0E|@1I1TFive\r\n"
+       "!|Y02000300|1U0O1A0Z1H0000<>1<>1\r\n!|Y02000400|c0E|m1I17|TOne\r\n"
+       "!|Y02000300|1U9A1A9L1H0000<>2<>2\r\n!|Y02000400|c0E|mA417|TTwo\r\n"
+       "!|Y02000300|1U0O1L0Z1S0000<>3<>3\r\n!|Y02000400|c0E|m1I1I|TThree\r\n"
+       "!|Y02000300|1U9A1L9L1S0000<>4<>4\r\n!|Y02000400|c0E|mA41I|TFour\r\n"
+       "!|Y02000300|1U0O1W0Z230000<>5<>5\r\n!|Y02000400|c0E|m1I1T|TFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U9A1W9L232900<>Q<>Q\r\n!|Y02000400|c0C|@A41TQuit Menu\r\n"},
+       "!|Y02000300|1U9A1W9L232900<>Q<>Q\r\n!|Y02000400|c0C|mA41T|TQuit Menu\r\n"},
       {4,
-       "!|Y02000300|1U0J1A0U1H0000<>1<>1\r\n!|Y02000400|c0E|@1317One\r\n"
-       "!|Y02000300|1U4S1A531H0000<>2<>2\r\n!|Y02000400|c0E|@5C17Two\r\n"
-       "!|Y02000300|1U911A9C1H0000<>3<>3\r\n!|Y02000400|c0E|@9L17Three\r\n"
-       "!|Y02000300|1UDA1ADL1H0000<>4<>4\r\n!|Y02000400|c0E|@DU17Four\r\n"
-       "!|Y02000300|1U0J1L0U1S0000<>5<>5\r\n!|Y02000400|c0E|@131IFive\r\n"
+       "!|Y02000300|1U0J1A0U1H0000<>1<>1\r\n!|Y02000400|c0E|m1317|TOne\r\n"
+       "!|Y02000300|1U4S1A531H0000<>2<>2\r\n!|Y02000400|c0E|m5C17|TTwo\r\n"
+       "!|Y02000300|1U911A9C1H0000<>3<>3\r\n!|Y02000400|c0E|m9L17|TThree\r\n"
+       "!|Y02000300|1UDA1ADL1H0000<>4<>4\r\n!|Y02000400|c0E|mDU17|TFour\r\n"
+       "!|Y02000300|1U0J1L0U1S0000<>5<>5\r\n!|Y02000400|c0E|m131I|TFive\r\n"
        "!|1B00000213BQ010C0F0F080704000107000000\r\n"
-       "!|Y02000300|1U4S1L531S2900<>Q<>Q\r\n!|Y02000400|c0C|@5C1IQuit Menu\r\n"},
+       "!|Y02000300|1U4S1L531S2900<>Q<>Q\r\n!|Y02000400|c0C|m5C1I|TQuit Menu\r\n"},
   };
   for (const Case& c : cases) {
     config.minimumColumns = static_cast<std::int16_t>(c.minimumColumns);
     write(AreaKind::messages);
     EXPECT_EQ(menu("subs1.rip"), s(scene) +
                                      "!|1B00000000LC0300000F080700000007000000\r\n"
-                                     "!|c0B|Y07000100|@0K0FSub-Boards of |c0E|TMain\r\n"
+                                     "!|c0B|Y07000100|m0K0F|TSub-Boards of |c0E|TMain\r\n"
                                      "!|1B00000213BQ010F0F0F080704000107000000\r\n" +
                                      c.entries +
-                                     "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n")
+                                     "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n")
         << c.minimumColumns << " columns";
   }
 }
@@ -277,13 +278,14 @@ TEST_F(MenuWriter, NamesAreCutByColumnCount) {
       write(AreaKind::messages);
       std::string top = menu("grps.rip");
       std::string sub = menu("subs1.rip");
-      EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|@"), std::string::npos);
+      EXPECT_NE(top.find(std::string(c.topStyle) + "|c01|m"), std::string::npos);
       std::string topText = groupName.substr(0, c.topLength);
       std::size_t at = top.find(topText + "\r\n");
       ASSERT_NE(at, std::string::npos);
-      EXPECT_EQ(top.substr(at - 6, 2), "|@") << "the entry's text is the name's start";
+      EXPECT_EQ(top.substr(at - 8, 2), "|m") << "the entry's text is the name's start";
+      EXPECT_EQ(top.substr(at - 2, 2), "|T");
       EXPECT_NE(sub.find(itemName.substr(0, c.groupLength) + "\r\n"), std::string::npos);
-      EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|@"), std::string::npos);
+      EXPECT_NE(sub.find(std::string(c.groupStyle) + "|c01|m"), std::string::npos);
       // Whole in the ASC top menu and heading, 70 characters in the ASC group menu.
       EXPECT_NE(menu("grps.asc").find("] " + groupName + "\r\n"), std::string::npos);
       EXPECT_NE(sub.find("|T" + groupName.substr(0, 40) + "\r\n"), std::string::npos);
@@ -303,15 +305,52 @@ TEST_F(MenuWriter, BbsNamesAreEscapedInRipTextOnly) {
   write(AreaKind::messages);
 
   std::string top = menu("grps.rip");
-  EXPECT_NE(top.find("|@1317Sales\\|Wanted\\!\r\n"), std::string::npos);
+  EXPECT_NE(top.find("|m1317|TSales\\|Wanted\\!\r\n"), std::string::npos);
   std::string sub = menu("subs1.rip");
-  EXPECT_NE(sub.find("|@0K0FBoards |c0Eof |c09|TSales\\|Wanted\\!\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@1317C:\\\\DOS\\\\\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@5C1712345678901234567890\\|\r\n"), std::string::npos);
-  EXPECT_NE(sub.find("|@9L1712345678901234567890\\!\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m0K0F|TBoards |c0Eof |c09|TSales\\|Wanted\\!\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m1317|TC:\\\\DOS\\\\\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m5C17|T12345678901234567890\\|\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m9L17|T12345678901234567890\\!\r\n"), std::string::npos);
   EXPECT_NE(menu("grps.asc").find("] Sales|Wanted!\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find(" \1n\1c\1hSales|Wanted!\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find("] C:\\DOS\\\r\n"), std::string::npos);
+}
+
+// Names as the caller's terminal and the BBS read them: a bar after backslashes in a run of its
+// own, every '@' kept from reaching another, line ends in an ASC name as blanks.
+TEST_F(MenuWriter, BackslashesBarsAtsAndLineEndsInNames) {
+  group("Net\\|Mail@2day");
+  item(0, "Drive C:\\|Erase");
+  item(0, "\\\\|Two at the start");
+  item(0, "Three at the end\\\\\\|");
+  item(0, "user@home");
+  item(0, "Line\r\nbreak\rand\nfeed");
+  write(AreaKind::messages);
+
+  std::string sub = menu("subs1.rip");
+  EXPECT_NE(sub.find("|m4V1A|TDrive C:\\\\|T\\|Erase\r\n"), std::string::npos) << sub;
+  EXPECT_NE(sub.find("|m4V1L|T\\\\\\\\|T\\|Two at the start\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m4V1W|TThree at the end\\\\\\\\\\\\|T\\|\r\n"), std::string::npos);
+  // "user@" is 5 characters of 8 pixels from x 175: the text goes on at 215, "5Z".
+  EXPECT_NE(sub.find("|m4V27|Tuser@|T |m5Z27|Thome\r\n"), std::string::npos);
+  EXPECT_NE(sub.find("|m4V2I|TLinebreakandfeed\r\n"), std::string::npos);
+  // The group's name in the title: "Net\", then the bar, then "Mail@" and a blank.
+  EXPECT_NE(sub.find("|c09|TNet\\\\|T\\|Mail@|T |m"), std::string::npos) << sub;
+  EXPECT_NE(menu("grps.rip").find("|TNet\\\\|T\\|Mail@|T |m"), std::string::npos);
+  for (const char* rip : {"grps.rip", "subs1.rip"}) {
+    const std::string bytes = menu(rip);
+    for (std::size_t at = bytes.find('@'); at != std::string::npos; at = bytes.find('@', at + 1)) {
+      EXPECT_EQ(oldAtCodeLength(bytes, at), 0u) << rip << " at " << at;
+    }
+  }
+
+  std::string asc = menu("subs1.asc");
+  EXPECT_NE(asc.find("] Line  break and feed\r\n"), std::string::npos) << asc;
+  EXPECT_NE(asc.find("] Drive C:\\|Erase\r\n"), std::string::npos);
+  // An '@' that reaches the end of a name is followed by a blank, before the line's end.
+  EXPECT_NE(asc.find("] user@home \r\n"), std::string::npos);
+  EXPECT_NE(asc.find("\1hNet\\|Mail@2day \r\n"), std::string::npos) << asc;
+  EXPECT_NE(menu("grps.asc").find("] Net\\|Mail@2day \r\n"), std::string::npos);
 }
 
 TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
@@ -351,12 +390,12 @@ TEST_F(MenuWriter, AreaWithoutGroups) {
             "\1n\1y\1hWhich program? \r\n");
   EXPECT_EQ(menu("xtrn_sec.rip"), s(scene) +
                                       "!|1B00000000LC0300000F080700000007000000\r\n"
-                                      "!|c01|Y07000100|@0K0FProgram Sections\r\n"
+                                      "!|c01|Y07000100|m0K0F|TProgram Sections\r\n"
                                       "!|1B00000213BQ01010F0F080704000107000000\r\n"
                                       "!|1B00000213BQ01040F0F080704000107000000\r\n"
                                       "!|Y02000300|1U421A4D1H2900<>Q<>Q\r\n"
-                                      "!|Y00000100|c04|@4V1AQuit Menu\r\n"
-                                      "!|Y00000100|c08|@0F93Menu Created by Zantor\\! 1.0  \r\n"
+                                      "!|Y00000100|c04|m4V1A|TQuit Menu\r\n"
+                                      "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n"
                                       "!|#|#|#\r\n");
   EXPECT_EQ(console.str(), ".");
   EXPECT_EQ(listDirectory(menuDirectory()), "xtrn_sec.asc\nxtrn_sec.rip\n");
@@ -459,8 +498,8 @@ TEST_F(MenuWriter, EmptyColoursAndBrackets) {
   EXPECT_EQ(menu("grps.asc"),
             "\1l\1nMessage Groups\r\n\r\n   \1n\1n 1\1n Main\r\n\r\n"
             "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
-  EXPECT_NE(menu("grps.rip").find("!|c|Y07000100|@0K0FMessage Groups\r\n"), std::string::npos);
-  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|@4V1AMain\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|c|Y07000100|m0K0F|TMessage Groups\r\n"), std::string::npos);
+  EXPECT_NE(menu("grps.rip").find("!|Y00000100|c|m4V1A|TMain\r\n"), std::string::npos);
   EXPECT_NE(menu("subs1.asc").find("   \1n\1h\1n\1h 1\1n\1h General\r\n"), std::string::npos);
 }
 
@@ -474,16 +513,16 @@ TEST_F(MenuWriter, TextAreaGroupMenusAreLeftAligned) {
   EXPECT_NE(menu("text_sec.rip").find("!|Y02000300|1U421A4D1H0000<>1<>1\r\n"), std::string::npos);
   EXPECT_NE(menu("text1.rip")
                 .find("!|Y02000300|1U0O1A0Z1H0000<>1<>1\r\n"
-                      "!|Y00000100|c01|@1I1AReadme\r\n"),
+                      "!|Y00000100|c01|m1I1A|TReadme\r\n"),
             std::string::npos);
   EXPECT_NE(menu("text1.rip")
                 .find("!|Y02000300|1U0O1L0Z1S2900<>Q<>Q\r\n"
-                      "!|Y00000100|c04|@1I1LQuit Menu\r\n"),
+                      "!|Y00000100|c04|m1I1L|TQuit Menu\r\n"),
             std::string::npos);
   // 24 entries take two columns like any other menu.
   EXPECT_NE(menu("text2.rip")
                 .find("!|Y02000300|1U0O1A0Z1H0000<>1<>1^M\r\n"
-                      "!|Y02000400|c01|@1I17Doc\r\n"),
+                      "!|Y02000400|c01|m1I17|TDoc\r\n"),
             std::string::npos);
 
   write(AreaKind::files);

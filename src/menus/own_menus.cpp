@@ -33,7 +33,11 @@ bool endsWithCreditLine(std::string_view text, std::string_view before, std::str
 }
 
 constexpr std::string_view ascBefore = "\1n\1h\1KMenu created by Zantor! ";
-constexpr std::string_view ripBefore = "!|Y00000100|c08|@0F93Menu Created by Zantor\\! ";
+// RIP credit lines: as written now (a move, then text at the pen), and as earlier versions
+// wrote them (text at a position), so that their menus stay zantor's after an upgrade.
+constexpr std::array<std::string_view, 2> ripBefores = {
+    "!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! ",
+    "!|Y00000100|c08|@0F93Menu Created by Zantor\\! "};
 constexpr std::string_view creditAfter = "  \r\n";
 constexpr std::string_view sceneEnd = "!|#|#|#\r\n";
 
@@ -64,9 +68,16 @@ std::string recordPath(const Config& config) {
 }  // namespace
 
 bool endsWithCredit(std::string_view tail) {
-  if (endsWithAscCredit(tail) || endsWithCreditLine(tail, ripBefore, creditAfter)) return true;
-  return tail.ends_with(sceneEnd) &&
-         endsWithCreditLine(tail.substr(0, tail.size() - sceneEnd.size()), ripBefore, creditAfter);
+  if (endsWithAscCredit(tail)) return true;
+  const std::string_view beforeScene =
+      tail.ends_with(sceneEnd) ? tail.substr(0, tail.size() - sceneEnd.size()) : tail;
+  for (std::string_view ripBefore : ripBefores) {
+    if (endsWithCreditLine(tail, ripBefore, creditAfter) ||
+        endsWithCreditLine(beforeScene, ripBefore, creditAfter)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,

@@ -32,6 +32,8 @@ TEST(OwnMenus, TheCreditLineAtTheEndTellsZantorsFilesWithoutARecord) {
       {"ASC program menu with its prompt", "x\r\n" + asc + "\r\n\1nPick a program: \r\n", true},
       {"RIP group menu", "!|1U...\r\n" + rip, true},
       {"RIP top menu, scene end after it", "!|1U...\r\n" + rip + "!|#|#|#\r\n", true},
+      {"RIP credit moved to, then drawn at the pen",
+       "!|1U...\r\n!|Y00000100|c08|m0F93|TMenu Created by Zantor\\! 1.0  \r\n!|#|#|#\r\n", true},
       {"the credit's words in the text", "(menu created by zantor! inspired it)\r\n", false},
       {"the credit, then a line of the sysop's", "x\r\n" + asc + "Our own line\r\n", false},
       {"RIP credit, then a command", rip + "!|c0F\r\n", false},

@@ -174,16 +174,20 @@ std::vector<std::string> entryRipTexts(const std::vector<std::string_view>& name
   ButtonLayout layout;
   startLayout(layout, count, minimumColumns, leftAligned);
   std::vector<EntryPlace> places;
+  std::vector<int> ys;
   places.reserve(static_cast<std::size_t>(plan.shownEntries));
+  ys.reserve(places.capacity());
   for (int k = 0; k < plan.shownEntries; ++k) {
     places.push_back({names[static_cast<std::size_t>(k)], entryFontStyle(layout.columns),
                       layout.textX, entryTextLastX(layout),
                       entryNameLength(layout.columns, groupMenu)});
+    ys.push_back(layout.textY);
     advanceLayout(layout);
   }
   std::vector<std::string> texts = shownEntryTexts(places);
-  for (std::string& text : texts) {
-    if (!isRipDataTextAlready(text)) text = ripDataText(text);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (isRipDataTextAlready(texts[i])) continue;
+    texts[i] = ripDataText(texts[i], {places[i].style, places[i].x, ys[i]});
   }
   return texts;
 }

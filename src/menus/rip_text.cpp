@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "menus/rip_layout.h"
+
 namespace zantor {
 
 namespace {
@@ -33,11 +35,28 @@ bool opensVariable(std::string_view text, std::size_t at) {
   return false;
 }
 
+bool continuesAfter(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return false;
+  // CR and LF are left out of what is written: the character after them is the next one.
+  std::size_t next = at + 1;
+  while (next < text.size() && (text[next] == '\r' || text[next] == '\n')) ++next;
+  switch (text[at]) {
+    case '$':
+      return opensVariable(text, at);
+    case '\\':
+      return next < text.size() && text[next] == '|';
+    case '@':
+      return next >= text.size() || text[next] != ' ';
+    default:
+      return false;
+  }
+}
+
 int lastPixel(RipFontStyle style, int x, std::string_view text, bool breaksVariables) {
   std::size_t runStart = 0;
   if (breaksVariables) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (!opensVariable(text, i)) continue;
+      if (!continuesAfter(text, i)) continue;
       x = continuedX(style, x, text.substr(runStart, i + 1 - runStart));
       runStart = i + 1;
     }
@@ -52,8 +71,8 @@ int continuedX(RipFontStyle style, int x, std::string_view text) {
 std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_view text,
                               std::size_t maxLength, bool breaksVariables) {
   text = text.substr(0, std::min(maxLength, text.size()));
-  if (!breaksVariables || text.find('$') == std::string_view::npos) {
-    // Without variables to break, each character adds its pitch: the first that passes the
+  if (!breaksVariables || text.find_first_of("$\\@") == std::string_view::npos) {
+    // Without runs to break it in, each character adds its pitch: the first that passes the
     // limit ends the start.
     const auto& pitch = fontWidths(style).pitch;
     int last = x - 1;
@@ -80,14 +99,16 @@ std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_
 
 bool isRipDataTextAlready(std::string_view shown) {
   return std::none_of(shown.begin(), shown.end(), [](char c) {
-    return c == '\\' || c == '|' || c == '!' || c == '$' || c == '\r' || c == '\n';
+    return c == '\\' || c == '|' || c == '!' || c == '$' || c == '@' || c == '\r' || c == '\n';
   });
 }
 
-std::string ripDataText(std::string_view shown) {
+std::string ripDataText(std::string_view shown, const TextPen& pen) {
   if (isRipDataTextAlready(shown)) return std::string(shown);
   std::string text;
-  text.reserve(shown.size() + 8);
+  text.reserve(shown.size() + 16);
+  int runX = pen.x;
+  std::size_t runStart = 0;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     char c = shown[i];
     // A carriage return would end the text command, the rest going to the caller's text
@@ -95,7 +116,18 @@ std::string ripDataText(std::string_view shown) {
     if (c == '\r' || c == '\n') continue;
     if (c == '\\' || c == '|' || c == '!') text += '\\';
     text += c;
-    if (opensVariable(shown, i)) text += "|T";
+    if (!continuesAfter(shown, i)) continue;
+    runX = continuedX(pen.style, runX, shown.substr(runStart, i + 1 - runStart));
+    runStart = i + 1;
+    if (c != '@') {
+      text += "|T";
+      continue;
+    }
+    // A blank draws nothing; the move takes the pen back to where the text goes on.
+    text += "|T |m";
+    text += encodeMegaNum(runX).view();
+    text += encodeMegaNum(pen.y).view();
+    if (i + 1 < shown.size()) text += "|T";
   }
   return text;
 }
@@ -145,6 +177,7 @@ namespace {
 
 // The title bar's text, written at (20, 15); its last pixel may reach x 619.
 constexpr int titleStartX = 20;
+constexpr int titleY = 15;
 constexpr int titleEndX = 619;
 
 }  // namespace
@@ -168,7 +201,8 @@ GroupTitleText groupTitleText(std::string_view prefixRip, std::string_view group
   std::string withBlank = std::string(title.prefix) + " ";
   int nameX = fitRipText(RipFontStyle::title, titleStartX, 1 << 20, withBlank).endX;
   title.name = ripDataText(
-      fittingStart(RipFontStyle::title, nameX, titleEndX, groupName, std::string_view::npos, true));
+      fittingStart(RipFontStyle::title, nameX, titleEndX, groupName, std::string_view::npos, true),
+      {RipFontStyle::title, nameX, titleY});
   return title;
 }
 

@@ -17,9 +17,14 @@ int textWidth(RipFontStyle style, std::string_view text);
 /// follows it with no blank in between. Such a '$' is written with |T right after it.
 bool opensVariable(std::string_view text, std::size_t at);
 
-/// The x of the last pixel of `text` drawn from `x`, as written: with `breaksVariables`, the
-/// text continues after each '$' that opens a variable at the position where |T goes on.
-/// An empty text ends at x - 1.
+/// True when text from the BBS's data, as ripDataText writes it, goes on in a run of its own
+/// after the character at `at`: after a '$' that opens a variable, after a backslash before a
+/// bar, and after an '@' that no blank follows.
+bool continuesAfter(std::string_view text, std::size_t at);
+
+/// The x of the last pixel of `text` drawn from `x`, as written: with `breaksVariables`, as
+/// text from the BBS's data, which goes on after each character where continuesAfter holds at
+/// the position where |T continues. An empty text ends at x - 1.
 int lastPixel(RipFontStyle style, int x, std::string_view text, bool breaksVariables);
 
 /// Where a |T continues after `text` drawn from `x`.
@@ -30,10 +35,22 @@ int continuedX(RipFontStyle style, int x, std::string_view text);
 std::string_view fittingStart(RipFontStyle style, int x, int lastX, std::string_view text,
                               std::size_t maxLength, bool breaksVariables);
 
-/// Text from the BBS's data as RIP text: '\', '|' and '!' escaped, |T after each '$' that
-/// opens a variable, so the caller's terminal draws it as it stands, and CR and LF, which no
-/// font draws and which would end the text command, left out.
-std::string ripDataText(std::string_view shown);
+/// Where a text starts: its font style and position.
+struct TextPen {
+  RipFontStyle style = RipFontStyle::entry;
+  int x = 0;
+  int y = 0;
+};
+
+/// Text from the BBS's data, drawn from `pen`, as RIP text that the caller's terminal draws as
+/// it stands and that the BBS passes on whole: '\', '|' and '!' escaped; |T after each '$'
+/// that opens a variable; a bar after a backslash starting a |T run of its own (the terminal
+/// takes a bar after an escaped backslash for a command); each '@' that no blank follows
+/// followed by a blank drawn with |T and a |m back to where the text goes on, so that no '@'
+/// of it reaches another with no blank between (the BBS's @-code reader of 3.20 and older
+/// takes such a span for a code); CR and LF, which no font draws and which would end the text
+/// command, left out.
+std::string ripDataText(std::string_view shown, const TextPen& pen);
 /// Whether ripDataText would give `shown` as it stands: it holds nothing to escape or break.
 bool isRipDataTextAlready(std::string_view shown);
 

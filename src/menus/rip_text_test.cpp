@@ -67,8 +67,25 @@ TEST(RipText, DataTextIsEscapedAndItsVariablesBroken) {
       {"$$IBM$", "$|T$|TIBM$"},
       {"Two\r\nlines\r", "Twolines"},
       {"Tab\there", "Tab\there"},
+      // A bar after a backslash starts a run of its own, however many backslashes come first.
+      {"Drive C:\\|Erase", "Drive C:\\\\|T\\|Erase"},
+      {"\\|Start", "\\\\|T\\|Start"},
+      {"End\\|", "End\\\\|T\\|"},
+      {"Two\\\\|x", "Two\\\\\\\\|T\\|x"},
+      {"Three\\\\\\|x", "Three\\\\\\\\\\\\|T\\|x"},
+      {"C\\\r\n|x", "C\\\\|T\\|x"},
+      {"Back\\slash", "Back\\\\slash"},
+      // Each '@' without a blank after it is followed by a blank and a move back (bitmap font,
+      // 8 pixels a character, from x 175 = "4V", y 48 = "1C").
+      {"user@home", "user@|T |m5Z1C|Thome"},
+      {"mail@2day@", "mail@|T |m5Z1C|T2day@|T |m731C"},
+      {"@", "@|T |m531C"},
+      {"at @ home", "at @ home"},
+      {"Hi @USER@", "Hi @|T |m5R1C|TUSER@|T |m6V1C"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ripDataText(c.shown), c.written) << c.shown;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ripDataText(c.shown, {RipFontStyle::bitmap, 175, 48}), c.written) << c.shown;
+  }
 }
 
 TEST(RipText, SysopTextIsCutBetweenCharactersAndCommands) {

@@ -88,6 +88,7 @@ std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
                                       page.file = files.createReplacing(page.path);
                                       page.file.write(menuPage(*menu, *area));
                                       page.file.finishWriting();
+                                      page.file.syncAhead();
                                     });
   for (std::size_t m = 0; m < menus.size(); ++m) {
     PageFile page = pages.take(m);

@@ -14,6 +14,7 @@
 
 #include "bbsdata/area_lists.h"
 #include "bbsdata/binary_cursor.h"
+#include "bbsdata/reader_support.h"
 #include "host/byte_source.h"
 #include "host/file_system.h"
 #include "host/host.h"
@@ -77,6 +78,7 @@ struct Parsed {
   AreaLists lists;
   std::string console;
   bool truncated = false;
+  std::optional<std::string> impossibleCount;  ///< the reason of an ImpossibleCount thrown
   std::optional<int> stopStatus;
 };
 
@@ -95,6 +97,8 @@ Parsed parseBytes(Parse parse, std::string bytes, host::AllocationCheck allocati
     parse(cursor, parsed.lists, host);
   } catch (const TruncatedInput&) {
     parsed.truncated = true;
+  } catch (const ImpossibleCount& count) {
+    parsed.impossibleCount = count.reason;
   } catch (const RunStop& stop) {
     parsed.stopStatus = stop.exitStatus;
   }
@@ -111,24 +115,28 @@ bool isPrefixOf(const AreaLists& part, const AreaLists& whole);
 
 /// Checks that every truncation of `bytes` shorter than `readableLength` (the end of the
 /// last record that the counts announce) stops cleanly, holding only nodes that the whole
-/// file also gives, in the same places, and that every longer one reads the whole file.
+/// file also gives, in the same places, and that every longer one reads the whole file. A
+/// part too short for the records of a count it holds is refused at that count (see
+/// readCount); one cut later, at the record where it ends.
 template <typename Parse>
 void expectEveryTruncationStops(Parse parse, const std::string& bytes, std::size_t readableLength) {
   ASSERT_LE(readableLength, bytes.size());
   Parsed whole = parseBytes(parse, bytes);
   ASSERT_FALSE(whole.truncated);
+  ASSERT_FALSE(whole.impossibleCount);
   ASSERT_FALSE(whole.stopStatus);
   std::string expected = describe(whole.lists);
   for (std::size_t length = 0; length <= bytes.size(); ++length) {
     Parsed part = parseBytes(parse, bytes.substr(0, length));
     ASSERT_FALSE(part.stopStatus) << "length " << length;
     if (length < readableLength) {
-      ASSERT_TRUE(part.truncated) << "length " << length << " read as whole";
+      ASSERT_TRUE(part.truncated || part.impossibleCount)
+          << "length " << length << " read as whole";
       ASSERT_TRUE(isPrefixOf(part.lists, whole.lists))
           << "length " << length << " made nodes the file does not hold:\n"
           << describe(part.lists);
     } else {
-      ASSERT_FALSE(part.truncated) << "length " << length;
+      ASSERT_FALSE(part.truncated || part.impossibleCount) << "length " << length;
       ASSERT_EQ(describe(part.lists), expected) << "length " << length;
       ASSERT_EQ(part.console, whole.console) << "length " << length;
     }

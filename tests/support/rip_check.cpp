@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "menus/caller_patterns.h"
 #include "menus/rip_fonts.h"
 #include "menus/rip_layout.h"
 #include "menus/rip_text.h"
@@ -70,23 +71,30 @@ std::vector<Command> parseCommands(std::string_view file, std::vector<int>& stra
       continue;
     }
     if (line.find('\r') != std::string::npos) strays.push_back(lineNumbers[l]);
-    Command* current = nullptr;
-    for (; i < line.size(); ++i) {
-      char c = line[i];
-      if (c == '\\' && i + 1 < line.size()) {
-        if (current) current->params += line[++i];
-        continue;
+    // The terminal decides where a command starts by looking back two characters: a bar is
+    // text only when a backslash comes before it and no backslash before that one.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = i; at < line.size(); ++at) {
+      if (line[at] != '|') continue;
+      bool escaped = at >= 1 && line[at - 1] == '\\' && !(at >= 2 && line[at - 2] == '\\');
+      if (!escaped) starts.push_back(at);
+    }
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+      const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : line.size();
+      Command command{"", "", lineNumbers[l]};
+      std::size_t n = starts[s] + 1;
+      while (n < end && line[n] >= '1' && line[n] <= '9') command.name += line[n++];
+      if (n < end) command.name += line[n++];
+      // Inside the command a backslash keeps the character after it; one left at the end
+      // draws nothing.
+      for (; n < end; ++n) {
+        if (line[n] == '\\') {
+          if (n + 1 < end) command.params += line[++n];
+          continue;
+        }
+        command.params += line[n];
       }
-      if (c == '|') {
-        commands.push_back({"", "", lineNumbers[l]});
-        current = &commands.back();
-        std::size_t n = i + 1;
-        while (n < line.size() && line[n] >= '1' && line[n] <= '9') current->name += line[n++];
-        if (n < line.size()) current->name += line[n];
-        i = n;
-        continue;
-      }
-      if (current) current->params += c;
+      commands.push_back(std::move(command));
     }
   }
   return commands;
@@ -212,11 +220,56 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
   std::size_t titleDataRun = 0;  // in a group menu, the runs from this one on are the name's
   Text* current = nullptr;
   int currentLine = -1;
+  // Where a move left the pen for a |T to start a text at, on the move's line.
+  std::optional<std::pair<int, int>> movedTo;
+  int movedOnLine = -1;
   std::vector<int> strays;
   const std::vector<Command> commands = parseCommands(file, strays);
   for (int line : strays) fault(line, "a carriage return ends a RIP command or text early");
+  // The BBS reads the file for @-codes before the terminal sees it: of 3.20 and older, any
+  // span from an '@' to the next with no blank between, but the blocks' own codes.
+  for (std::size_t at = file.find('@'); at != std::string_view::npos; at = file.find('@', at)) {
+    const std::string_view span = file.substr(at, oldAtCodeLength(file, at));
+    if (span.starts_with("@SHOW:") || span == showEnd) {
+      at += span.size();
+      continue;
+    }
+    if (!span.empty()) {
+      fault(1 + static_cast<int>(std::count(file.begin(), file.begin() + at, '\n')),
+            "the BBS of 3.20 and older takes \"" + std::string(span) + "\" for an @-code");
+    }
+    ++at;
+  }
   for (const Command& command : commands) {
     if (current && command.line != currentLine) current = nullptr;
+    if (movedTo && command.line != movedOnLine) movedTo.reset();
+    if (command.name == "m") {
+      const int x = megaNum(command.params), y = megaNum(command.params.substr(2));
+      // A run of blanks draws nothing: a move back to where it started goes on with the text.
+      if (current && current->style && current->y == y && current->runs.size() > 1 &&
+          !current->runs.back().empty() &&
+          current->runs.back().find_first_not_of(' ') == std::string::npos) {
+        int at = current->x;
+        for (std::size_t r = 0; r + 1 < current->runs.size(); ++r) {
+          at = continuedX(*current->style, at, current->runs[r]);
+        }
+        if (at == x) {
+          current->runs.pop_back();
+          continue;
+        }
+      }
+      current = nullptr;
+      movedTo.emplace(x, y);
+      movedOnLine = command.line;
+      continue;
+    }
+    // After the title the writer draws buttons and texts only: anything else is a name's
+    // text taken for a command (|E erases the screen).
+    static constexpr std::string_view listCommands[] = {"Y", "1B", "1U", "c", "m", "T", "@", "#"};
+    if (titleLine >= 0 && std::find(std::begin(listCommands), std::end(listCommands),
+                                    command.name) == std::end(listCommands)) {
+      fault(command.line, "command |" + command.name + " in the list");
+    }
     if (command.name == "Y") {
       style = styleOf(command.params);
     } else if (command.name == "1B") {
@@ -243,11 +296,13 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
       buttons.push_back(b);
       if (!b.host.empty()) lastHostButton = static_cast<int>(buttons.size()) - 1;
       current = nullptr;
-    } else if (command.name == "@" || (command.name == "T" && current)) {
-      if (command.name == "@") {
+    } else if (command.name == "@" || (command.name == "T" && (current || movedTo))) {
+      // A text at a position: |@, or |T at the pen a move left.
+      const bool positioned = command.name == "@" || movedTo;
+      if (positioned) {
         Text t;
-        t.x = megaNum(command.params);
-        t.y = megaNum(command.params.substr(2));
+        t.x = command.name == "@" ? megaNum(command.params) : movedTo->first;
+        t.y = command.name == "@" ? megaNum(command.params.substr(2)) : movedTo->second;
         t.style = style;
         t.line = command.line;
         t.head = titleLine < 0 && !(t.x == titleX && t.y == 15);
@@ -258,14 +313,14 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
         texts.push_back(t);
         current = &texts.back();
         currentLine = command.line;
-        std::string run = command.params.substr(4);
-        current->runs.push_back(run);
+        current->runs.push_back(command.name == "@" ? command.params.substr(4) : command.params);
+        movedTo.reset();
       } else {
         current->runs.push_back(command.params);
       }
       if (current->x == titleX && current->y == 15) {
         titleLine = current->line;
-        if (command.name == "@") titleDataRun = 1;  // until a colour change says otherwise
+        if (positioned) titleDataRun = 1;  // until a colour change says otherwise
       }
     } else if (command.name == "c" && current && current->x == titleX && current->y == 15) {
       titleDataRun = current->runs.size();
@@ -374,6 +429,29 @@ std::vector<std::string> checkRipMenu(std::string_view file, const RipMenuFacts&
   if (facts.entryNames.size() > entries.size() && !moreLine) {
     fault(0, std::to_string(facts.entryNames.size() - entries.size()) +
                  " entries without a button and no line that tells of them");
+  }
+
+  // Each entry shows its name or, cut to its place, a start of it (or one told apart by the
+  // mark); line ends and blanks aside, which the two forms write differently.
+  auto bare = [](std::string text) {
+    // The ASC form's names come without their Ctrl-A codes.
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\1') {
+        ++i;
+      } else if (static_cast<unsigned char>(text[i]) > ' ') {
+        kept += text[i];
+      }
+    }
+    return kept;
+  };
+  for (std::size_t i = 0; i < entries.size() && i < facts.entryNames.size(); ++i) {
+    const std::string shown = bare(entries[i]->shown);
+    const std::string name = bare(facts.entryNames[i]);
+    if (!name.starts_with(shown) && shown.find(keptEndMark) == std::string::npos) {
+      fault(entries[i]->line,
+            "entry shows \"" + entries[i]->shown + "\" for \"" + facts.entryNames[i] + "\"");
+    }
   }
 
   std::map<std::string, std::size_t> seen;

@@ -57,6 +57,14 @@ class MemoryFile final : public DiskFile {
     return {};
   }
 
+  void startWriteBack() override { ++disk_.syncCounts_.writeBacksStarted; }
+
+  DiskError waitWrittenBack() override {
+    times_->writtenBack = ++disk_.clock_;
+    ++disk_.syncCounts_.writeBacks;
+    return {};
+  }
+
   DiskError close() override { return {}; }
 
   DiskError link(const fs::path& path, bool& taken) override {
@@ -283,7 +291,8 @@ void MemoryDisk::remove(const fs::path& path) {
 }
 
 void MemoryDisk::noteNamed(const std::string& key, const DataTimes& times) {
-  const std::uint64_t synced = std::max(times.synced, fileSystemSynced_);
+  const std::uint64_t synced =
+      std::max(times.synced, syncWithDirectory_ ? times.writtenBack : std::uint64_t{0});
   if (times.written != 0 && synced < times.written) namedBeforeSync_.push_back(key);
   directoriesNotSynced_.insert(parentOf(key));
 }
@@ -303,14 +312,7 @@ DiskError MemoryDisk::syncDirectory(const fs::path& directory) {
   return {};
 }
 
-bool MemoryDisk::syncsWholeFileSystem(const fs::path&) { return wholeFileSystemSync_; }
-
-DiskError MemoryDisk::syncFileSystem(const fs::path&) {
-  if (!wholeFileSystemSync_) return DiskError::fromErrno(ENOTSUP);
-  fileSystemSynced_ = ++clock_;
-  ++syncCounts_.fileSystems;
-  return {};
-}
+bool MemoryDisk::syncsWithDirectory(const fs::path&) { return syncWithDirectory_; }
 
 // A lock of a MemoryDisk's lock file, released when dropped.
 class MemoryLock final : public DiskLock {

@@ -44,9 +44,9 @@ class MemoryDisk final : public Disk {
   /// file is written under a temporary name and moved over its target.
   void makeUnnamedFiles(bool make) { unnamedFiles_ = make; }
 
-  /// Whether syncsWholeFileSystem says so (it does not by default): each file is then synced by
-  /// one syncFileSystem, not by its own sync.
-  void syncWholeFileSystem(bool whole) { wholeFileSystemSync_ = whole; }
+  /// Whether syncsWithDirectory says so (it does not by default): a file whose bytes were
+  /// written back (waitWrittenBack) before its name then counts as synced.
+  void syncWithDirectory(bool byDirectory) { syncWithDirectory_ = byDirectory; }
   /// The user whose regular files isOwnRegularFile tells, by number (-1, a new file's, unless
   /// set), and the number of the process that a lock taken from now on tells as its holder.
   void setUser(long owner) { user_ = owner; }
@@ -57,9 +57,10 @@ class MemoryDisk final : public Disk {
   const std::vector<std::string>& namedBeforeSync() const { return namedBeforeSync_; }
   /// The directories where a name was given since they were last synced.
   const std::set<std::string>& directoriesNotSynced() const { return directoriesNotSynced_; }
-  /// How many syncs of a file, of a directory and of the file system there were.
+  /// How many syncs of a file, write-backs started and waited for, and syncs of a directory
+  /// there were.
   struct SyncCounts {
-    std::size_t files = 0, directories = 0, fileSystems = 0;
+    std::size_t files = 0, writeBacksStarted = 0, writeBacks = 0, directories = 0;
   };
   const SyncCounts& syncCounts() const { return syncCounts_; }
 
@@ -76,8 +77,7 @@ class MemoryDisk final : public Disk {
   std::optional<std::string> linkTarget(const std::filesystem::path& path) override;
   bool isOwnRegularFile(const std::filesystem::path& path) override;
   DiskError syncDirectory(const std::filesystem::path& directory) override;
-  bool syncsWholeFileSystem(const std::filesystem::path& directory) override;
-  DiskError syncFileSystem(const std::filesystem::path& directory) override;
+  bool syncsWithDirectory(const std::filesystem::path& directory) override;
   std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
                                      DiskError& error) override;
   std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
@@ -92,6 +92,7 @@ class MemoryDisk final : public Disk {
   struct DataTimes {
     std::uint64_t written = 0;
     std::uint64_t synced = 0;
+    std::uint64_t writtenBack = 0;
   };
 
   struct Entry {
@@ -125,11 +126,10 @@ class MemoryDisk final : public Disk {
   std::map<std::string, Entry> entries_;
   std::set<std::string> readOnly_;  // the keys of directories that take no new entry
   bool unnamedFiles_ = true;
-  bool wholeFileSystemSync_ = false;
+  bool syncWithDirectory_ = false;
   long user_ = -1;
   long processId_ = 4242;
   std::uint64_t clock_ = 0;
-  std::uint64_t fileSystemSynced_ = 0;  // the clock at the last syncFileSystem
   std::vector<std::string> namedBeforeSync_;
   std::set<std::string> directoriesNotSynced_;
   SyncCounts syncCounts_;
