@@ -1,6 +1,11 @@
 #include "driver/preview_run.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "host/messages.h"
 #include "host/run_stop.h"
@@ -9,6 +14,67 @@
 #include "preview/preview_writer.h"
 
 namespace zantor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where `dosPath` is, or would be once made: the place its nearest existing folder has, links
+// followed, with the names still to be made after it.
+std::optional<fs::path> placeOf(std::string_view dosPath, host::FileSystem& files) {
+  std::string path(dosPath);
+  std::vector<std::string> missing;
+  for (;;) {
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    if (std::optional<fs::path> found = files.identityOf(path.empty() ? "." : path)) {
+      for (auto name = missing.rbegin(); name != missing.rend(); ++name) *found /= *name;
+      return found;
+    }
+    const std::size_t cut = path.find_last_of("\\/");
+    if (path.empty() || cut == std::string::npos) {
+      missing.push_back(path);
+      path = ".";
+      if (std::optional<fs::path> here = files.identityOf(path)) {
+        for (auto name = missing.rbegin(); name != missing.rend(); ++name) *here /= *name;
+        return here;
+      }
+      return std::nullopt;
+    }
+    missing.push_back(path.substr(cut + 1));
+    path.resize(cut + 1);
+    if (path.size() > 1) path.pop_back();
+  }
+}
+
+// Whether `inner` is `outer` or lies inside it.
+bool liesIn(const fs::path& inner, const fs::path& outer) {
+  auto [at, in] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return at == outer.end() || (std::next(at) == outer.end() && at->empty());
+}
+
+// A preview writes only into a folder of its own: new, empty, or an earlier preview's; never
+// the root, the BBS's tree or the menu directory.
+void checkPreviewDirectory(std::string_view dosDirectory, const Config& config,
+                           host::FileSystem& files, Host& host) {
+  const std::string shown = files.shownPath(dosDirectory);
+  auto refuse = [&](const std::string& why) {
+    refusePreviewDirectory(host, shown, why);
+    throw RunStop{1};
+  };
+  const std::optional<fs::path> place = placeOf(dosDirectory, files);
+  if (!place) return;  // the first write says why
+  if (*place == place->root_path()) refuse("is the root of the file system");
+  const std::optional<fs::path> menus = placeOf(config.menuDirectory.str(), files);
+  if (menus && liesIn(*place, *menus)) {
+    refuse(*place == *menus ? "is the menu directory" : "is inside the menu directory");
+  }
+  const std::optional<fs::path> bbs = files.identityOf(config.synchronetPath.str());
+  if (bbs && liesIn(*place, *bbs)) refuse("is inside the BBS's directory " + bbs->string());
+  const std::string foreign = preview::foreignPreviewEntries(files, dosDirectory);
+  if (!foreign.empty()) refuse("holds files that are not zantor's preview (" + foreign + ")");
+}
+
+}  // namespace
 
 int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   applyConsoleOptions(options, host);
@@ -35,12 +101,7 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     };
     loadConfig(run.config, host);
     const std::string menuDirectory = run.config.menuDirectory.str();
-    const auto menus = previewFiles.identityOf(menuDirectory);
-    if (menus && menus == previewFiles.identityOf(options.previewDirectory)) {
-      complain(host, "the preview directory " + previewFiles.shownPath(options.previewDirectory) +
-                         " is the menu directory; name another");
-      throw RunStop{1};
-    }
+    checkPreviewDirectory(options.previewDirectory, run.config, previewFiles, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, true);
     runAreas(run, host);
     const std::string index = preview::writePreview(

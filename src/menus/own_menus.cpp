@@ -88,9 +88,12 @@ bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
 }
 
 std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
-                                                   std::string_view dosPath) {
+                                                   std::string_view dosPath, std::string* failure) {
   host::InputFile file = files.openForReading(dosPath);
-  if (!file.isOpen()) return std::nullopt;
+  if (!file.isOpen()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   host::FileFingerprint fingerprint;
   host::Sha256 hash;
   std::array<char, 64 * 1024> block;
@@ -102,13 +105,17 @@ std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
       fingerprint.tail.erase(0, fingerprint.tail.size() - host::ownTailSize);
     }
   }
-  if (file.failed()) return std::nullopt;
+  if (file.failed()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   fingerprint.hash = hash.hexDigest();
   return fingerprint;
 }
 
-std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath) {
-  std::optional<host::FileFingerprint> fingerprint = fingerprintOf(files, dosPath);
+std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath,
+                                      std::string* failure) {
+  std::optional<host::FileFingerprint> fingerprint = fingerprintOf(files, dosPath, failure);
   if (!fingerprint) return std::nullopt;
   const std::size_t separator = dosPath.find_last_of("\\/");
   const std::string_view given =

@@ -27,12 +27,15 @@ bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
                    const host::FileFingerprint& file);
 
 /// isZantorsMenu of the menu file at `dosPath`, read whole, with the record of the run (see
-/// startWrittenRecord); none when it cannot be read.
-std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath);
+/// startWrittenRecord); none when it cannot be read, with the reason in `failure` if given.
+std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath,
+                                      std::string* failure = nullptr);
 
-/// The file's size, hash and last bytes, read whole; none when it cannot be read.
+/// The file's size, hash and last bytes, read whole; none when it cannot be read, with the
+/// reason in `failure` if given.
 std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
-                                                   std::string_view dosPath);
+                                                   std::string_view dosPath,
+                                                   std::string* failure = nullptr);
 
 /// How the menus treat a file there that is not zantor's: left in place, or with
 /// `replaceOwn` kept beside as <file>.orig and replaced.

@@ -3,7 +3,8 @@
 namespace zantor::preview {
 
 std::string_view styleSheet() {
-  return R"css(body { font-family: sans-serif; margin: 1em 1.5em; color: #222; background: #f4f4f0; }
+  return R"css(/* zantor --preview */
+body { font-family: sans-serif; margin: 1em 1.5em; color: #222; background: #f4f4f0; }
 h1 small, h2 small { font-weight: normal; color: #666; font-size: 0.7em; }
 table { border-collapse: collapse; margin: 0.5em 0 1.5em; }
 th, td { text-align: left; padding: 0.2em 0.8em; border-bottom: 1px solid #ccc; vertical-align: top; }
@@ -45,7 +46,8 @@ pre.asc.shot-target { padding: 0 !important; }
 }
 
 std::string_view pageScript() {
-  return R"js('use strict';
+  return R"js(// zantor --preview
+'use strict';
 (function () {
   const errors = [];
   window.addEventListener('error', (event) => { errors.push(String(event.message)); });

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
 
 #include "host/failures.h"
+#include "host/messages.h"
 #include "host/ordered_jobs.h"
 #include "preview/preview_assets.h"
 #include "preview/preview_pages.h"
@@ -16,7 +18,9 @@ namespace zantor::preview {
 namespace {
 
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
-  if (!file.isOpen() || !file.commit()) stopOnWriteFailure(host, path, file.error());
+  if (!file.isOpen() || !file.commit()) {
+    stopOnWriteFailure(host, path, file.error(), host::NewName::asGiven, WriteTarget::preview);
+  }
 }
 
 void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes,
@@ -56,13 +60,54 @@ std::vector<std::string> earlierNames(host::FileSystem& files, const std::string
   return names;
 }
 
+// The first bytes of a file there, where they can be read.
+std::optional<std::string> startOf(host::FileSystem& files, const std::string& path) {
+  host::InputFile file = files.openForReading(path);
+  if (!file.isOpen()) return std::nullopt;
+  std::string start(1024, '\0');
+  start.resize(file.read(start.data(), start.size()));
+  if (file.failed()) return std::nullopt;
+  return start;
+}
+
+bool isPreviewFileAt(host::FileSystem& files, const std::string& path, std::string_view name) {
+  const std::optional<std::string> start = startOf(files, path);
+  return start && isPreviewFile(name, *start);
+}
+
 }  // namespace
+
+bool isPreviewFile(std::string_view name, std::string_view start) {
+  if (name == "preview.css") return start.starts_with("/* zantor --preview */\n");
+  if (name == "preview.js") return start.starts_with("// zantor --preview\n");
+  return name.ends_with(".html") && start.starts_with("<!DOCTYPE html>") &&
+         start.find("<meta name=\"generator\" content=\"zantor ") != std::string_view::npos;
+}
+
+std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosDirectory) {
+  const std::optional<std::filesystem::path> found = files.findExisting(dosDirectory);
+  if (!found) return {};
+  const std::string prefix = files.directoryPrefix(dosDirectory);
+  const std::vector<std::string> entries = files.namesIn(prefix);  // copied: files are read below
+  const std::vector<std::string> listed = earlierNames(files, prefix + std::string(manifestName));
+  std::vector<std::string> foreign;
+  for (const std::string& name : entries) {
+    if (name == manifestName) continue;
+    const bool onList = std::find(listed.begin(), listed.end(), name) != listed.end();
+    if (!onList || !isPreviewFileAt(files, prefix + name, name)) foreign.push_back(name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < foreign.size() && i < 3; ++i) text += (i ? ", " : "") + foreign[i];
+  if (foreign.size() > 3) text += ", ...";
+  return text;
+}
 
 std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
                          const std::string& menuDirectory, host::FileSystem& files, Host& host) {
   book.finish();
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
-    stopOnWriteFailure(host, dosDirectory, failure.reason);
+    stopOnWriteFailure(host, dosDirectory, failure.reason, host::NewName::asGiven,
+                       WriteTarget::preview);
   }
   const std::string prefix = files.directoryPrefix(dosDirectory);
   const std::vector<std::string> earlier = earlierNames(files, prefix + std::string(manifestName));
@@ -99,8 +144,15 @@ std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
   std::string manifest;
   for (const std::string& name : written) manifest += name + "\n";
   writeFile(files, prefix + std::string(manifestName), manifest, host);
+  // Only what a preview wrote goes; anything else of a name on the list stays.
   for (const std::string& name : earlier) {
-    if (!written.count(name) && name != manifestName) files.removeFile(prefix + name);
+    if (written.count(name) || name == manifestName) continue;
+    if (!files.findExisting(prefix + name)) continue;
+    if (isPreviewFileAt(files, prefix + name, name)) {
+      files.removeFile(prefix + name);
+    } else {
+      warnPreviewFileLeft(host, files.shownPath(prefix + name));
+    }
   }
   return files.shownPath(prefix + "index.html");
 }
