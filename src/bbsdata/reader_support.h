@@ -1,5 +1,9 @@
 #pragma once
 
+// What the area readers share: choosing the live form of a configuration file (the .ini in
+// place of the .cnf beside it), opening and parsing a file so that a short or unreadable one
+// ends the run with its message, and the tables of nodes with their dots on the progress row.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
