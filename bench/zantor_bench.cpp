@@ -2,7 +2,9 @@
 // Markdown table of its wall time, peak memory and output against the time `cp -r` takes to
 // copy the same menu tree on the same file system: a fresh run against a copy of its tree, an
 // unchanged re-run against the same copy, and a re-run after one message group was renamed
-// against `cp -r` of the tree over an existing copy of it.
+// against `cp -r` of the tree over an existing copy of it. A fresh run's files are on the disk
+// when it ends, so its floor is also taken with `sync -f` of the copy; and the sync calls of a
+// fresh run and of an unchanged re-run are counted, each kind apart (with strace).
 //
 //     zantor_bench --zantor PATH [--work DIR] [--runs N] [--sizes NAME,NAME...] [--keep]
 //                  [--heads] [--large-ini MIB]
@@ -27,6 +29,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -214,8 +218,10 @@ struct TreeCount {
 TreeCount countTree(const fs::path& directory) {
   TreeCount count;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    // The lock file that a run keeps in its menu directory is no menu.
-    if (!entry.is_regular_file() || entry.path().filename() == ".zantor.lock") continue;
+    // The lock file (on Windows) and the record of the menus written that a run keeps in its
+    // menu directory are no menus.
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == ".zantor.lock" || name == ".zantor-written") continue;
     ++count.files;
     count.bytes += static_cast<long long>(entry.file_size());
     if (entry.path().filename().string().front() == '.') ++count.strays;
@@ -236,11 +242,51 @@ struct SizeResult {
       renamedRatio, syncedFloor, syncedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
   std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
+  std::vector<double> previewRssMiB;
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
+  // The sync calls of a fresh run and of an unchanged re-run, by name (see countSyncCalls).
+  std::map<std::string, long> freshSyncs, unchangedSyncs;
 };
 
 const std::string cpPath = "/bin/cp";
 const std::string syncPath = "/bin/sync";
+const std::string stracePath = "/usr/bin/strace";
+
+// The calls that put files on the disk, counted per run: a file's data (fdatasync), its
+// write-back started or waited for (sync_file_range), a directory (fsync), and those that write
+// back every program's data (syncfs, sync), which a run must not make.
+const char* const syncCalls[] = {"fdatasync", "sync_file_range", "fsync", "syncfs", "sync"};
+
+// Runs `command` in `directory` under strace -c and counts its sync calls, threads included;
+// empty where strace is missing.
+std::map<std::string, long> countSyncCalls(const std::vector<std::string>& command,
+                                           const fs::path& directory, const fs::path& output) {
+  std::map<std::string, long> counts;
+  if (!fs::exists(stracePath)) return counts;
+  const fs::path summary = output.string() + ".strace";
+  // Only the calls counted stop the run (--seccomp-bpf): the others go at full speed.
+  std::vector<std::string> traced = {stracePath,
+                                     "-f",
+                                     "--seccomp-bpf",
+                                     "-qq",
+                                     "-c",
+                                     "-o",
+                                     summary.string(),
+                                     "-e",
+                                     "trace=fdatasync,sync_file_range,fsync,syncfs,sync"};
+  traced.insert(traced.end(), command.begin(), command.end());
+  if (runChild(traced, directory, output).status != 0) fail("the traced run failed");
+  for (const char* call : syncCalls) counts[call] = 0;
+  // "% time  seconds  usecs/call  calls  errors  syscall": the calls are the fourth column.
+  std::ifstream in(summary);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) words.push_back(word);
+    if (words.size() >= 5 && counts.count(words.back())) counts[words.back()] = std::stol(words[3]);
+  }
+  return counts;
+}
 
 // The tree is built in a child process. A child forked later inherits the high-water mark of
 // this process's resident set, and wait4 reports it as the child's own when it is larger: so
@@ -279,7 +325,8 @@ long filesNewerThan(const fs::path& directory, fs::file_time_type since) {
 
 SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::path& work, int runs,
                      bool keep, bool heads) {
-  SizeResult result{size, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  SizeResult result;
+  result.size = size;
   fs::path root = work / size.name;
   fs::remove_all(root);
   fs::path sbbs = root / "sbbs";
@@ -330,8 +377,9 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     fs::path copy = at / "copy";
     Child floor = runChild({cpPath, "-r", menus.string(), copy.string()}, at, "/dev/null");
     if (floor.status != 0) fail(size.name + ": cp failed");
-    // zantor's own files are on the disk when it ends; a copy's are once `sync` is done.
-    Child synced = runChild({syncPath}, at, "/dev/null");
+    // zantor's own files are on the disk when it ends; a copy's are once `sync -f` has synced
+    // the file system it is on.
+    Child synced = runChild({syncPath, "-f", copy.string()}, at, "/dev/null");
     if (synced.status != 0) fail(size.name + ": sync failed");
 
     // The same run again over its own menus: nothing changed.
@@ -367,6 +415,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.renamedRatio.push_back(renamed.seconds / over.seconds);
     result.preview.push_back(preview.seconds);
     result.previewRatio.push_back(preview.seconds / fresh.seconds);
+    result.previewRssMiB.push_back(static_cast<double>(preview.maxRssKiB) / 1024.0);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
     result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
@@ -377,6 +426,14 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     settle(root);
     fs::remove_all(at);
   }
+  // Once more, traced, for the sync calls of a fresh run and of an unchanged re-run.
+  fs::path traced = root / "traced";
+  fs::create_directories(traced / "menu");
+  writeText(traced / "ZANTOR.CFG", configText(sbbs, traced / "menu"));
+  if (heads) writeHeads(traced);
+  result.freshSyncs = countSyncCalls(command, traced, root / "traced-fresh.out");
+  result.unchangedSyncs = countSyncCalls(command, traced, root / "traced-unchanged.out");
+  fs::remove_all(traced);
   std::cerr << "\n";
   if (!keep) fs::remove_all(root);
   return result;
@@ -452,9 +509,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "fresh s | cp -r s | ratio | cp -r + sync s | ratio | unchanged re-run s | ratio | "
          "cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
-         "lists + 8 MiB | preview s | × fresh |\n"
+         "lists + 8 MiB | preview s | × fresh | preview peak RSS MiB |\n"
          "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-         "---:|---:|---:|\n";
+         "---:|---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -468,7 +525,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
               << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
               << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
-              << fixed(median(r.previewRatio), 2) << " |\n";
+              << fixed(median(r.previewRatio), 2) << " | " << fixed(median(r.previewRssMiB), 1)
+              << " |\n";
   }
   std::cout
       << "\nMedians of " << runs
@@ -479,7 +537,26 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "the tree over the copy; zantor over the copy after one message group was renamed (its "
          "ratio: "
          "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
-         "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
+         "--preview of the same tree beside an empty menu directory, against the fresh run, and "
+         "its peak RSS.\n";
+  std::cout << "\n| tree | run |";
+  for (const char* call : syncCalls) std::cout << " " << call << " |";
+  std::cout << "\n|---|---|";
+  for (std::size_t i = 0; i < std::size(syncCalls); ++i) std::cout << "---:|";
+  std::cout << "\n";
+  for (const SizeResult& r : results) {
+    for (const auto& [name, counts] :
+         {std::pair{"fresh", &r.freshSyncs}, std::pair{"unchanged re-run", &r.unchangedSyncs}}) {
+      if (counts->empty()) continue;
+      std::cout << "| " << r.size.name << " | " << name << " |";
+      for (const char* call : syncCalls) std::cout << " " << counts->at(call) << " |";
+      std::cout << "\n";
+    }
+  }
+  std::cout << "\nSync calls of one run each, counted with strace -f -c (none where strace is "
+               "missing): fdatasync syncs a file's data, sync_file_range starts a file's "
+               "write-back or waits for it, fsync syncs a directory; syncfs and sync would write "
+               "back every program's data.\n";
   const SizeResult* half = nullptr;
   const SizeResult* large = nullptr;
   for (const SizeResult& r : results) {

@@ -212,7 +212,7 @@ bool mentionsAFatalError(std::string_view console) {
        {"Failed to open ", "Failed to read ", "Failed to write ",
         " ends before the records that its counts announce.",
         " is not a Synchronet configuration file (", "Insufficient memory available",
-        "Please look in the ZANTOR.CFG file", "FAILED TO CREATE FILE!!!"}) {
+        "Wrote a default ZANTOR.CFG in ", "FAILED TO CREATE FILE!!!"}) {
     if (console.find(message) != std::string_view::npos) return true;
   }
   return false;
@@ -340,8 +340,9 @@ WholeRunResult runWholeRun(const std::vector<TreeFile>& files, bool unnamedFiles
   return result;
 }
 
-// "<n> menus written, <n> up to date", then ", <n> kept", ", <n> left as yours" and
-// ", <n> removed" where there are any, and the line end.
+// "<n> menus written, <n> up to date" (at a terminal "<n> menus written in <directory>, ..."),
+// then ", <n> kept", ", <n> left as yours", ", <n> removed" and ", <n> warnings" (at a terminal
+// "<n> warnings (above)") where there are any, and the line end.
 bool isCountLine(std::string_view line) {
   auto number = [&line] {
     const std::size_t digits = line.find_first_not_of("0123456789,");
@@ -354,13 +355,25 @@ bool isCountLine(std::string_view line) {
     line.remove_prefix(text.size());
     return true;
   };
-  if (!number() || !(word(" menus written, ") || word(" menu written, ")) || !number() ||
-      !word(" up to date")) {
-    return false;
+  if (!number() || !(word(" menus written") || word(" menu written"))) return false;
+  if (word(" in ")) {
+    // The menu directory, which may hold ", " itself: up to the count of those up to date.
+    const std::size_t upToDate = line.find(" up to date");
+    const std::size_t comma =
+        upToDate == std::string_view::npos ? upToDate : line.rfind(", ", upToDate);
+    if (comma == std::string_view::npos) return false;
+    line.remove_prefix(comma);
   }
-  for (std::string_view tail : {" kept", " left as yours", " removed"}) {
+  if (!word(", ") || !number() || !word(" up to date")) return false;
+  for (std::string_view tail : {" kept", " removed", " left as yours"}) {
     std::string_view rest = line;
     if (word(", ") && number() && word(tail)) continue;
+    line = rest;
+  }
+  std::string_view rest = line;
+  if (word(", ") && number() && (word(" warnings") || word(" warning"))) {
+    word(" (above)");
+  } else {
     line = rest;
   }
   return line == "\n";
@@ -393,13 +406,15 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menuBytes = 0;
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
-    // zantor's own narrow form goes where its menu no longer needs one.
-    std::optional<MenuName> menu;
-    if (menuDirectory && directoryOf(path) == *menuDirectory) {
-      menu = menuName(fileNameOf(path), menuPrefix);
-    }
-    check(result.after.count(path) || (menu && menu->narrow && endsWithCredit(bytes)), path,
-          " is gone");
+    // Zantor's own group menus (by their credit line: there is no record yet) of groups that
+    // are gone are removed at the end of a complete run, and so is zantor's own narrow form of
+    // a menu that no longer needs one.
+    const std::optional<MenuName> before = menuDirectory && directoryOf(path) == *menuDirectory
+                                               ? menuName(fileNameOf(path), menuPrefix)
+                                               : std::nullopt;
+    const bool stale =
+        before && endsWithCredit(bytes) && ((!before->top && completed) || before->narrow);
+    check(result.after.count(path) || stale, path, " is gone");
     // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
     // it is, whatever the run did.
     if (menuDirectory && directoryOf(path) == *menuDirectory &&

@@ -359,6 +359,9 @@ TEST(DurableRun, AFileSizeLimitStopsTheRunWithItsReason) {
   const std::string out = readFile(dir / "out.txt");
   EXPECT_NE(out.find("Failed to write"), std::string::npos) << out;
   EXPECT_NE(out.find("File too large"), std::string::npos) << out;
+  // The advice names the limit, not a setting to check.
+  EXPECT_NE(out.find("file size limit, ulimit -f"), std::string::npos) << out;
+  EXPECT_EQ(out.find("line 2"), std::string::npos) << out;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     EXPECT_TRUE(entry.path().filename().string().front() == '.' ||
                 readFile(entry.path()).ends_with("1.0  \r\n"))

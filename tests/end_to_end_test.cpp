@@ -14,7 +14,9 @@
 
 #include "host/directory_lock.h"
 #include "host/dos_path.h"
+#include "host/file_system.h"
 #include "host/text.h"
+#include "host/wrapping.h"
 #include "host/written_record.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +30,8 @@
 #include <termios.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #endif
 
 namespace zantor {
@@ -62,8 +66,13 @@ void prepareSampleRun(const fs::path& dir) {
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
-    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
-        readFile(entry.path());
+    if (entry.path().filename() == host::lockFileName) continue;  // Windows's lock, no menu
+    const std::string name = entry.path().filename().string();
+    // The record of written files names each menu as it is on the disk: in upper case on
+    // Windows.
+    files["menu/" + host::asciiLowerCase(name)] = name == host::writtenRecordName
+                                                      ? host::asciiLowerCase(readFile(entry.path()))
+                                                      : readFile(entry.path());
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
@@ -85,6 +94,25 @@ std::map<std::string, std::string> expectedFiles() {
   return files;
 }
 
+// The menu directory of the sample run in `dir`, as this machine names it.
+std::string menuDirectoryOf(const fs::path& dir) {
+  return (dir / "sbbs/text/menu").make_preferred().string();
+}
+
+// The console of the sample run in `dir`, as checked by hand: console.txt names the menu
+// directory, which differs from run to run, as <menu directory>.
+constexpr std::string_view menuDirectoryMark = "<menu directory>";
+
+// Its last line, the count of menus, wrapped at words as a console of 80 columns shows it.
+std::string expectedConsole(const fs::path& dir) {
+  std::string console = readFile(sampleData / "expected/console.txt");
+  const std::size_t at = console.find(menuDirectoryMark);
+  if (at == std::string::npos) return console;
+  console.replace(at, menuDirectoryMark.size(), menuDirectoryOf(dir));
+  const std::size_t last = console.rfind('\n', console.size() - 2) + 1;
+  return console.substr(0, last) + host::wrappedAtWords(console.substr(last), 80);
+}
+
 bool updating() {
   const char* update = std::getenv("ZANTOR_UPDATE_EXPECTED");
   return update && *update == '1';
@@ -101,12 +129,17 @@ TEST(SampleRun, WritesExactlyTheMenusAndConsoleCheckedByHand) {
 
   if (updating()) {
     fs::remove_all(sampleData / "expected");
-    writeFile(sampleData / "expected/console.txt", result.console);
+    std::string console = result.console;
+    const std::string menus = menuDirectoryOf(dir.path());
+    if (const std::size_t at = console.rfind(menus); at != std::string::npos) {
+      console.replace(at, menus.size(), menuDirectoryMark);
+    }
+    writeFile(sampleData / "expected/console.txt", console);
     for (const auto& [name, bytes] : written) writeFile(sampleData / "expected" / name, bytes);
     GTEST_SKIP() << "expected output rewritten";
   }
 
-  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(result.console, expectedConsole(dir.path()));
   std::map<std::string, std::string> expected = expectedFiles();
   ASSERT_FALSE(expected.empty());
   for (const auto& [name, bytes] : expected) {
@@ -202,9 +235,10 @@ TEST(FailedProgramRun, MissingMenuDirectoryWritesNothingAndSaysWhich) {
   EXPECT_TRUE(result.console.ends_with(
       "\x1b[0;32mCreating Menus for Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"))
       << result.console;
+  // Through a pipe the width cannot be known: each part wrapped at words to 80 columns.
   EXPECT_EQ(result.errors,
-            "\n\x1b[0;1;5;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" + tried +
-                ": No such file or directory\n"
+            "\n\x1b[0;1;31mFailed to write sbbs\\text\\menu\\GRPS.ASC file.\n\x1b[0;36m" +
+                host::wrappedAtWords(tried + ": No such file or directory\n", 80) +
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
                 "\x1b[0m");
   EXPECT_FALSE(fs::exists(dir / "sbbs/text/menu"));
@@ -330,7 +364,7 @@ TEST(FailedProgramRun, SettingsThatCannotBeRightStopBeforeAnyFile) {
   writeFile(dir / "ZANTOR.CFG", "\xEF\xBB\xBF" + sample);
   testing::ProgramResult result = runProgram(dir.path(), "--color=always");
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.console, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(result.console, expectedConsole(dir.path()));
   ASSERT_FALSE(expectedFiles()["menu/grps.asc"].empty());
   EXPECT_EQ(writtenFiles(dir.path())["menu/grps.asc"], expectedFiles()["menu/grps.asc"]);
 }
@@ -416,7 +450,7 @@ TEST(SampleRunAtATerminal, ShowsTheConsoleCheckedByHand) {
   int status = -1;
   std::string bytes = runAtTerminal(dir.path(), 80, status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(bytes, readFile(sampleData / "expected/console.txt"));
+  EXPECT_EQ(bytes, expectedConsole(dir.path()));
   EXPECT_LT(widestProgressColumn(bytes), 80u);
 }
 
@@ -429,13 +463,15 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_EQ(status, 0);
   EXPECT_LT(widestProgressColumn(bytes), 58u) << bytes;
   // Two dots fit after "Creating Menus for External Program Groups and Programs"; then the
-  // count, a blank apart from the heading: the room left is too short for ": 3".
+  // count, a blank apart from the heading: the room left is too short for ": 3". The closing
+  // line goes on in the next row at a blank.
   EXPECT_NE(bytes.find("Programs\x1b[s\x1b[0;1;36m\x1b[u\x1b[K..\x1b[u\x1b[K 3\x1b[u\x1b[K 4"),
             std::string::npos)
       << bytes;
-  EXPECT_TRUE(
-      bytes.ends_with("Your callers will find their way.\n\n\x1b[0m"
-                      "32 menus written, 0 up to date\n"))
+  EXPECT_TRUE(bytes.ends_with(
+      "Your callers will find their\n  way.\n\n\x1b[0m" +
+      host::wrappedAtWords(
+          "32 menus written in " + menuDirectoryOf(dir.path()) + ", 0 up to date\n", 58)))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -451,15 +487,18 @@ TEST(SampleRunAtATerminal, ADumbTerminalGetsPlainLines) {
   ASSERT_EQ(status, 0);
   ASSERT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   // Later runs find every menu up to date: the same bytes but for the last line.
-  auto upToDate = [](const std::string& bytes) {
-    return bytes.substr(0, bytes.rfind("32 menus written")) + "0 menus written, 32 up to date\n";
+  auto upToDate = [](std::string bytes) {
+    const std::size_t last = bytes.rfind("32 menus written");
+    const std::string_view before = ", 0 up to date\n";
+    bytes.replace(bytes.rfind(before), before.size(), ", 32 up to date\n");
+    return bytes.replace(last, 2, "0");
   };
   for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(term ? term : "unset");
     EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term), upToDate(plain));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(runAtTerminal(dir.path(), 80, status, term, "--color=always"),
-              upToDate(readFile(sampleData / "expected/console.txt")));
+              upToDate(expectedConsole(dir.path())));
   }
 }
 
@@ -474,7 +513,7 @@ TEST(SampleRunAtATerminal, ErrorsInColour) {
   const fs::path ctrl = dir / "sbbs/ctrl";
   EXPECT_TRUE(
       bytes.ends_with("\x1b[0;32mReading in Message Groups and Sub-Boards\x1b[s\x1b[0;1;36m"
-                      "\n\x1b[0;1;5;31mFailed to open sbbs\\CTRL\\MSGS.CNF file.\n"
+                      "\n\x1b[0;1;31mFailed to open sbbs\\CTRL\\MSGS.CNF file.\n"
                       "\x1b[0;36m" +
                       (ctrl / "MSGS.CNF").string() + ": No such file or directory\n" +
                       (ctrl / "MSGS.INI").string() +
@@ -483,6 +522,55 @@ TEST(SampleRunAtATerminal, ErrorsInColour) {
                       "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these "
                       "files.\n\x1b[0m"))
       << bytes;
+}
+
+// Interrupted (Ctrl-C) while it waits for the lock of another run, zantor puts the terminal's
+// colours back to normal and ends as the interrupt ends it.
+TEST(SampleRunAtATerminal, AnInterruptLeavesTheColoursNormal) {
+  TempDir dir;
+  prepareSampleRun(dir.path());
+  host::FileSystem holderFiles(dir.path(), dir.path());
+  host::LockOutcome held =
+      host::lockDirectory(holderFiles, "sbbs\\text\\menu\\", true, std::chrono::seconds(0), {});
+  ASSERT_TRUE(held.lock.held()) << held.problem;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  termios raw{};
+  cfmakeraw(&raw);
+  int master = -1;
+  pid_t child = forkpty(&master, nullptr, &raw, &size);
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    unsetenv("NO_COLOR");
+    setenv("TERM", "xterm", 1);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(ZANTOR_BINARY, "zantor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string bytes;
+  bool interrupted = false;
+  char buffer[4096];
+  for (;;) {
+    if (!interrupted && bytes.find("waiting for another zantor run") != std::string::npos) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == -1 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(interrupted) << bytes;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(bytes.ends_with(held.directory + "\n\x1b[0m")) << bytes;
 }
 #endif
 

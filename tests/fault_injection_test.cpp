@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 using fuzz::TreeSnapshot;
 using host::IoOp;
 
-// The board of the previous run: three message groups, so that SUBS3 outlives the next run.
+// The board of the previous run: three message groups, so that the next run, of two, removes
+// SUBS3.
 // FILE.CNF's skipped tables make it longer than one 64 KiB read.
 constexpr std::string_view previousBoard = R"(message-group Local
   sub-board General
@@ -117,6 +118,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     writeBoard(board);
     testing::writeFile(root_ / "work" / "ZANTOR.CFG", configWithTitles("New"));
     testing::writeFile(root_ / "sbbs" / "text" / "menu" / "xtrn_sec.asc", "Drawn by hand\r\n");
+    testing::writeFile(root_ / "sbbs" / "text" / "menu" / "subs7.asc", "Drawn by hand as well\r\n");
     start_ = fuzz::snapshotTree(root_.path());
   }
 
@@ -205,10 +207,10 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
         wrong += path + " changed or appeared\n";
       }
     }
-    // A menu of zantor's that no menu needs any more (a narrow form) goes as in the complete
-    // run; nothing else does.
     for (const auto& [path, bytes] : start_) {
-      if (!tree.count(path) && (!isMenu(path) || complete.count(path))) {
+      // Zantor's menus of a group that is gone go at the end of a run, and his narrow forms that
+      // no menu needs any more, as in the complete run.
+      if (!tree.count(path) && !(isMenu(path) && !complete.count(path))) {
         wrong += path + " is gone\n";
       }
     }
@@ -261,13 +263,16 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
         writeBeforeClose || (operations[i] == IoOp::write && operations[i + 1] != IoOp::close);
   }
   EXPECT_TRUE(writeBeforeClose) << "no menu is written out in two steps";
-  // This run changes the menus of the previous one; SUBS3 it does not write at all.
+  // This run changes the menus of the previous one; SUBS3's, of the group that is gone, it
+  // removes, but not the sysop's own SUBS7.
   std::size_t changed = 0;
   for (const auto& [path, bytes] : complete) {
     if (isMenu(path) && previous_.count(path) && previous_.at(path) != bytes) ++changed;
   }
   EXPECT_GT(changed, 10u);
-  EXPECT_EQ(complete.at("sbbs/text/menu/subs3.asc"), previous_.at("sbbs/text/menu/subs3.asc"));
+  EXPECT_FALSE(complete.count("sbbs/text/menu/subs3.asc"));
+  EXPECT_FALSE(complete.count("sbbs/text/menu/subs3.rip"));
+  EXPECT_EQ(complete.at("sbbs/text/menu/subs7.asc"), "Drawn by hand as well\r\n");
   if (GetParam()) {
     EXPECT_EQ(complete.at("sbbs/text/menu/xtrn_sec.asc.orig"), "Drawn by hand\r\n");
   } else {

@@ -16,6 +16,7 @@
 #include "host/file_system.h"
 #include "host/host.h"
 #include "host/user_name.h"
+#include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "test_support/memory_disk.h"
 #include "tools/bbs_builder/bbs_description.h"
@@ -161,6 +162,55 @@ TEST(UnwritableFolders, AMenuFolderThatTakesNoFileNamesTheUser) {
   EXPECT_TRUE(board.menus().empty());
 }
 
+// Where no lock of the menu directory can be had, the run writes nothing and stops, saying why
+// and what to do, rather than going on unlocked: here on a file system that locks no directory,
+// so that the lock file is needed.
+TEST(UnlockableFolders, StopTheRunWithTheReasonAndWhatToDo) {
+  struct Case {
+    const char* what;
+    void (*prepare)(host::MemoryDisk& disk);
+    std::string said;
+  };
+  const std::string user = host::runningUserName();
+  const std::string menus = (fs::path("/work") / "sbbs" / "text" / "menu").string();
+  const std::string lock = (fs::path(menus) / ".zantor.lock").string();
+  const Case cases[] = {
+      {"something else at the lock file's name",
+       [](host::MemoryDisk& disk) { disk.addSpecial("/work/sbbs/text/menu/.zantor.lock"); },
+       lock + ": Not a regular file\n\x1b[0;32mExiting...Remove it: zantor makes its lock file "
+              "anew.\n"},
+      {"a lock file of another user's that may not be opened",
+       [](host::MemoryDisk& disk) {
+         disk.addFile("/work/sbbs/text/menu/.zantor.lock", "");
+         disk.deny("/work/sbbs/text/menu/.zantor.lock");
+         disk.setUser(1000);
+       },
+       lock + ": Permission denied\n\x1b[0;32mExiting...It belongs to another user than " + user +
+           ", whom zantor runs as"},
+      {"a menu directory that takes no lock file",
+       [](host::MemoryDisk& disk) { disk.denyWrites("/work/sbbs/text/menu"); },
+       lock + ": Permission denied\n\x1b[0;32mExiting...zantor runs as user " + user +
+           ", who may not open " + lock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryBoard board(false);
+    board.disk.lockDirectories(false);
+    c.prepare(board.disk);
+    MemoryBoard::Result result = board.run();
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(
+        result.diagnostics.find("Cannot lock the menu directory " + menus + ": nothing written.\n"),
+        std::string::npos)
+        << result.diagnostics;
+    EXPECT_EQ(result.diagnostics.find("left alone"), std::string::npos) << result.diagnostics;
+    EXPECT_NE(result.diagnostics.find(c.said), std::string::npos)
+        << result.diagnostics << "\nexpected: " << c.said;
+    EXPECT_TRUE(board.menus().size() <= 1) << "menus written unlocked";
+    EXPECT_FALSE(board.disk.files("/work").count("MSGGRP.CLR"));
+  }
+}
+
 // An !include in a folder that may not be read stops the run; one whose folder does not exist
 // is passed over, as before.
 TEST(UnreadableFolders, AnIncludeThereStopsTheRun) {
@@ -260,7 +310,7 @@ void prepareLargeRun(const fs::path& dir, std::string_view title) {
 }
 
 // Runs the binary in `dir` and kills it after `delay` microseconds (if it is still running).
-void runAndKill(const fs::path& dir, useconds_t delay) {
+void runAndKill(const fs::path& dir, useconds_t delay, const char* option = nullptr) {
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -268,7 +318,7 @@ void runAndKill(const fs::path& dir, useconds_t delay) {
     ::dup2(null, 1);
     ::dup2(null, 2);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, static_cast<char*>(nullptr));
+    ::execl(ZANTOR_BINARY, ZANTOR_BINARY, option, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::usleep(delay);
@@ -301,7 +351,7 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
     const auto delay = static_cast<useconds_t>(took.count() * tenth / 10);
     runAndKill(dir.path(), delay);
     for (const auto& [name, bytes] : menuFiles(dir.path())) {
-      if (host::isLeftoverName(name)) continue;
+      if (host::leftoverTarget(name).has_value()) continue;
       auto before = old.find(name);
       ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
       EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
@@ -311,6 +361,58 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
   testing::ProgramResult last = testing::runProgram(dir.path());
   EXPECT_EQ(last.exitStatus, 0);
   EXPECT_EQ(menuFiles(dir.path()), renewed);
+}
+
+// A large menu drawn by hand, handed over with --replace-own by runs killed at moments spread
+// over the copy: it is never lost, and a kept copy is always whole.
+TEST(KilledRuns, NeverLeaveATruncatedKeptCopy) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = dir / "sbbs/text/menu";
+  fs::create_directories(menus);
+  std::string drawn;
+  drawn.reserve(100 << 20);
+  for (int line = 0; drawn.size() < (100u << 20); ++line) {
+    drawn += "\1h\1y" + std::to_string(line) + " of our own groups, drawn by hand\r\n";
+  }
+  auto keptCopies = [&] {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(menus)) {
+      if (entry.path().filename().string().starts_with("grps.asc.orig")) {
+        copies.push_back(entry.path());
+      }
+    }
+    return copies;
+  };
+  writeFile(menus / "grps.asc", drawn);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(keptCopies().size(), 1u);
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    for (const fs::path& copy : keptCopies()) fs::remove(copy);
+    writeFile(menus / "grps.asc", drawn);
+    const auto delay = static_cast<useconds_t>(took.count() * tenth / 12);
+    runAndKill(dir.path(), delay, "--replace-own");
+    const std::string now = readFile(menus / "grps.asc");
+    const std::vector<fs::path> copies = keptCopies();
+    EXPECT_LE(copies.size(), 1u);
+    for (const fs::path& copy : copies) {
+      EXPECT_TRUE(fs::file_size(copy) == drawn.size() && readFile(copy) == drawn)
+          << copy << " is not whole after " << delay << " us";
+    }
+    if (now != drawn) {
+      EXPECT_TRUE(now.ends_with("Menu created by Zantor! 1.0  \r\n")) << delay << " us";
+      EXPECT_EQ(copies.size(), 1u) << "the hand-made menu is lost after " << delay << " us";
+    }
+  }
+  // What the killed runs left under temporary names goes with the next run.
+  ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
+  for (const auto& entry : fs::directory_iterator(menus)) {
+    EXPECT_FALSE(host::leftoverTarget(entry.path().filename().string()).has_value())
+        << entry.path();
+  }
 }
 
 // The real binary on the sample board, with one file replaced by a FIFO or by /dev/zero. The
@@ -410,9 +512,10 @@ TEST(SpecialFiles, LinksInPlaceOfMenusAreReplacedNotFollowed) {
   EXPECT_EQ(victim.st_uid, 1234u);
 }
 
-// A FIFO where a menu goes is not waited on to compare it with the new menu: a run replaces it,
-// a check reports it as a menu that would change and leaves it.
-TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
+// A FIFO where a menu goes is not waited on to compare it with the new menu: a run stops there,
+// as at a directory in the way, saying so, and leaves it (whoever made it may be waiting on
+// it); a check reports it as a menu that would change. Once it is gone the menu is written.
+TEST(SpecialFiles, InPlaceOfAMenuStopARunWithoutWaiting) {
   TempDir dir;
   bbs_builder::writeBbsTree(sampleBoard(), dir / "sbbs");
   fs::copy_file(sourceDir / "example/ZANTOR.CFG", dir / "ZANTOR.CFG");
@@ -424,9 +527,16 @@ TEST(SpecialFiles, InPlaceOfAMenuAreReplacedWithoutWaiting) {
                                 ZANTOR_BINARY + "\" " + options + " >out.txt 2>&1";
     const int status = testing::runCommand(command);
     const std::string out = readFile(dir / "out.txt");
-    EXPECT_EQ(status, *options ? 1 : 0) << options << ": " << out;
-    EXPECT_EQ(fs::is_fifo(menu), *options != '\0') << options;
+    EXPECT_EQ(status, 1) << options << ": " << out;
+    EXPECT_TRUE(fs::is_fifo(menu)) << options;
+    EXPECT_EQ(out.find("A FIFO or a device stands at this file's name") != std::string::npos,
+              *options == '\0')
+        << options << ": " << out;
   }
+  fs::remove(menu);
+  EXPECT_EQ(testing::runCommand("cd \"" + dir.path().string() + "\" && \"" + ZANTOR_BINARY +
+                                "\" -q >out.txt 2>&1"),
+            0);
   EXPECT_TRUE(readFile(menu).ends_with("Menu created by Zantor! 1.0  \r\n"));
 }
 

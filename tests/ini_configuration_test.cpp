@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -124,8 +125,12 @@ void expectSameRuns(const RunOutput& ini, const RunOutput& cnf) {
     EXPECT_EQ(menu->second, bytes) << name;
   }
   // The same counts, and the same progress row for them; the same warnings but for the
-  // .cnf beside the .ini.
-  EXPECT_EQ(ini.console, cnf.console);
+  // .cnf beside the .ini. The count of menus names each tree's own directory, and counts
+  // the warnings.
+  auto beforeTheCount = [](const std::string& console) {
+    return console.substr(0, console.rfind(" menus written in "));
+  };
+  EXPECT_EQ(beforeTheCount(ini.console), beforeTheCount(cnf.console));
   EXPECT_EQ(ini.warnings, cnf.warnings);
 }
 
@@ -155,7 +160,7 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   RunOutput ini = runOnTree(iniTree.path());
   RunOutput cnf = runOnTree(cnfTree.path(), perCaller);
   expectSameRuns(ini, cnf);
-  EXPECT_NE(ini.console.find("SUBS2: \x1b[0;1;33m4\x1b[0;32m caller patterns"), std::string::npos)
+  EXPECT_NE(ini.console.find("SUBS2: written in \x1b[0;1;33m4\x1b[0;32m blocks"), std::string::npos)
       << ini.console;
   EXPECT_EQ(ini.warnings, "");
   std::size_t codes = 0;
@@ -182,7 +187,7 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
   RunOutput once = runOnTree(iniTree.path(), off);
   EXPECT_EQ(once.menus["subs2.asc"].find("@SHOW"), std::string::npos);
   EXPECT_NE(once.warnings.find("SUBS2 lists \"Synchronet Sysops Only\""), std::string::npos);
-  EXPECT_NE(once.warnings.find("No per-caller blocks were written: --no-per-caller.\n"),
+  EXPECT_NE(once.warnings.find("No per-caller blocks were written (--no-per-caller)"),
             std::string::npos)
       << once.warnings;
 
@@ -293,7 +298,7 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
       << result.console;
   const fs::path menus = dir / "sbbs/text/menu";
   EXPECT_EQ(testing::listDirectory(menus),
-            ".zantor-written\n.zantor.lock\n" +
+            ".zantor-written\n" + testing::lockFileListed() +
                 testing::newMenuNames(
                     "dirs1.asc\ndirs1.rip\ngrps.40col.asc\ngrps.asc\ngrps.rip\nlibs.asc\n"
                     "libs.rip\nsubs1.40col.asc\nsubs1.asc\nsubs1.rip\nsubs2.asc\nsubs2.rip\n"
@@ -348,6 +353,56 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
   EXPECT_NE(readFile(menus / "xtrn1.asc").find("] Red Dragon Inn\r\n"), std::string::npos);
   EXPECT_NE(readFile(menus / "text_sec.asc").find("] Information\r\n"), std::string::npos);
   EXPECT_NE(readFile(menus / "text1.asc").find("] House Rules\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zantor
+
+namespace zantor {
+namespace {
+
+// The version the board runs, as its BBS module tells it or the command line gives it,
+// decides how GRPS is numbered and which files are shown in place of a menu.
+TEST(IniConfiguration, TheBbsModulesVersionDecidesTheRulesOfItsVersion) {
+  TempDir dir;
+  writeFile(dir / "sbbs/ctrl/msgs.ini",
+            "[grp:Local]\n[sub:Local:GENERAL]\n\tdescription=General\n[grp:Empty]\n"
+            "[grp:Net]\n[sub:Net:CHAT]\n\tdescription=Chat\n");
+  writeFile(dir / "sbbs/ctrl/file.ini", "[lib:Main]\n[dir:Main:UPLOADS]\n");
+  writeFile(dir / "sbbs/ctrl/xtrn.ini", "[sec:GAMES]\n[prog:GAMES:LORD]\n");
+  writeFile(dir / "sbbs/mods/text/menu/grps.asc", "the sysop's own");
+  fs::create_directories(dir / "sbbs/text/menu");
+  auto groupsListed = [](const RunOutput& run) {
+    return std::count(run.menus.at("grps.asc").begin(), run.menus.at("grps.asc").end(), ']');
+  };
+  const std::string numbering = "GRPS: the default shell of Synchronet 3.20 also numbers";
+  const std::string hidden = "mods" + std::string(1, fs::path::preferred_separator) + "text";
+
+  RunOutput unknown = runOnTree(dir.path());
+  EXPECT_EQ(groupsListed(unknown), 2);
+  EXPECT_NE(unknown.warnings.find(numbering + " the message groups that hold no sub-board a "
+                                              "caller may use (\"Empty\")"),
+            std::string::npos)
+      << unknown.warnings;
+  EXPECT_NE(unknown.warnings.find("grps.asc (Synchronet 3.21 and later)"), std::string::npos);
+
+  writeFile(dir / "sbbs/exec/libsbbs.so",
+            std::string("\x7f"
+                        "ELF\0\0Synchronet BBS for Linux  Version 3.20\0",
+                        46));
+  RunOutput v320 = runOnTree(dir.path());
+  EXPECT_EQ(groupsListed(v320), 3);
+  EXPECT_EQ(v320.warnings.find(numbering), std::string::npos) << v320.warnings;
+  EXPECT_EQ(v320.warnings.find(hidden), std::string::npos) << v320.warnings;
+
+  RunOptions options;
+  options.synchronetVersion = 321;  // the command line before the module
+  RunOutput v321 = runOnTree(dir.path(), options);
+  EXPECT_EQ(groupsListed(v321), 2);
+  EXPECT_EQ(v321.warnings.find(numbering), std::string::npos) << v321.warnings;
+  EXPECT_NE(v321.warnings.find("grps.asc; remove or rename it"), std::string::npos)
+      << v321.warnings;
+  EXPECT_EQ(v321.warnings.find("grps.rip"), std::string::npos) << v321.warnings;
 }
 
 }  // namespace

@@ -168,10 +168,11 @@ TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
                 "have zantor write SUBS1 again, delete or rename it, or run zantor "
                 "--replace-own.\n" +
                 left);
-  EXPECT_NE(run.console.find("removed: " + (menus / "subs1.40col.asc").string() + "\n"),
+  EXPECT_NE(run.console.find("removed: subs1.40col.asc (it would hide your own SUBS1)\n"),
             std::string::npos)
       << run.console;
-  EXPECT_TRUE(run.console.ends_with(" up to date, 2 left as yours, 1 removed\n")) << run.console;
+  EXPECT_TRUE(run.console.ends_with(" up to date, 1 removed, 2 left as yours, 2 warnings\n"))
+      << run.console;
   EXPECT_EQ(readFile(menus / "grps.40col.asc"), drawn);
   EXPECT_EQ(readFile(menus / "subs1.asc"), subs1);
   EXPECT_FALSE(fs::exists(menus / "subs1.40col.asc"));
@@ -184,14 +185,16 @@ TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
   bbs_builder::writeBbsIniTree(fitting, work / "sbbs");
   testing::ProgramResult check = testing::runProgram(work.path(), "--check 2>warnings.txt");
   EXPECT_EQ(check.exitStatus, 1);
-  EXPECT_NE(check.console.find("would remove: " + (menus / "subs2.40col.asc").string() + "\n"),
+  EXPECT_NE(check.console.find("would remove: subs2.40col.asc (SUBS2 fits 40 columns)\n"),
             std::string::npos)
       << check.console;
-  EXPECT_NE(check.console.find(", 2 would be removed\n"), std::string::npos) << check.console;
+  EXPECT_NE(check.console.find(", 2 would be removed, 1 left as yours, 2 warnings\n"),
+            std::string::npos)
+      << check.console;
   EXPECT_TRUE(fs::exists(menus / "subs2.40col.asc"));
   run = testing::runProgram(work.path(), "2>warnings.txt");
   ASSERT_EQ(run.exitStatus, 0) << run.console;
-  EXPECT_TRUE(run.console.ends_with(", 1 left as yours, 2 removed\n")) << run.console;
+  EXPECT_TRUE(run.console.ends_with(", 2 removed, 1 left as yours, 2 warnings\n")) << run.console;
   for (const char* stem : {"subs1", "subs2", "subs3"}) {
     EXPECT_FALSE(fs::exists(menus / (std::string(stem) + ".40col.asc"))) << stem;
   }

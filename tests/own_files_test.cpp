@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "host/wrapping.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
+#include "tools/bbs_builder/bbs_description.h"
 
 namespace zantor {
 namespace {
@@ -62,9 +64,12 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   // At a terminal the list follows the closing lines, whose colours end before it.
   fs::remove(menus / menuName("SUBS2.RIP"));
   const testing::ProgramResult colored = runProgram(dir.path(), "-v --color=always");
+  // It names the menu directory too.
   EXPECT_TRUE(colored.console.ends_with(
-      "find their way.\n\n\x1b[0mwrote: " + (menus / menuName("SUBS2.RIP")).string() +
-      "\n1 menu written, 31 up to date\n"))
+      "find their way.\n\n\x1b[0m" +
+      host::wrappedAtWords("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
+                               "\n1 menu written in " + menus.string() + ", 31 up to date\n",
+                           80)))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
@@ -101,7 +106,8 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(linesStarting(checked.console, "left as yours: "),
             "left as yours: " + grps.string() + "\n");
-  EXPECT_TRUE(checked.console.ends_with("\n31 menus would change, 0 up to date, 1 left as yours\n"))
+  EXPECT_TRUE(checked.console.ends_with(
+      "\n31 menus would change, 0 up to date, 1 left as yours, 1 warning\n"))
       << checked.console;
   EXPECT_EQ(checked.errors, leftWarning(grps, "GRPS"));
 
@@ -111,9 +117,9 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
     EXPECT_EQ(run.errors, leftWarning(grps, "GRPS"));
     EXPECT_NE(run.console.find("left as yours: " + grps.string() + "\n"), std::string::npos);
-    EXPECT_TRUE(run.console.ends_with(night == 0
-                                          ? "\n31 menus written, 0 up to date, 1 left as yours\n"
-                                          : "\n0 menus written, 31 up to date, 1 left as yours\n"))
+    EXPECT_TRUE(run.console.ends_with(
+        night == 0 ? "\n31 menus written, 0 up to date, 1 left as yours, 1 warning\n"
+                   : "\n0 menus written, 31 up to date, 1 left as yours, 1 warning\n"))
         << run.console;
     EXPECT_EQ(readFile(grps), drawn);
     EXPECT_FALSE(fs::exists(menus / kept));
@@ -129,7 +135,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
                                 "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << handed.console;
-  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 31 up to date, 1 kept\n"));
+  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 31 up to date, 1 kept, 1 warning\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
   const std::string ours = readFile(grps);
   EXPECT_NE(ours.find("Menu created by Zantor!"), std::string::npos);
@@ -143,7 +149,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   const testing::ProgramResult third = runProgram(dir.path(), "-q --replace-own");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
-  EXPECT_EQ(third.console, "1 menu written, 31 up to date, 1 kept\n");
+  EXPECT_EQ(third.console, "1 menu written, 31 up to date, 1 kept, 1 warning\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
 }
@@ -172,7 +178,7 @@ TEST(OwnFiles, AnEditedMenuAndAMentionOfTheCreditAreTheSysops) {
   fs::remove(menus / ".zantor-written");
   const testing::ProgramResult lost = runProgram(dir.path(), "-q");
   EXPECT_EQ(lost.errors, leftWarning(libs, "LIBS"));
-  EXPECT_EQ(lost.console, "1 menu written, 30 up to date, 1 left as yours\n");
+  EXPECT_EQ(lost.console, "1 menu written, 30 up to date, 1 left as yours, 1 warning\n");
   EXPECT_NE(readFile(grps), edited);
 
   // A record that is no record: ignored with a warning, the credit line tells.
@@ -206,6 +212,63 @@ TEST(OwnFiles, ARecordNamesOnlyFilesInTheMenuDirectory) {
   EXPECT_EQ(readFile(menus / ".zantor-written").find("victim"), std::string::npos);
 }
 
+// A message group deleted in SCFG: zantor's own menus of the group number that is gone are
+// removed at the end of the run, named; a menu of such a number that the sysop made stays, and
+// so does one of zantor's that he edited, credit line and all.
+TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  ASSERT_EQ(runProgram(dir.path()).exitStatus, 0);
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  const std::string subs4 = readFile(menus / menuName("SUBS4.ASC"));
+  writeFile(menus / menuName("SUBS7.ASC"), "Our own seventh group\r\n");
+  const std::string edited = "!|c0E\r\n" + readFile(menus / menuName("SUBS4.RIP"));
+  writeFile(menus / menuName("SUBS4.RIP"), edited);
+
+  // The last group, LanternNet, deleted.
+  bbs_builder::BbsDescription bbs = testing::sampleBbs();
+  ASSERT_EQ(bbs.messages.groups.size(), 4u);
+  bbs.messages.groups.pop_back();
+  std::erase_if(bbs.messages.items,
+                [](const bbs_builder::Item& item) { return item.groupIndex == 3; });
+  bbs_builder::writeBbsTree(bbs, dir / "sbbs");
+  const std::string gone = menuName("SUBS4.ASC") + " (group 4 no longer exists)\n";
+
+  const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
+  EXPECT_EQ(checked.exitStatus, 1);
+  EXPECT_EQ(linesStarting(checked.console, "would remove: "), "would remove: " + gone);
+  EXPECT_TRUE(
+      checked.console.ends_with("\n2 menus would change, 28 up to date, 1 would be removed\n"))
+      << checked.console;
+  EXPECT_EQ(readFile(menus / menuName("SUBS4.ASC")), subs4);
+
+  const testing::ProgramResult run = runProgram(dir.path(), "-q");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 28 up to date, 1 removed\n");
+  EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.ASC")));
+  EXPECT_EQ(readFile(menus / menuName("SUBS4.RIP")), edited);
+  EXPECT_EQ(readFile(menus / menuName("SUBS7.ASC")), "Our own seventh group\r\n");
+  EXPECT_EQ(readFile(menus / ".zantor-written").find(menuName("subs4.asc")), std::string::npos);
+  EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
+}
+
+// What a killed run left under the temporary name of a menu goes with the next run that writes
+// that menu; a name of the sysop's that only looks like one stays.
+TEST(Leftovers, OnlyThoseOfTheMenusARunWritesGo) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  fs::create_directories(menus);
+  writeFile(menus / ("." + menuName("GRPS.ASC") + ".zt3"), "half a menu");
+  writeFile(menus / ".notes.asc.zt1", "the sysop's");
+  writeFile(menus / ".subs99.rip.zt2", "no menu of this board");
+  ASSERT_EQ(runProgram(dir.path(), "-q").exitStatus, 0);
+  EXPECT_FALSE(fs::exists(menus / ("." + menuName("GRPS.ASC") + ".zt3")));
+  EXPECT_EQ(readFile(menus / ".notes.asc.zt1"), "the sysop's");
+  EXPECT_EQ(readFile(menus / ".subs99.rip.zt2"), "no menu of this board");
+}
+
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,
 // so that is the one written; the other is told of by name and left as it is.
 TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
@@ -228,7 +291,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
-                                 "\n1 menu would change, 31 up to date\n");
+                                 "\n1 menu would change, 31 up to date, 1 warning\n");
   EXPECT_EQ(checked.errors, warning);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");

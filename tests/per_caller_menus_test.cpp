@@ -97,14 +97,15 @@ class PerCallerMenus : public ::testing::Test {
 
   // Every menu the writer gives for `lists`, by file name.
   std::map<std::string, std::string> write(const AreaLists& lists, AreaKind kind,
-                                           PerCallerBlocks blocks) {
+                                           PerCallerBlocks blocks,
+                                           SynchronetVersions versions = {322, anyNewVersion}) {
     const fs::path directory = temp / "SBBS/TEXT/MENU";
     fs::remove_all(directory);
     fs::create_directories(directory);
     MenuArea area;
     selectMenuArea(area, kind, config);
     MenuCounts counts;
-    writeMenus(config, lists, area, colors, counts, host, blocks);
+    writeMenus(config, lists, area, colors, counts, host, blocks, versions);
     std::map<std::string, std::string> menus;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
       menus[entry.path().filename().string()] = readFile(entry.path());
@@ -250,16 +251,60 @@ TEST_F(PerCallerMenus, EachCallerReceivesTheMenuOfHisOwnList) {
   }
 }
 
+// GRPS as the default shell of each version numbers it: that of 3.20 (JavaScript) lists every
+// group a caller may enter, one without a sub-board he may use too; 3.19 and older and 3.21 and
+// later leave those out. Where 3.20 is possible but not certain, GRPS is numbered as the others
+// number it, with a warning naming the groups concerned.
+TEST_F(PerCallerMenus, GrpsIsNumberedAsEachVersionsDefaultShellNumbersIt) {
+  const AreaCase board = {"an empty group and an all-restricted one",
+                          AreaKind::messages,
+                          {{"Main", {"General"}},
+                           {"Empty", {}},
+                           {"Ops", {"Sysops=SYSOP", "Staff=LEVEL 90"}},
+                           {"Chat", {"Talk"}},
+                           {"Closed=LEVEL 99", {}}},
+                          0};
+  const AreaLists lists = listsOf(board);
+  struct Version {
+    const char* what;
+    SynchronetVersions versions;
+    bool listsEveryGroup;  // as 3.20's default shell numbers them
+    bool warned;
+  } versions[] = {
+      {"3.19 and older", {anyOldVersion, 319}, false, false},
+      {"3.20", SynchronetVersions::exactly(320), true, false},
+      {"3.21", SynchronetVersions::exactly(321), false, false},
+      {"3.20 or later, not known", {320, anyNewVersion}, false, true},
+  };
+  for (const Version& v : versions) {
+    SCOPED_TRACE(v.what);
+    warnings.str("");
+    const auto menus = write(lists, AreaKind::messages, PerCallerBlocks::written, v.versions);
+    EXPECT_EQ(warnings.str().find("numbers the message groups that hold no sub-board a caller "
+                                  "may use (\"Empty\", \"Ops\", \"Closed\")") != std::string::npos,
+              v.warned)
+        << warnings.str();
+    for (const SampleCaller& caller : sampleCallers()) {
+      SCOPED_TRACE(caller.name);
+      std::optional<std::string> received = receivedBy(menus.at("grps.asc"), caller);
+      ASSERT_TRUE(received);
+      const AreaLists seen = seenBy(lists, caller, v.listsEveryGroup, false);
+      std::vector<std::string> expected;
+      for (const GroupNode& group : seen.groups) expected.emplace_back(group.name.view());
+      EXPECT_EQ(ascEntryNames(*received), expected);
+      // The group menus keep their names by the group's place, whoever lists them.
+      EXPECT_EQ(menus.count("subs4.asc"), 1u);
+    }
+  }
+}
+
 // A list needs as many blocks as the patterns of its distinct requirements: up to four
 // requirements fit in 16 blocks, a fifth falls back to one list and the warning, which says
 // why; so do a requirement that cannot be written in a code and the per-caller modes off.
 TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
-  const std::string warning =
-      "zantor: warning: SUBS1 lists \"First\" (requires SYSOP) before entries open to more "
-      "callers: the BBS numbers only what each caller may use, so a caller who does not meet "
-      "it types the number of another entry than the one shown.\n"
-      "No per-caller blocks were written: ";
-  const std::string advice = ".\nMove it to the end of its list in SCFG.\n";
+  // The warning names every restricted entry; the reason is its own where it is the list's,
+  // and the advice given once after the run's warnings where it is the whole run's.
+  const std::string warning = "zantor: warning: SUBS1 lists \"First\" (SYSOP)";
   struct Case {
     std::vector<std::string> requirements;  // of the entries after "First=SYSOP"
     PerCallerBlocks blocks;
@@ -286,12 +331,8 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
        PerCallerBlocks::written,
        "a block's requirement would not fit in an @SHOW code",
        0},
-      {{}, PerCallerBlocks::turnedOff, "--no-per-caller", 0},
-      {{},
-       PerCallerBlocks::unknownVersion,
-       "a .cnf configuration does not tell whether the BBS (3.19 or later) reads them; "
-       "--per-caller writes them",
-       0},
+      {{}, PerCallerBlocks::turnedOff, " (--no-per-caller): without it", 0},
+      {{}, PerCallerBlocks::unknownVersion, ": a .cnf configuration does not tell", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -303,11 +344,25 @@ TEST_F(PerCallerMenus, FallsBackToOneListWithTheWarningThatSaysWhy) {
     auto menus = write(listsOf(area), AreaKind::messages, c.blocks);
     EXPECT_EQ(codesIn(menus["subs1.asc"]), c.codes);
     EXPECT_EQ(codesIn(menus["subs1.rip"]), c.codes);
+    const std::string said = warnings.str();
     if (c.reason.empty()) {
-      EXPECT_EQ(warnings.str(), "");
-      EXPECT_EQ(console.str(), "SUBS1: 16 caller patterns\n");
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(console.str(),
+                "SUBS1: written in 16 blocks, one per kind of caller (see the "
+                "preview)\n");
+    } else if (c.blocks == PerCallerBlocks::written) {
+      EXPECT_TRUE(said.starts_with(warning)) << said;
+      EXPECT_TRUE(said.ends_with(" No per-caller blocks were written for it: " + c.reason + ".\n"))
+          << said;
+      EXPECT_TRUE(host.pendingAdvice.empty());
+      EXPECT_EQ(console.str(), "");
     } else {
-      EXPECT_EQ(warnings.str(), warning + c.reason + advice);
+      EXPECT_TRUE(said.starts_with(warning)) << said;
+      EXPECT_EQ(said.find("No per-caller blocks"), std::string::npos) << said;
+      ASSERT_EQ(host.pendingAdvice.size(), 1u);
+      EXPECT_TRUE(host.pendingAdvice[0].starts_with("No per-caller blocks were written" + c.reason))
+          << host.pendingAdvice[0];
+      host.pendingAdvice.clear();
       EXPECT_EQ(console.str(), "");
     }
   }

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -57,30 +59,115 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
-  EXPECT_NE(grps.find("viewBox=\"0 0 640 350\""), std::string::npos);
+  EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
+            std::string::npos);
+  EXPECT_NE(grps.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
   // Nothing from the network.
-  EXPECT_EQ(grps.find("http://w"), grps.find("http://www.w3.org/2000/svg"));
+  EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
 }
 
+// A page of the earlier preview's that names a group that is gone goes; the list leads
+// nowhere outside the folder.
 TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   TempDir dir;
   testing::writeBoardForRun(dir.path());
   ASSERT_EQ(runProgram(dir.path(), "--quiet").exitStatus, 0);
-  fs::create_directories(dir.path() / "preview");
-  writeFile(dir.path() / "preview/subs9.html", "a page of a group that is gone");
-  writeFile(dir.path() / "preview/zantor-preview.txt", "subs9.html\n../ZANTOR.CFG\n");
-  writeFile(dir.path() / "preview/notes.txt", "the sysop's own");
+  ASSERT_EQ(runProgram(dir.path(), "--quiet --preview=preview").exitStatus, 0);
+  const std::string page = readFile(dir.path() / "preview/subs1.html");
+  writeFile(dir.path() / "preview/subs9.html", page);
+  writeFile(dir.path() / "preview/zantor-preview.txt",
+            readFile(dir.path() / "preview/zantor-preview.txt") + "subs9.html\n../ZANTOR.CFG\n");
   const auto result = runProgram(dir.path(), "--quiet --preview=preview");
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
   const std::string index = readFile(dir.path() / "preview/index.html");
   EXPECT_EQ(index.find("would change"), std::string::npos);
   EXPECT_NE(index.find("up to date"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / "preview/subs9.html"));
-  EXPECT_TRUE(fs::exists(dir.path() / "preview/notes.txt"));
   EXPECT_TRUE(fs::exists(dir.path() / "ZANTOR.CFG"));
   EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
+}
+
+// Each page draws the file the BBS sends: the sysop's own left in place, or one that hides the
+// menu, and says which it is and why.
+TEST(PreviewRun, DrawsWhatTheBbsReallySends) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  writeFile(dir.path() / "sbbs/text/menu/grps.asc", "My own groups menu\r\n");
+  writeFile(dir.path() / "sbbs/mods/text/menu/subs1.asc", "Hidden sub-boards\r\n");
+  const auto result = runProgram(dir.path(), "--quiet --preview preview");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string grps = readFile(dir.path() / "preview/grps.html");
+  EXPECT_NE(grps.find("<span class=\"yours\">left as yours</span>"), std::string::npos);
+  EXPECT_NE(grps.find("What the BBS sends: <code>"), std::string::npos);
+  EXPECT_NE(grps.find("grps.asc</code>, the sysop&#39;s own file"), std::string::npos);
+  EXPECT_NE(grps.find("<pre class=\"asc\"><span class=\"f7 b0\">My own groups menu</span>"),
+            std::string::npos);
+  const std::string subs1 = readFile(dir.path() / "preview/subs1.html");
+  const std::size_t named = subs1.find("subs1.asc</code>, shown by the BBS in place of");
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_NE(subs1.rfind("mods", named), std::string::npos);
+  EXPECT_NE(subs1.find(">Hidden sub-boards</span>"), std::string::npos);
+  // The RIP menus are zantor's and drawn as written.
+  EXPECT_EQ(readFile(dir.path() / "preview/subs2.html").find("What the BBS sends"),
+            std::string::npos);
+  EXPECT_EQ(readFile(dir.path() / "sbbs/text/menu/grps.asc"), "My own groups menu\r\n");
+}
+
+// The preview writes only into a folder of its own: a folder holding files it did not write
+// (a web site's index.html, a list planted to name the sysop's files), one inside the BBS's
+// tree and the root are refused, and nothing in them is touched.
+TEST(PreviewRun, RefusesAFolderThatIsNotItsOwn) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const std::string site = "<!DOCTYPE html>\n<title>Our BBS on the web</title>\n";
+  struct Case {
+    const char* what;
+    const char* directory;
+    std::vector<std::pair<std::string, std::string>> files;  // in the directory
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a web site",
+       "www",
+       {{"index.html", site}},
+       "holds files that are not zantor's preview (index.html)"},
+      {"a planted list",
+       "notes",
+       {{"zantor-preview.txt", "notes.txt\nindex.html\n"}, {"notes.txt", "the sysop's notes"}},
+       "holds files that are not zantor's preview (notes.txt)"},
+      {"a page beside files of the sysop's",
+       "mixed",
+       {{"index.html", "<!DOCTYPE html>\n<meta name=\"generator\" content=\"zantor --preview\">"},
+        {"zantor-preview.txt", "index.html\n"},
+        {"a.txt", "1"},
+        {"b.txt", "2"},
+        {"c.txt", "3"},
+        {"d.txt", "4"}},
+       "holds files that are not zantor's preview (a.txt, b.txt, c.txt, ...)"},
+      {"inside the BBS's tree", "sbbs/web", {}, "is inside the BBS's directory "},
+      {"the menu directory", "sbbs/text/menu", {}, "is the menu directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir.path() / c.directory;
+    for (const auto& [name, bytes] : c.files) writeFile(folder / name, bytes);
+    const std::size_t before = fs::exists(folder) ? entriesIn(folder) : 0;
+    const auto result = runProgram(dir.path(), std::string("--preview ") + c.directory);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.errors.find("zantor: the preview directory "), std::string::npos)
+        << result.errors;
+    EXPECT_NE(result.errors.find(c.why), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("; name a new or empty directory for the preview\n"),
+              std::string::npos);
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(readFile(folder / name), bytes) << name;
+    EXPECT_EQ(fs::exists(folder) ? entriesIn(folder) : 0, before);
+  }
+  const auto root = runProgram(dir.path(), "--preview /");
+  EXPECT_EQ(root.exitStatus, 1);
+  EXPECT_NE(root.errors.find("is the root of the file system"), std::string::npos) << root.errors;
 }
 
 TEST(PreviewRun, RefusesTheMenuDirectoryAndARunWithoutSettings) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/wrapping.h"
 #include "support/temp_dir.h"
 
 #if !defined(_WIN32)
@@ -161,8 +162,8 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(colored.exitStatus, 0);
   EXPECT_TRUE(colored.console.ends_with(
       "\x1b[0;32mChecking Menus for Text Sections and Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
-      ".....\x1b[u\x1b[K.....\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m"
-      "0 menus would change, 32 up to date\n"))
+      ".....\x1b[u\x1b[K.....\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m" +
+      host::wrappedAtWords("0 menus would change in " + menus.string() + ", 32 up to date\n", 80)))
       << colored.console;
   EXPECT_EQ(colored.console.find("Creating Menus"), std::string::npos);
   EXPECT_EQ(colored.console.find("have been created"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -194,6 +195,23 @@ std::string checkMenuDirectory(const fs::path& directory) {
     facts.groupMenu = !stem.empty() && stem.back() >= '0' && stem.back() <= '9';
     const std::string rip = readFile(file.path());
     const std::string ascText = fs::exists(asc) ? readFile(asc) : std::string();
+    // No '@' of zantor's own after the head, the sysop's: the codes of the blocks and those of
+    // names alone.
+    std::string names;
+    for (const std::string& name : ascEntryNames(ascText)) names += name;
+    std::size_t ats = 0;
+    for (std::size_t at = rip.find('@', rip.find("|Y07000100")); at != std::string::npos;
+         at = rip.find('@', at + 1)) {
+      const std::string_view from = std::string_view(rip).substr(at);
+      if (from.starts_with("@SHOW@") || from.starts_with("@SHOW:")) {
+        at = rip.find('@', at + 1);
+        continue;
+      }
+      ++ats;
+    }
+    if (ats > static_cast<std::size_t>(std::count(names.begin(), names.end(), '@'))) {
+      all += file.path().filename().string() + " holds an '@' of zantor's own\n";
+    }
     if (rip.find("@SHOW") == std::string::npos) {
       if (fs::exists(asc)) facts.entryNames = ascEntryNames(ascText);
       for (const std::string& f : checkRipMenu(rip, facts)) {

@@ -20,6 +20,7 @@
 #include "tools/bbs_builder/bbs_description.h"
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -71,8 +72,10 @@ TEST(RunLock, ARunThatCannotGetTheLockInTimeWritesNothing) {
     EXPECT_EQ(count(said, "zantor: waiting for another zantor run"), 1u) << said;
     EXPECT_EQ(count(said, "writing " + held.directory), 2u) << said;
     EXPECT_NE(said.find("after 0 seconds: nothing written"), std::string::npos) << said;
-    EXPECT_EQ(testing::listDirectory(menus), ".zantor.lock\n");
-    // Not even a colour file.
+    // Nothing in the menu directory (Windows locks a file of its own there), not even a colour
+    // file.
+    std::string left = testing::listDirectory(menus);
+    EXPECT_TRUE(left.empty() || left == ".zantor.lock\n") << left;
     EXPECT_FALSE(fs::exists(dir / "MSGGRP.CLR"));
     EXPECT_FALSE(fs::exists(dir / "preview"));
   }
@@ -130,7 +133,8 @@ TEST(RunLock, ASecondRunWaitsForTheFirstAndThenProceeds) {
 }
 
 // Runs with different settings started at once, over one menu directory, a few rounds: each
-// ends with status 0, and the menus are those of one of them, never a mix.
+// ends with status 0, and the menus are those of one of them, never a mix; so too with a
+// dangling link or a FIFO put at the lock file's name, which each run tells of once.
 TEST(RunLock, RunsStartedAtOnceLeaveTheMenusOfOne) {
   TempDir dir;
   bbs_builder::BbsDescription bbs = testing::sampleBbs();
@@ -159,7 +163,14 @@ TEST(RunLock, RunsStartedAtOnceLeaveTheMenusOfOne) {
     places.push_back(place);
   }
   ASSERT_NE(references[0], references[1]);
-  for (std::size_t round = 0; round < 4; ++round) {
+  const fs::path lockPath = menus / host::lockFileName;
+  for (std::size_t round = 0; round < 6; ++round) {
+    std::error_code ignored;
+    fs::remove(lockPath, ignored);
+    if (round / 2 == 1) fs::create_symlink(dir / "nowhere", lockPath);
+    if (round / 2 == 2) {
+      ASSERT_EQ(::mkfifo(lockPath.c_str(), 0644), 0);
+    }
     std::vector<pid_t> runs;
     for (std::size_t k = 0; k < 2 + round % 2; ++k) {
       pid_t child = ::fork();
@@ -178,6 +189,11 @@ TEST(RunLock, RunsStartedAtOnceLeaveTheMenusOfOne) {
     EXPECT_TRUE(now == references[0] || now == references[1] || now == references[2])
         << "round " << round << ": the menus of no single run";
   }
+  // The FIFO is still there, left alone.
+  EXPECT_EQ(fs::symlink_status(lockPath).type(), fs::file_type::fifo);
+  const testing::ProgramResult told = testing::runProgram(places[0], "-q");
+  EXPECT_EQ(told.exitStatus, 0);
+  EXPECT_EQ(count(told.errors, "not zantor's lock file"), 1u) << told.errors;
 }
 
 #endif

@@ -205,43 +205,60 @@ struct StockRun {
   std::string warnings;  // what its data calls for
 };
 
-// The warning for a restricted entry that stands before open ones: in every stock set the
-// DOVE-Net sysops' sub-board, and from 3.19c on the ANSI-only configuration program too.
-std::string restrictedWarning(std::string_view menu, std::string_view entry,
-                              std::string_view requirement) {
-  return "zantor: warning: " + std::string(menu) + " lists \"" + std::string(entry) +
-         "\" (requires " + std::string(requirement) +
-         ") before entries open to more callers: the BBS numbers only what each caller may use, "
-         "so a caller who does not meet it types the number of another entry than the one "
-         "shown.\nNo per-caller blocks were written: a .cnf configuration does not tell "
-         "whether the BBS (3.19 or later) reads them; --per-caller writes them.\n"
-         "Move it to the end of its list in SCFG.\n";
+// What a list written once for every caller is warned of: its restricted entries before open
+// ones, or ending it, with one requirement or several.
+std::string warning(std::string_view menu, std::string_view entries, bool before, bool several) {
+  std::string text = "zantor: warning: " + std::string(menu) +
+                     (before ? " lists " : " ends with ") + std::string(entries);
+  if (several) {
+    return text + (before ? " among entries open to more callers" : "") +
+           ": a caller who does not meet every one of these requirements, even one who meets "
+           "some, has the entries numbered without those he may not use, so typing a number "
+           "shown selects another entry, or none.\n";
+  }
+  const bool one = entries.find("\" (") == entries.rfind("\" (");
+  if (before) {
+    return text + " among entries open to more callers: a caller who does not meet their " +
+           "requirement sees the entries after them numbered lower, so typing a number shown " +
+           "selects another entry, or none.\n";
+  }
+  return text + ": a caller who does not meet " + (one ? "it" : "their requirement") +
+         " sees a shorter list, and typing a number past its end selects the entry of the "
+         "digits the prompt keeps (11 selects 1), or none.\n";
 }
 
-// Restricted entries that end their list: the sysops' directories, the operators' section.
-std::string endingWarning(std::string_view menu, std::string_view entry,
-                          std::string_view requirement) {
-  return "zantor: warning: " + std::string(menu) + " ends with \"" + std::string(entry) +
-         "\" (requires " + std::string(requirement) +
-         "), which not every caller may use: a caller who does not meet it has a shorter list, "
-         "and the BBS's number prompt refuses each digit that would pass its end, so typing a "
-         "number shown past it gives him the entry of the digits it kept (1 for 11), or none.\n"
-         "No per-caller blocks were written: a .cnf configuration does not tell whether the BBS "
-         "(3.19 or later) reads them; --per-caller writes them.\n";
-}
+// Once, after the warnings: what writes the per-caller blocks that a .cnf run leaves out.
+const std::string cnfAdvice =
+    "zantor: No per-caller blocks were written: a .cnf configuration does not tell whether the "
+    "BBS reads them (3.19 and later do). With --per-caller, as by default for the .ini "
+    "configuration of 3.20 and later, each caller sees his own list, numbered as he types.\n";
 
+// The DOVE-Net sysops' sub-boards in every stock set, and from 3.19c on the ANSI-only
+// configuration programs too; the sysops' directories and the operators' sections end their
+// lists.
+const std::string sysopsDirectories =
+    "\"Blind Uploads\" (LEVEL 90), \"Uploads to Sysop\" (LEVEL 90) and \"User to User "
+    "Transfers\" (LEVEL 90)";
 const StockRun stockRuns[] = {
     {"v2.30b-2000", v230bFiles, 0,
-     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q") +
-         endingWarning("DIRS1", "Blind Uploads", "LEVEL 90") +
-         endingWarning("XTRN2", "Supernet Centipede", "ANSI")},
+     warning("SUBS2",
+             "\"Synchronet Sysops Only\" (LEVEL 90 OR REST Q) and \"Synchronet Data\" (REST Q)",
+             true, true) +
+         warning("DIRS1", sysopsDirectories, false, false) +
+         warning("XTRN2", "\"Supernet Centipede\" (ANSI)", false, false) + cnfAdvice},
     {"v3.19c-2022", v319cFiles, 2,
-     restrictedWarning("SUBS2", "Synchronet Sysops Only", "LEVEL 90 OR REST Q") +
-         endingWarning("DIRS1", "Blind Uploads", "LEVEL 90") +
-         endingWarning("XTRN_SEC", "Operator", "SYSOP") +
-         endingWarning("XTRN1", "Avatar Chooser", "ANSI AND !GUEST") +
-         restrictedWarning("XTRN3", "Synchronet Configuration (ANSI)", "ANSI") +
-         endingWarning("TEXT_SEC", "Operator", "SYSOP")},
+     warning("SUBS2",
+             "\"Synchronet Sysops Only\" (LEVEL 90 OR REST Q), \"Synchronet Data\" (REST Q) and "
+             "\"DOVE-Net Sysops Only\" (LEVEL 90 OR REST Q)",
+             true, true) +
+         warning("DIRS1", sysopsDirectories, false, false) +
+         warning("XTRN_SEC", "\"Operator\" (SYSOP)", false, false) +
+         warning("XTRN1", "\"Avatar Chooser\" (ANSI AND !GUEST)", false, false) +
+         warning("XTRN3",
+                 "\"Synchronet Configuration (ANSI)\" (ANSI) and \"FidoNet Configuration "
+                 "(ANSI)\" (ANSI)",
+                 true, false) +
+         warning("TEXT_SEC", "\"Operator\" (SYSOP)", false, false) + cnfAdvice},
 };
 
 // How many of the described items belong to group g.
@@ -317,9 +334,8 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) expected += name + "\n";
-    // And the run's lock file, empty.
     EXPECT_EQ(testing::listDirectory(work / "sbbs/text/menu"),
-              ".zantor-written\n.zantor.lock\n" + testing::newMenuNames(expected));
+              ".zantor-written\n" + testing::lockFileListed() + testing::newMenuNames(expected));
   }
 }
 
@@ -338,13 +354,15 @@ TEST(StockInstallation, PerCallerBlocksForTheDoveNetSubBoards) {
   testing::ProgramResult result =
       testing::runProgram(work.path(), "--per-caller --color=never 2>warnings.txt");
   EXPECT_EQ(result.exitStatus, 0) << result.console;
-  EXPECT_NE(result.console.find("\nSUBS2: 4 caller patterns\n"), std::string::npos)
+  EXPECT_NE(result.console.find("\nSUBS2: written in 4 blocks, one per kind of caller (see the "
+                                "preview)\n"),
+            std::string::npos)
       << result.console;
   // Blocks wherever the data needs them, and so no warning at all.
   EXPECT_EQ(testing::readFile(work / "warnings.txt"), "");
-  for (const char* menu : {"DIRS1: 2", "XTRN1: 2", "XTRN3: 2", "XTRN_SEC: 2", "TEXT_SEC: 2"}) {
-    EXPECT_NE(result.console.find("\n" + std::string(menu) + " caller patterns\n"),
-              std::string::npos)
+  for (const char* menu : {"DIRS1: written in 2", "XTRN1: written in 2", "XTRN3: written in 2",
+                           "XTRN_SEC: written in 2", "TEXT_SEC: written in 2"}) {
+    EXPECT_NE(result.console.find("\n" + std::string(menu) + " blocks\n"), std::string::npos)
         << menu;
   }
 

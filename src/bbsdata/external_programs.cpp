@@ -53,7 +53,8 @@ void readExternalPrograms(AreaLists& lists, const Config& config, Host& host) {
   lists.fromIni = readConfiguration(
       config, host, "XTRN",
       [&](const IniPass& xtrn, std::string_view path) {
-        appendIniArea(lists, externalProgramsFromIni(xtrn), path, host);
+        appendIniArea(lists, externalProgramsFromIni(xtrn), path, host,
+                      {"program sections", "programs"});
       },
       [&](BinaryCursor& cursor) { parseExternalPrograms(cursor, lists, host); });
 }

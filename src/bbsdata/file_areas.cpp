@@ -50,7 +50,7 @@ void readTextSectionTable(BinaryCursor& cursor, AreaLists& lists, Host& host) {
 void appendIniFileAreas(AreaLists& lists, const IniPass& file, std::string_view path, Host& host) {
   const IniArea area = fileAreasFromIni(file);
   for (int count : area.tableCounts) showSteppedTable(count, host, [] {});
-  appendIniArea(lists, area, path, host);
+  appendIniArea(lists, area, path, host, {"file libraries", "directories"});
   if (area.textSectionsCut) warnListCut(host, path, "text sections");
   std::size_t next = 0;
   appendTextSectionTable(lists, static_cast<int>(area.textSections.size()), host,

@@ -313,7 +313,7 @@ TEST_F(LoadIniTest, MissingFileIsToldUnreadableOneEndsTheRun) {
   EXPECT_EQ(console_.str(), "");
   EXPECT_EQ(load("C:\\CTRL\\FILE.INI"), "stop");
   EXPECT_EQ(console_.str(),
-            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\FILE.INI file.\n\x1b[0;36m" +
+            "\n\x1b[0;1;31mFailed to read C:\\CTRL\\FILE.INI file.\n\x1b[0;36m" +
                 (dir_ / "ctrl/file.ini").make_preferred().string() +
                 ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
@@ -323,7 +323,7 @@ TEST_F(LoadIniTest, UnreadableIncludedFileEndsTheRunNamingIt) {
   std::filesystem::create_directories(dir_ / "ctrl/progs");
   EXPECT_EQ(load("C:\\CTRL\\XTRN.INI"), "stop");
   EXPECT_EQ(console_.str(),
-            "\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Progs file.\n\x1b[0;36m" +
+            "\n\x1b[0;1;31mFailed to read C:\\CTRL\\Progs file.\n\x1b[0;36m" +
                 (dir_ / "ctrl/progs").make_preferred().string() +
                 ": Is a directory\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }
@@ -337,7 +337,7 @@ TEST_F(LoadIniTest, FaultInAnIncludedFileEndsTheRunNamingIt) {
     int seen = 0;  // the including file's goes through; the included file's fails
     files_.setFaultHook([&](host::IoOp op) { return op == failing && ++seen == 2; });
     EXPECT_EQ(load("C:\\CTRL\\MSGS.INI"), "stop");
-    EXPECT_EQ(console_.str().rfind("\n\x1b[0;1;5;31mFailed to read C:\\CTRL\\Subs.ini file.\n", 0),
+    EXPECT_EQ(console_.str().rfind("\n\x1b[0;1;31mFailed to read C:\\CTRL\\Subs.ini file.\n", 0),
               0u)
         << console_.str();
   }

@@ -24,7 +24,8 @@ void readMessageAreas(AreaLists& lists, const Config& config, Host& host) {
   lists.fromIni = readConfiguration(
       config, host, "MSGS",
       [&](const IniPass& msgs, std::string_view path) {
-        appendIniArea(lists, messageAreasFromIni(msgs), path, host);
+        appendIniArea(lists, messageAreasFromIni(msgs), path, host,
+                      {"message groups", "sub-boards"});
       },
       [&](BinaryCursor& cursor) { parseMessageAreas(cursor, lists, host); });
 }

@@ -115,7 +115,7 @@ TEST(ReadMessageAreas, AnIniBeyondTheListLimitWarnsAndKeepsTheFirst) {
   EXPECT_FALSE(result.stopStatus);
   EXPECT_EQ(bbs.lists.groupCount(), INT16_MAX);
   EXPECT_EQ(bbs.lists.itemCount(), INT16_MAX);
-  for (const char* what : {"groups", "items"}) {
+  for (const char* what : {"message groups", "sub-boards"}) {
     EXPECT_NE(
         result.console.find("zantor: warning: " + bbs.shown("ctrl/msgs.ini") +
                             " holds more than 32767 " + what + ": only the first 32767 are used\n"),

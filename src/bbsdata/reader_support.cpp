@@ -73,9 +73,10 @@ void warnOlderFormIgnored(Host& host, std::string_view readPath, std::string_vie
   warn(host, text);
 }
 
-void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host) {
-  if (area.groupsCut) warnListCut(host, path, "groups");
-  if (area.itemsCut) warnListCut(host, path, "items");
+void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host,
+                   AreaNouns nouns) {
+  if (area.groupsCut) warnListCut(host, path, nouns.groups);
+  if (area.itemsCut) warnListCut(host, path, nouns.items);
   std::size_t group = 0;
   appendGroupTable(lists, static_cast<int>(area.groups.size()), host,
                    [&] { return area.groups[group++]; });

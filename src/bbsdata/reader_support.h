@@ -1,5 +1,9 @@
 #pragma once
 
+// What the area readers share: choosing the live form of a configuration file (the .ini in
+// place of the .cnf beside it), opening and parsing a file so that a short or unreadable one
+// ends the run with its message, and the tables of nodes with their dots on the progress row.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -167,9 +171,17 @@ bool readConfiguration(const Config& config, Host& host, std::string_view name, 
   return false;
 }
 
+/// What the groups and the items of an area are called, as SCFG calls them ("program
+/// sections", "programs"), for the warnings that name them.
+struct AreaNouns {
+  std::string_view groups;
+  std::string_view items;
+};
+
 /// Appends an area read from the .ini file at `path`, with the progress row of its binary
-/// form.
-void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host);
+/// form; a list cut at its limit is warned of by `nouns`.
+void appendIniArea(AreaLists& lists, const IniArea& area, std::string_view path, Host& host,
+                   AreaNouns nouns);
 
 /// Reads a group table: a count of `records` (see readCount), then that many records of a 41-byte
 /// name and `restSize` bytes more, one GroupNode each, a dot for every group after the first. The

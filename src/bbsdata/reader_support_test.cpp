@@ -96,7 +96,8 @@ TEST(BinaryReaders, AllocationFailureAtEveryNode) {
       testing::Parsed parsed = parseBytes(reader.parse, reader.bytes,
                                           testing::allowingNodes(static_cast<long>(failing)));
       EXPECT_EQ(parsed.stopStatus, 1);
-      std::string_view message = reader.allocationMessages[failing];
+      // The colours are normal again after the message.
+      const std::string message = std::string(reader.allocationMessages[failing]) + "\x1b[0m";
       ASSERT_TRUE(parsed.console.ends_with(message)) << parsed.console;
       // Up to the message the row is what the whole read shows.
       std::string_view before(parsed.console.data(), parsed.console.size() - message.size());
@@ -111,21 +112,21 @@ TEST(BinaryReaders, AllocationFailureAtEveryNode) {
 TEST(BinaryReaders, FileFaultsEndTheRunWithTheirMessage) {
   // %s: the path as composed; %n: the file as the system tried it.
   const std::string missingMessage =
-      "\n\x1b[0;1;5;31mFailed to open %s file.\n"
+      "\n\x1b[0;1;31mFailed to open %s file.\n"
       "\x1b[0;36m%n.CNF: No such file or directory\n"
       "%n.INI: No such file or directory\n"
       "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n"
       "Line 1 of ZANTOR.CFG, the Synchronet directory, leads to these files.\n\x1b[0m";
   const std::string directoryMessage =
-      "\n\x1b[0;1;5;31mFailed to open %s file.\n"
+      "\n\x1b[0;1;31mFailed to open %s file.\n"
       "\x1b[0;36m%n: Is a directory\n"
       "\x1b[0;32mExiting...Check your ZANTOR.CFG file.\n\x1b[0m";
   const std::string shortMessage =
-      "\n\x1b[0;1;5;31m%s ends before the records that its counts announce.\n"
+      "\n\x1b[0;1;31m%s ends before the records that its counts announce.\n"
       "\x1b[0;36m%n: the file is shorter than its counts say\n"
       "\x1b[0;32mExiting...Check the file with Synchronet's SCFG.\n\x1b[0m";
   const std::string readErrorMessage =
-      "\n\x1b[0;1;5;31mFailed to read %s file.\n"
+      "\n\x1b[0;1;31mFailed to read %s file.\n"
       "\x1b[0;36m%n: Input/output error\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
   auto with = [](std::string message, std::string_view path, std::filesystem::path native) {
@@ -483,7 +484,7 @@ TEST(IniReaders, FoundWithoutRegardToCase) {
 
 TEST(IniReaders, AnIniThatCannotBeReadEndsTheRunNamingIt) {
   const std::string message =
-      "\n\x1b[0;1;5;31mFailed to read %p file.\n"
+      "\n\x1b[0;1;31mFailed to read %p file.\n"
       "\x1b[0;36m%n: %r\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
   auto with = [&](std::string_view path, std::string_view reason, std::filesystem::path native) {

@@ -154,7 +154,7 @@ TEST(ReadTextFiles, CodesThatLeadOutOfTheTextDirectoryOpenNothing) {
 
 TEST(ReadTextFiles, AnIndexFileThatCannotBeReadEndsTheRun) {
   const std::string message =
-      "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.IXT file.\n"
+      "\n\x1b[0;1;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.IXT file.\n"
       "\x1b[0;36m%n: %s\n"
       "\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m";
   auto with = [&](std::string_view reason, SbbsFixture& bbs) {
@@ -218,7 +218,8 @@ TEST(ReadTextFiles, AllocationFailureAtEveryNode) {
       EXPECT_EQ(result.console, ".\x1b[u\x1b[K..\x1b[u\x1b[K.");
     } else {
       EXPECT_EQ(result.stopStatus, 1);
-      EXPECT_EQ(result.console, nodes[failing].console + nodes[failing].message);
+      // The colours are normal again after the message.
+      EXPECT_EQ(result.console, nodes[failing].console + nodes[failing].message + "\x1b[0m");
     }
   }
 }
@@ -373,7 +374,7 @@ TEST(ReadTextFiles, AnIniIndexFailsAsAnIxtDoes) {
     EXPECT_EQ(
         result.console,
         std::string(clear) +
-            "\n\x1b[0;1;5;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.INI file.\n"
+            "\n\x1b[0;1;31mFailed to read C:\\SBBS\\DATA\\TEXT\\INFO.INI file.\n"
             "\x1b[0;36m" +
             (bbs.sbbs() / "data/text/info.ini").make_preferred().string() +
             ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct RunOptions {
   bool replaceOwn = false;
   ColorMode color = ColorMode::automatic;
   PerCallerMode perCaller = PerCallerMode::automatic;
+  /// The Synchronet version the board runs, as 100 × major + minor, when given; otherwise it
+  /// is read from the BBS module where the install holds one.
+  std::optional<int> synchronetVersion;
   /// Where --preview writes its pages; empty for a run without one.
   std::string previewDirectory;
 };

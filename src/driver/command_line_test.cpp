@@ -95,6 +95,18 @@ TEST(CommandLine, PerCallerOptions) {
   EXPECT_NE(usageText().find("      --no-per-caller\n"), std::string::npos);
 }
 
+// --synchronet takes a version as the BBS names it; without it, the install tells.
+TEST(CommandLine, SynchronetVersionOption) {
+  EXPECT_EQ(parseCommandLine({}).options.synchronetVersion, std::nullopt);
+  EXPECT_EQ(parseCommandLine({"--synchronet=3.20"}).options.synchronetVersion, 320);
+  EXPECT_EQ(parseCommandLine({"--synchronet", "3.21e"}).options.synchronetVersion, 321);
+  CommandLine wrong = parseCommandLine({"--synchronet=3.2"});
+  EXPECT_EQ(wrong.action, CommandAction::usageError);
+  EXPECT_EQ(wrong.error, "invalid value '3.2' for --synchronet (a version such as 3.20 or 3.21e)");
+  EXPECT_EQ(parseCommandLine({"--synchronet"}).error,
+            "option '--synchronet' needs a value: --synchronet=VERSION");
+}
+
 // An option cannot be added without its documentation: every option of the table is in
 // --help (made from the table), in the manual page and in the README.
 TEST(CommandLine, EveryOptionIsDocumented) {

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
   host.consoleMode.terminal = sequences && zantor::host::isTerminal(1);
   host.consoleMode.errorsInColor = sequences && zantor::host::isTerminal(2);
   host.consoleMode.width = zantor::host::terminalWidth();
+  if (host.consoleMode.terminal || host.consoleMode.errorsInColor) {
+    zantor::host::restoreColorsOnInterrupt(host.consoleMode.terminal ? 1 : 2);
+  }
   int status = 1;
   try {
     status = zantor::runCommandLine(arguments, host, std::getenv("NO_COLOR"));

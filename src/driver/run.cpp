@@ -5,6 +5,7 @@
 #include "bbsdata/external_programs.h"
 #include "bbsdata/file_areas.h"
 #include "bbsdata/message_areas.h"
+#include "bbsdata/synchronet_version.h"
 #include "bbsdata/text_files.h"
 #include "driver/preview_run.h"
 #include "host/directory_lock.h"
@@ -13,6 +14,7 @@
 #include "host/run_stop.h"
 #include "menus/menu_writer.h"
 #include "menus/own_menus.h"
+#include "menus/stale_menus.h"
 
 namespace zantor {
 
@@ -51,7 +53,7 @@ constexpr AreaStep areaSteps[] = {
      readTextFiles},
 };
 
-PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
+PerCallerBlocks perCallerBlocks(PerCallerMode mode, const SynchronetVersions& versions) {
   switch (mode) {
     case PerCallerMode::on:
       return PerCallerBlocks::written;
@@ -60,20 +62,24 @@ PerCallerBlocks perCallerBlocks(PerCallerMode mode, bool fromIni) {
     case PerCallerMode::automatic:
       break;
   }
-  // Only an .ini configuration tells that the BBS is recent enough to read the codes.
-  return fromIni ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
+  // The BBS reads the codes since 3.19: an .ini configuration, or the BBS module, tells so.
+  return versions.surely(319) ? PerCallerBlocks::written : PerCallerBlocks::unknownVersion;
 }
 
 }  // namespace
 
 // One run at a time writes a menu directory, for its whole length; a check, which only reads,
-// shares the lock with other checks. A directory that cannot be locked is written as before.
+// shares the lock with other checks. Where no lock can be had the run writes nothing: unlocked,
+// two runs at once could leave the menus of both.
 host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool check) {
   host::LockOutcome outcome =
       host::lockDirectory(host.files, config.menuDirectory.str(), !check, host.lockWait,
                           [&](const host::LockOutcome& held) {
                             showWaitingForLock(host, held.holder, held.directory);
                           });
+  if (outcome.planted != host::PlantedLockFile::none) {
+    warnLockFileLeftAlone(host, outcome.lockFile, outcome.planted);
+  }
   switch (outcome.state) {
     case host::LockOutcome::State::taken:
       return std::move(outcome.lock);
@@ -84,13 +90,8 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
               std::chrono::duration_cast<std::chrono::seconds>(host.lockWait).count()));
       stopRun(1);
     case host::LockOutcome::State::notLockable:
-      // Where this user may not write, this run writes nothing that another could meet half
-      // done (the first menu that differs says why it cannot be written).
-      if (!outcome.mayNotWrite) {
-        warn(host, "cannot lock " + outcome.directory + ": " + outcome.problem +
-                       "; another zantor run there is not kept out");
-      }
-      break;
+      reportNoLock(host, outcome);
+      stopRun(1);
     case host::LockOutcome::State::noDirectory:
       break;  // the first menu says so
   }
@@ -100,6 +101,9 @@ host::DirectoryLock lockMenuDirectory(const Config& config, Host& host, bool che
 void printNotice(Host& host) { showNotice(host); }
 
 void runAreas(Run& run, Host& host) {
+  // The version of the BBS, where the command line does not give it, from its module.
+  std::optional<int> detected;
+  if (!run.options.synchronetVersion) detected = detectSynchronetVersion(run.config, host);
   startWrittenRecord(run.config, host);
   bool first = true;
   for (const AreaStep& step : areaSteps) {
@@ -114,21 +118,29 @@ void runAreas(Run& run, Host& host) {
                    run.lists.itemCount());
     showAreaCreating(host, step.title, run.options.check || !run.options.previewDirectory.empty());
     selectMenuArea(run.area, step.kind, run.config);
+    const SynchronetVersions versions =
+        synchronetVersions(run.options.synchronetVersion, detected, run.lists.fromIni);
     writeMenus(run.config, run.lists, run.area, run.colors, run.counts, host,
-               perCallerBlocks(run.options.perCaller, run.lists.fromIni));
+               perCallerBlocks(run.options.perCaller, versions), versions);
   }
+  // Zantor's own menus of groups that are gone go once every area is written.
+  removeStaleMenus(run.config, run.counts.groupMenus, run.counts, host);
   saveWrittenRecord(run.config, host, false);
+  host.files.removeLeftovers();
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
-  // A preview tells where it is instead.
-  if (!run.options.previewDirectory.empty()) return;
+  // A preview tells where it is instead, after the advice that the warnings share.
+  if (!run.options.previewDirectory.empty()) return giveAdvice(host);
   // A check created nothing: its list of the menus that would change takes the closing
   // lines' place.
   if (!run.options.check) showClosingLines(host);
+  // The advice that the warnings share, once, after the last of them and above the count.
+  giveAdvice(host);
   showMenuCounts(host,
                  {run.counts.written, run.counts.upToDate, run.counts.kept, run.counts.leftAsYours,
                   run.counts.removed},
-                 run.options.check, run.counts.files);
+                 run.options.check, run.counts.files,
+                 host.files.shownPath(run.config.menuDirectory.str()));
 }
 
 AreaDescription describeArea(AreaKind kind, const AreaLists& lists) {
@@ -163,7 +175,7 @@ int runZantor(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     loadConfig(run.config, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, options.check);
     runAreas(run, host);
-    return options.check && (run.counts.written > 0 || run.counts.removed > 0) ? 1 : 0;
+    return options.check && run.counts.written + run.counts.removed > 0 ? 1 : 0;
   } catch (const RunStop& stop) {
     // The menus replaced before the stop are zantor's: the record says so for the next run.
     saveWrittenRecord(run.config, host, true);

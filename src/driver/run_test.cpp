@@ -4,6 +4,7 @@
 
 #include "driver/command_line.h"
 #include "host/messages.h"
+#include "host/wrapping.h"
 #include "settings/config.h"
 #include "support/temp_dir.h"
 
@@ -47,27 +48,25 @@ TEST(Program, NoticeForQuestionMarkAndSlashQuestionMarkOnly) {
 
 TEST(Program, FirstRunCreatesTheDefaultConfigAndASecondLoadsIt) {
   TempDir dir;
-  const std::string tried = (dir / "ZANTOR.CFG").make_preferred().string();
+  const std::string folder = std::filesystem::path(dir.path()).make_preferred().string();
   struct Case {
     const char* arguments;
     std::string errors;
   };
-  const std::string terminal =
-      "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-      "ZANTOR.CFG.\n\a\a\x1b[0;36mWrote a default ZANTOR.CFG to edit before running zantor "
-      "again: " +
-      tried +
-      "\n"
-      "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n\x1b[0m";
+  const std::string whatNext = "Wrote a default ZANTOR.CFG in " + folder +
+                               ": edit it (the BBS's folder on line 1, the menu folder on line "
+                               "2), then run zantor again.\n";
+  // At the screen a first run reads as one: no red, no bells. Through a pipe the first line
+  // stays the one that scripts know.
+  const std::string terminal = whatNext;
   const std::string plain =
-      "zantor: Failed to open ZANTOR.CFG creating default ZANTOR.CFG.\n"
-      "zantor: Wrote a default ZANTOR.CFG to edit before running zantor again: " +
-      tried +
-      "\n"
-      "zantor: Please look in the ZANTOR.CFG file and customize it for your use.\n";
+      "zantor: Failed to open ZANTOR.CFG creating default ZANTOR.CFG.\nzantor: " + whatNext;
   // Quiet, the first run says the same: its messages are its error.
-  const Case cases[] = {
-      {"", plain}, {"--color=never", plain}, {"--color=always", terminal}, {"-q", plain}};
+  const Case cases[] = {{"", plain},
+                        {"--color=never", plain},
+                        // Through a pipe, whose width cannot be known: wrapped at 80 columns.
+                        {"--color=always", host::wrappedAtWords(terminal, 80)},
+                        {"-q", plain}};
   for (const Case& c : cases) {
     std::filesystem::remove(dir / "ZANTOR.CFG");
     ProgramResult first = runProgram(dir.path(), c.arguments);

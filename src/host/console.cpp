@@ -1,15 +1,26 @@
 #include "host/console.h"
 
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
 
 #include "host/windows_api.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace zantor::host {
+
+namespace {
+
+// The normal colours of the terminal: what every interrupted run leaves it with.
+constexpr char normalColors[] = "\x1b[0m";
+
+}  // namespace
 
 #if defined(_WIN32)
 
@@ -31,9 +42,57 @@ void prepareConsole() {
   }
 }
 
+namespace {
+
+DWORD interruptedHandle = STD_OUTPUT_HANDLE;
+
+BOOL WINAPI restoreColors(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(interruptedHandle), normalColors, sizeof normalColors - 1, &written,
+              nullptr);
+  }
+  return FALSE;  // the system's own handler ends the run, as without this one
+}
+
+}  // namespace
+
+void restoreColorsOnInterrupt(int descriptor) {
+  interruptedHandle = descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  SetConsoleCtrlHandler(restoreColors, TRUE);
+}
+
 #else
 
 void prepareConsole() {}
+
+namespace {
+
+volatile std::sig_atomic_t interruptedDescriptor = 1;
+
+extern "C" void restoreColors(int signal) {
+  // Only what may be done in a signal handler: one write, then the signal's own ending (the
+  // handler was reset on entry), so the shell sees the run ended by it.
+  const ssize_t written = write(interruptedDescriptor, normalColors, sizeof normalColors - 1);
+  (void)written;
+  raise(signal);
+}
+
+}  // namespace
+
+void restoreColorsOnInterrupt(int descriptor) {
+  interruptedDescriptor = descriptor;
+  struct sigaction action {};
+  action.sa_handler = restoreColors;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction previous {};
+    // A signal ignored when the run started (nohup, a background job) stays ignored.
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
 
 #endif
 

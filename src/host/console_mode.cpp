@@ -1,5 +1,6 @@
 #include "host/console_mode.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #if defined(_WIN32)
@@ -32,12 +33,14 @@ bool isTerminal(int descriptor) {
 }
 
 std::size_t terminalWidth() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (handle != INVALID_HANDLE_VALUE && handle != nullptr &&
-      GetConsoleScreenBufferInfo(handle, &info)) {
-    int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    if (columns > 0) return static_cast<std::size_t>(columns);
+  for (DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    HANDLE handle = GetStdHandle(stream);
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+        GetConsoleScreenBufferInfo(handle, &info)) {
+      int columns = info.srWindow.Right - info.srWindow.Left + 1;
+      if (columns > 0) return static_cast<std::size_t>(columns);
+    }
   }
   return unknownWidth;
 }
@@ -51,8 +54,11 @@ bool termShowsSequences(const char* term) {
 bool isTerminal(int descriptor) { return isatty(descriptor) == 1; }
 
 std::size_t terminalWidth() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  // Standard output may go to a file while the warnings on standard error show on the screen.
+  for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+    winsize size{};
+    if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  }
   return unknownWidth;
 }
 

@@ -21,7 +21,8 @@ bool isTerminal(int descriptor);
 /// without a name.
 bool termShowsSequences(const char* term);
 
-/// The columns of the terminal on standard output; 80 when it cannot be told.
+/// The columns of the terminal on standard output, else on standard error; 80 when neither
+/// tells.
 std::size_t terminalWidth();
 
 }  // namespace zantor::host

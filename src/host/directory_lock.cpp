@@ -40,28 +40,18 @@ void DirectoryLock::release() {
   files_ = nullptr;
 }
 
-bool isLeftoverName(std::string_view name) {
-  // "." <stem> "." <asc or rip> ".zt" <digits>, the stem without a dot; or the narrow form of
-  // an ASC menu, "." <stem> ".40col.asc.zt" <digits>.
+std::optional<std::string_view> leftoverTarget(std::string_view name) {
+  // "." <target> ".zt" <digits>.
   const std::size_t mark = name.rfind(".zt");
-  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos ||
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2 ||
       mark + 3 == name.size()) {
-    return false;
+    return std::nullopt;
   }
   const std::string_view digits = name.substr(mark + 3);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
+    return std::nullopt;
   }
-  const std::string_view menu = name.substr(1, mark - 1);
-  constexpr std::string_view narrow = ".40col.asc";
-  if (menu.size() > narrow.size() &&
-      equalsIgnoringAsciiCase(menu.substr(menu.size() - narrow.size()), narrow)) {
-    return menu.find('.') == menu.size() - narrow.size();
-  }
-  const std::size_t dot = menu.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 4 != menu.size()) return false;
-  const std::string_view extension = menu.substr(dot + 1);
-  return equalsIgnoringAsciiCase(extension, "asc") || equalsIgnoringAsciiCase(extension, "rip");
+  return name.substr(1, mark - 1);
 }
 
 std::optional<fs::path> FileSystem::directoryFor(std::string_view dosPrefix) {
@@ -84,6 +74,33 @@ bool FileSystem::isLocked(const fs::path& directory) const {
          lockedDirectories_.end();
 }
 
+namespace {
+
+PlantedLockFile plantedAt(Disk& disk, const fs::path& path) {
+  if (!disk.entryExists(path)) return PlantedLockFile::none;
+  if (disk.linkTarget(path)) return PlantedLockFile::symbolicLink;
+  switch (disk.kindOf(path)) {
+    case EntryKind::regularFile:
+    case EntryKind::none:
+      return PlantedLockFile::none;
+    case EntryKind::directory:
+      return PlantedLockFile::directory;
+    case EntryKind::other:
+      break;
+  }
+  return PlantedLockFile::other;
+}
+
+void noLock(LockOutcome& outcome, const DiskError& failure, bool onLockFile) {
+  outcome.state = LockOutcome::State::notLockable;
+  outcome.problem = failure ? failure.reason : errorText(ENOLCK);
+  outcome.onLockFile = onLockFile;
+  outcome.denied = failure.denied;
+  outcome.readOnly = failure.readOnly;
+}
+
+}  // namespace
+
 LockOutcome lockDirectory(FileSystem& files, std::string_view dosPrefix, bool exclusive,
                           std::chrono::milliseconds wait,
                           const std::function<void(const LockOutcome&)>& waiting) {
@@ -92,27 +109,43 @@ LockOutcome lockDirectory(FileSystem& files, std::string_view dosPrefix, bool ex
   if (!directory) return outcome;
   outcome.directory = narrowName(*directory).value_or(directory->string());
   Disk& disk = files.disk();
+  const fs::path lockPath = *directory / nativeName(lockFileName);
+  outcome.lockFile = narrowName(lockPath).value_or(lockPath.string());
+  outcome.planted = plantedAt(disk, lockPath);
   DiskError failure;
-  // A check makes no lock file: before the first run there is nothing to keep it from.
-  std::unique_ptr<DiskLock> lock =
-      disk.openLock(*directory / nativeName(lockFileName), exclusive, failure);
-  if (!lock && !exclusive && failure.missing) return outcome;
+  std::unique_ptr<DiskLock> lock = disk.openDirectoryLock(*directory, lockFileName, failure);
   if (!lock) {
-    outcome.state = LockOutcome::State::notLockable;
-    outcome.problem = failure.reason;
-    outcome.mayNotWrite = failure.denied;
+    noLock(outcome, failure, false);
     return outcome;
   }
+  bool onLockFile = false;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (bool told = false;;) {
-    switch (lock->tryLock(exclusive)) {
+    failure = DiskError{};
+    switch (lock->tryLock(exclusive, failure)) {
       case LockAttempt::taken:
         outcome.state = LockOutcome::State::taken;
         outcome.lock = DirectoryLock(files, *directory, std::move(lock));
         return outcome;
       case LockAttempt::unsupported:
-        outcome.state = LockOutcome::State::notLockable;
-        outcome.problem = errorText(ENOLCK);
+        // A file system that locks no directory: the lock file in it, as every run there
+        // takes it. A check makes none: before the first run there is nothing to keep it from.
+        if (!onLockFile) {
+          onLockFile = true;
+          outcome.planted = PlantedLockFile::none;  // the lock file's own failure tells of it
+          lock = disk.openLock(lockPath, exclusive, failure);
+          if (!lock && !exclusive && failure.missing) return outcome;
+          if (!lock) {
+            noLock(outcome, failure, true);
+            outcome.foreignLockFile =
+                disk.entryExists(lockPath) && !disk.isOwnRegularFile(lockPath);
+            return outcome;
+          }
+          continue;
+        }
+        [[fallthrough]];
+      case LockAttempt::failed:
+        noLock(outcome, failure, onLockFile);
         return outcome;
       case LockAttempt::heldByAnother:
         break;

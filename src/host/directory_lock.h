@@ -1,7 +1,9 @@
 #pragma once
 
-// One run at a time per menu directory: a lock file of the program's own there, held for the
-// length of a run (exclusive) or of a check (shared, with other checks).
+// One run at a time per menu directory: a lock of the directory itself, held for the length of
+// a run (exclusive) or of a check (shared, with other checks). It cannot be planted, nor made
+// unreadable by another user: where no lock can be had the run stops instead of going on
+// unlocked.
 
 #include <chrono>
 #include <filesystem>
@@ -17,9 +19,10 @@ namespace zantor::host {
 
 class FileSystem;
 
-/// The lock file's name: a hidden name that the BBS never shows as a menu. It is empty, and
-/// stays in the directory between runs (removing it would let two runs lock two files of one
-/// name).
+/// The lock file's name: a hidden name that the BBS never shows as a menu. Windows locks it (see
+/// Disk::openDirectoryLock), and so does Linux where the file system locks no directory. It is
+/// empty, and stays in the directory between runs (removing it would let two runs lock two
+/// files of one name).
 inline constexpr std::string_view lockFileName = ".zantor.lock";
 
 /// A directory's lock held by this run; released when dropped. While it is held the run may
@@ -43,21 +46,29 @@ class DirectoryLock {
   std::unique_ptr<DiskLock> lock_;
 };
 
+/// What stands at the lock file's name where it is not a regular file: left alone.
+enum class PlantedLockFile { none, symbolicLink, directory, other };
+
 /// What taking a directory's lock came to.
 struct LockOutcome {
   enum class State {
     taken,
     timedOut,     ///< another run held it for the whole wait
     noDirectory,  ///< the directory is not there (the run finds that out itself), or a
-                  ///< check finds no lock file, which only runs make
-    notLockable,  ///< the lock file can be neither made nor opened, or takes no lock
+                  ///< check finds no lock file where one is needed, which only runs make
+    notLockable,  ///< no lock can be had at all: see `problem`
   };
   State state = State::noDirectory;
   DirectoryLock lock;
   std::string directory;       ///< the directory as this machine names it
   std::optional<long> holder;  ///< the process that holds the lock, as far as it is known
-  std::string problem;         ///< why it is not lockable
-  bool mayNotWrite = false;    ///< that reason is that nothing may be written there
+  std::string lockFile;        ///< the lock file's path, as this machine names it
+  PlantedLockFile planted = PlantedLockFile::none;  ///< what stands at the lock file's name
+  std::string problem;                              ///< why it is not lockable
+  bool onLockFile = false;       ///< the problem is the lock file's, not the directory's
+  bool denied = false;           ///< this user may not open it
+  bool readOnly = false;         ///< it stands on a file system mounted read-only
+  bool foreignLockFile = false;  ///< the lock file is there, but not this user's own file
 };
 
 /// Takes the lock of the directory that names put after the DOS prefix `dosPrefix` go into

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor::host {
@@ -21,6 +22,7 @@ struct DiskError {
   std::string reason;
   bool missing = false;
   bool denied = false;
+  bool readOnly = false;  ///< the denial is that of a file system mounted read-only
 
   explicit operator bool() const { return !reason.empty(); }
   static DiskError fromErrno(int error);
@@ -77,16 +79,17 @@ enum class Links { followed, notFollowed };
 enum class LockAttempt {
   taken,
   heldByAnother,  ///< in a way that excludes this one
-  unsupported,    ///< the file system takes no locks
+  unsupported,    ///< the file system takes no locks of this kind
+  failed,         ///< for another reason, given with it
 };
 
-/// An advisory lock file, held by one run at a time (exclusive) or by several that only read
-/// (shared), released when dropped. Nothing is written into it.
+/// An advisory lock, of a directory or of a lock file, held by one run at a time (exclusive)
+/// or by several that only read (shared), released when dropped. Nothing is written into it.
 class DiskLock {
  public:
   virtual ~DiskLock() = default;
-  /// Takes the lock without waiting.
-  virtual LockAttempt tryLock(bool exclusive) = 0;
+  /// Takes the lock without waiting; `error` says why where it is unsupported or failed.
+  virtual LockAttempt tryLock(bool exclusive, DiskError& error) = 0;
   /// The number of a process, not this one, that holds the lock, as far as the system tells;
   /// none where it does not.
   virtual std::optional<long> holder() = 0;
@@ -123,6 +126,14 @@ class Disk {
   virtual std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) = 0;
   /// Moves `from` over `to` in one step.
   virtual DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// Moves `from` to `to`, which must not exist: `taken` is set, and nothing moved, when it
+  /// does.
+  virtual DiskError moveToNew(const std::filesystem::path& from, const std::filesystem::path& to,
+                              bool& taken) = 0;
+  /// Gives the file `to` the time stamps (last written, and last read where the system keeps
+  /// it) of the file `from`.
+  virtual DiskError copyTimes(const std::filesystem::path& from,
+                              const std::filesystem::path& to) = 0;
   /// Puts on the disk the entries of `directory`, the names given and moved there. Nothing
   /// where the system cannot (Windows has no way to sync a directory; its moves are written
   /// through).
@@ -134,9 +145,18 @@ class Disk {
   /// reaches the journal before the bytes it points to reached the disk.
   virtual bool syncsWithDirectory(const std::filesystem::path& directory) = 0;
   /// Opens the lock file at `path` (see DiskLock), created empty where it is missing and
-  /// `create` is set; null, with the reason, where that fails.
+  /// `create` is set; null, with the reason, where that fails. Neither a link followed nor a
+  /// FIFO waited for: anything but a regular file is refused (notARegularFile).
   virtual std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
                                              DiskError& error) = 0;
+  /// Opens the lock of `directory` itself, which no other user can plant or take away: on
+  /// Linux the directory, locked with flock(2) (unsupported on a file system that locks no
+  /// directory); on Windows the lock file `lockName` in it opened with sharing denied, made
+  /// where missing for an exclusive lock, or the directory's own handle where that file cannot
+  /// be made or opened. Null, with the reason, where the directory cannot be opened for it.
+  virtual std::unique_ptr<DiskLock> openDirectoryLock(const std::filesystem::path& directory,
+                                                      std::string_view lockName,
+                                                      DiskError& error) = 0;
   /// Removes a file; nothing when it is not there.
   virtual void remove(const std::filesystem::path& path) = 0;
   /// Makes a directory whose parent exists; fails when anything of that name is there.

@@ -1,5 +1,9 @@
 #pragma once
 
+// The grammar of the BBS world's paths as pure functions of their text and the kind of host:
+// drive letters, `\` and `/` as separators, `\\SERVER\SHARE\`, `..`. Nothing here touches
+// a file; the file system layer looks up what a path names.
+
 #include <string>
 #include <string_view>
 #include <vector>

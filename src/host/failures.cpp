@@ -11,8 +11,8 @@ void stopOnReadFailure(Host& host, std::string_view path, std::string_view reaso
 }
 
 void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                        host::NewName newName) {
-  reportWriteFailure(host, path, reason, newName);
+                        host::NewName newName, WriteTarget target) {
+  reportWriteFailure(host, path, reason, newName, target);
   stopRun(1);
 }
 

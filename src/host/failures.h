@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "host/messages.h"
 
 namespace zantor {
 
@@ -15,7 +16,8 @@ namespace zantor {
 /// A file could not be created or written: a missing directory, a full disk, no access;
 /// `newName`, how it would have been named.
 [[noreturn]] void stopOnWriteFailure(Host& host, std::string_view path, std::string_view reason,
-                                     host::NewName newName = host::NewName::asGiven);
+                                     host::NewName newName = host::NewName::asGiven,
+                                     WriteTarget target = WriteTarget::menu);
 
 /// Puts on the disk the names that the files committed so far were given (see
 /// FileSystem::syncNamedDirectories); a directory where that fails ends the run.

@@ -33,6 +33,7 @@ struct FinishedFile {
   std::string name;       ///< its name in its directory, as found there or created
   std::string bytes;      ///< every byte written, line ends as written
   bool upToDate = false;  ///< the file there held these bytes already
+  bool leftInPlace = false;  ///< the file there is not the program's own and stays as it is
 };
 
 /// Told of each replacement file once it is committed, on the thread that commits it.
@@ -206,10 +207,10 @@ class ReplacementFile {
   std::string kept_;
 };
 
-/// Whether `name` is one of the temporary names that menus are written under before they
-/// replace their targets: "." followed by the menu's name (a stem, ".ASC", ".RIP" or
-/// ".40COL.ASC" in either case), ".zt" and a decimal number.
-bool isLeftoverName(std::string_view name);
+/// The target of a temporary name that files are written under before they replace their
+/// targets: "." followed by the target's name, ".zt" and a decimal number; none for any other
+/// name.
+std::optional<std::string_view> leftoverTarget(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
 ///
@@ -308,6 +309,9 @@ class FileSystem {
   /// run to call when it stops writing for a while, so that what it does next can use them.
   void releaseSpareBuffers();
 
+  /// Whether names that differ only in case name different files (as on Linux).
+  bool namesHaveCase() const { return kind_ == HostKind::linuxLike; }
+
   /// Whether files are only compared, never made, replaced or removed (see ReplacementFile).
   void setCheckOnly(bool checkOnly) { checkOnly_ = checkOnly; }
   bool checkOnly() const { return checkOnly_; }
@@ -325,6 +329,11 @@ class FileSystem {
   /// Whether this run holds the lock of `directory` (see directory_lock.h): only then does it
   /// remove what killed runs left there, which no other run can be writing then.
   void setLocked(const std::filesystem::path& directory, bool locked);
+
+  /// Removes what earlier runs that were killed left under the temporary names of this run's
+  /// targets (see leftoverTarget), in the directories this run holds the lock of: regular
+  /// files of this user alone, and no other name. Nothing when only checking.
+  void removeLeftovers();
 
   /// Puts on the disk the names given by the files committed since the last call, directory by
   /// directory: for a run to call before it reports success. The first failure stops it, with
@@ -348,7 +357,6 @@ class FileSystem {
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
-    bool leftoversRemoved = false;
   };
   // What a listing holds of the spellings of a name.
   struct Spellings {
@@ -399,9 +407,8 @@ class FileSystem {
       std::string_view dosPath, NewName newName, DiskError* error = nullptr,
       std::vector<std::string>* others = nullptr);
   Found lookUpHeld(std::string_view dosPath);
-  // Removes what an earlier run that was killed left of its temporary files (see
-  // isLeftoverName) from the names of a directory that files are about to be created in.
-  void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
+  // Notes `name` as a target of the run in `directory`, for removeLeftovers.
+  void noteTarget(const std::filesystem::path& directory, const std::string& name);
   bool isLocked(const std::filesystem::path& directory) const;  // state_ is held
   // Keeps `directory` for syncNamedDirectories; state_ is held.
   void noteNamedIn(const std::filesystem::path& directory);
@@ -433,6 +440,11 @@ class FileSystem {
   std::vector<std::pair<NativeString, bool>> syncsWithDirectory_;
   std::mutex syncLock_;
   WrittenFiles writtenFiles_;
+  // Under targetsLock_: the temporary names that killed runs left, by directory, as listed
+  // (mostly none), and those of them whose targets this run wrote (see removeLeftovers).
+  std::unordered_map<NativeString, std::vector<std::string>> leftovers_;
+  std::vector<std::filesystem::path> leftoversOfTargets_;
+  std::mutex targetsLock_;
 };
 
 }  // namespace zantor::host

@@ -15,8 +15,12 @@ TEST(Warn, GoesToTheDiagnosticsStreamWhereThereIsOne) {
   warn(host, "no diagnostics stream");
   host.diagnostics = &diagnostics;
   warn(host, "two\nlines");
+  host.consoleMode.errorsInColor = false;
+  warn(host, "through\na pipe");
   EXPECT_EQ(console.str(), "zantor: warning: no diagnostics stream\n");
-  EXPECT_EQ(diagnostics.str(), "zantor: warning: two\nlines\n");
+  EXPECT_EQ(diagnostics.str(),
+            "zantor: warning: two\n  lines\nzantor: warning: through\nzantor: a pipe\n");
+  EXPECT_EQ(host.warningsGiven, 3u);
 }
 
 }  // namespace

@@ -77,8 +77,10 @@ std::string ReplacementFile::freeKeptName() const {
   return {};
 }
 
-// A copy, which every file system can make, with the old file's owner and mode; the old file
-// itself is then replaced as any other.
+// A copy, which every file system can make, with the old file's owner, mode and time stamps;
+// the old file itself is then replaced as any other. The copy is written under a temporary
+// name, synced, and only then moved to the first free kept name, so that a run killed on the
+// way leaves no copy or a whole one (and a temporary file that the next run removes).
 std::string ReplacementFile::keepOldFile() {
   Disk& disk = fileSystem_->disk_;
   DiskError failure;
@@ -92,31 +94,58 @@ std::string ReplacementFile::keepOldFile() {
     readFailed_ = true;
     return "cannot be kept: " + (failure ? failure.reason : errorText(EIO));
   }
-  for (int n = 1; n <= keptNamesTried; ++n) {
-    const std::string name = keptName(targetName_, n);
-    const fs::path path = directory_ / nativeName(name);
-    bool taken = false;
-    std::unique_ptr<DiskFile> to = disk.createNew(path, failure, taken);
-    if (!to && taken) continue;
-    if (!to) return "cannot be kept as " + name + ": " + failure.reason;
-    to->takeOwnerAndMode(facts);
-    std::string reason = copyInto(*from, *to);
-    // On the disk before the file it keeps is replaced.
-    if (reason.empty()) {
-      reason = fileSystem_->injectFault(IoOp::sync) ? errorText(EIO) : to->sync().reason;
-    }
-    DiskError closed = to->close();
-    if (reason.empty() && closed) reason = closed.reason;
-    if (!reason.empty()) {
-      disk.remove(path);
-      return "cannot be kept as " + name + ": " + reason;
-    }
-    keptAs_ = name;
-    fileSystem_->noteCreated(directory_, name);
-    return {};
+  const std::string first = freeKeptName();
+  if (first.empty()) {
+    return "cannot be kept: " + keptName(targetName_, 1) + " to " +
+           keptName(targetName_, keptNamesTried) + " are all taken";
   }
-  return "cannot be kept: " + keptName(targetName_, 1) + " to " +
-         keptName(targetName_, keptNamesTried) + " are all taken";
+  fs::path temporary;
+  std::unique_ptr<DiskFile> to;
+  for (int attempt = 0; attempt < 100 && !to; ++attempt) {
+    temporary = directory_ / nativeName("." + targetName_ + ".zt" +
+                                        std::to_string(++fileSystem_->temporaryCounter_));
+    bool taken = false;
+    failure = DiskError{};
+    to = disk.createNew(temporary, failure, taken);
+    if (!to && !taken) break;
+  }
+  if (!to)
+    return "cannot be kept as " + first + ": " + (failure ? failure.reason : errorText(EEXIST));
+  to->takeOwnerAndMode(facts);
+  std::string reason = copyInto(*from, *to);
+  // On the disk before it is named, and named before the file it keeps is replaced.
+  if (reason.empty()) {
+    reason = fileSystem_->injectFault(IoOp::sync) ? errorText(EIO) : to->sync().reason;
+  }
+  DiskError closed = to->close();
+  if (reason.empty() && closed) reason = closed.reason;
+  // Time stamps that cannot be copied leave the copy's own: it is whole all the same.
+  if (reason.empty()) disk.copyTimes(targetPath(), temporary);
+  std::string name = first;
+  for (int n = 1; reason.empty() && n <= keptNamesTried; ++n) {
+    name = keptName(targetName_, n);
+    bool taken = false;
+    if (fileSystem_->injectFault(IoOp::rename)) {
+      reason = errorText(EIO);
+    } else if (DiskError moved = disk.moveToNew(temporary, directory_ / nativeName(name), taken)) {
+      if (taken) continue;
+      reason = moved.reason;
+    } else {
+      keptAs_ = name;
+      break;
+    }
+  }
+  if (keptAs_.empty()) {
+    disk.remove(temporary);
+    if (reason.empty()) return "cannot be kept: " + first + " and those after it are all taken";
+    return "cannot be kept as " + name + ": " + reason;
+  }
+  fileSystem_->noteCreated(directory_, keptAs_);
+  if (DiskError synced = fileSystem_->injectFault(IoOp::sync) ? DiskError{errorText(EIO)}
+                                                              : disk.syncDirectory(directory_)) {
+    return "cannot be kept as " + keptAs_ + ": " + synced.reason;
+  }
+  return {};
 }
 
 std::string ReplacementFile::copyInto(DiskFile& from, DiskFile& to) {

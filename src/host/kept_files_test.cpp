@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "host/file_system.h"
@@ -89,8 +90,12 @@ TEST_F(KeptFileTest, AFileTheRuleDoesNotOwnIsKeptOrLeftInPlace) {
 }
 
 // A kept file is never overwritten: the next free name is used, and a check only tells it.
+// The copy has the time stamps of the file it keeps.
 TEST_F(KeptFileTest, AKeptFileIsNeverOverwritten) {
   writeFile(menus_ / "grps.asc", "third by hand");
+  const fs::file_time_type drawnAt =
+      fs::last_write_time(menus_ / "grps.asc") - std::chrono::hours(24 * 400);
+  fs::last_write_time(menus_ / "grps.asc", drawnAt);
   writeFile(menus_ / "grps.asc.orig", "first by hand");
   writeFile(menus_ / "grps.asc.orig.2", "second by hand");
   files_.setCheckOnly(true);
@@ -106,6 +111,7 @@ TEST_F(KeptFileTest, AKeptFileIsNeverOverwritten) {
   EXPECT_EQ(readFile(menus_ / "grps.asc.orig"), "first by hand");
   EXPECT_EQ(readFile(menus_ / "grps.asc.orig.2"), "second by hand");
   EXPECT_EQ(readFile(menus_ / "grps.asc.orig.3"), "third by hand");
+  EXPECT_EQ(fs::last_write_time(menus_ / "grps.asc.orig.3"), drawnAt);
   EXPECT_EQ(readFile(menus_ / "grps.asc"), "new");
 }
 

@@ -44,9 +44,9 @@ TEST(PlainText, DropsSequencesAndBellsOnly) {
   };
   const Case cases[] = {
       {"\x1b[0;32mNumber of Libraries = \x1b[0;1;33m3\n", "Number of Libraries = 3\n"},
-      {"\n\n\x1b[2JReading\x1b[s\x1b[u\x1b[K.", "\n\nReading."},
+      {"\n\n\x1b[H\x1b[2JReading\x1b[s\x1b[u\x1b[K.", "\n\nReading."},
       {"FAILED\a\a\a!", "FAILED!"},
-      {"\x1b[0;1;5;31m", ""},
+      {"\x1b[0;1;31m", ""},
       {"no sequence at all", "no sequence at all"},
       {"cut short \x1b[0;1", "cut short "},
   };
@@ -65,13 +65,15 @@ TEST(Messages, EachModeShowsTheSameWords) {
       "way.\n\n\x1b[0m";
   const Case cases[] = {
       {true, false,
-       "\n\n\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
+       "\n\n\x1b[H\x1b[2J\x1b[0;32mReading in Libraries\x1b[s\x1b[0;1;36m.\n\x1b[0;32mNumber of "
        "Groups = \x1b[0;1;33m2\n\x1b[0;32mNumber of Items = \x1b[0;1;33m5\n\x1b[0;32mCreating "
        "Menus for Libraries\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
-       "\n\x1b[0;32mDIRS1: \x1b[0;1;33m4\x1b[0;32m caller patterns" +
+       "\n\x1b[0;32mDIRS1: written in \x1b[0;1;33m4\x1b[0;32m blocks, one per kind of caller "
+       "(see the preview)\n\x1b[0;32mDIRS2: written in \x1b[0;1;33m2\x1b[0;32m blocks" +
            closing},
       {false, false,
-       "Libraries: 2 Groups, 5 Items\nDIRS1: 4 caller patterns\nAll Menus have been created...\n"
+       "Libraries: 2 Groups, 5 Items\nDIRS1: written in 4 blocks, one per kind of caller (see the "
+       "preview)\nDIRS2: written in 2 blocks\nAll Menus have been created...\n"
        "Thank You for using Zantor! Your callers will find their way.\n"},
       {true, true, ""},
       {false, true, ""},
@@ -86,6 +88,7 @@ TEST(Messages, EachModeShowsTheSameWords) {
     showAreaCreating(console.host, "Libraries", false);
     restartProgressRow(console.host);
     showCallerPatterns(console.host, "DIRS1", 4);
+    showCallerPatterns(console.host, "DIRS2", 2);
     showClosingLines(console.host);
     EXPECT_EQ(console.out.str(), c.out);
     EXPECT_EQ(console.errors.str(), "");
@@ -102,9 +105,9 @@ TEST(Messages, AWarningBeforeTheFirstAreaStaysOnTheScreen) {
     std::string shown;
   };
   const Case cases[] = {
-      {false, true, "\n\n\x1b[2J" + heading},
+      {false, true, "\n\n\x1b[H\x1b[2J" + heading},
       {true, true, "\n\n" + heading},
-      {true, false, "\n\n\x1b[2J" + heading},
+      {true, false, "\n\n\x1b[H\x1b[2J" + heading},
   };
   for (const Case& c : cases) {
     Console console(true);
@@ -145,16 +148,16 @@ TEST(Messages, ErrorsGoToStandardErrorInEveryMode) {
   for (bool quiet : {false, true}) {
     Console terminal(true);
     terminal.host.consoleMode.quiet = quiet;
-    reportError(terminal.host, "\n\x1b[0;1;5;31mFailed to open X file.\n", "/x: Gone\n",
+    reportError(terminal.host, "\n\x1b[0;1;31mFailed to open X file.\n", "/x: Gone\n",
                 "\x1b[0;32mExiting...Check it.\n");
     EXPECT_EQ(terminal.out.str(), "");
     EXPECT_EQ(terminal.errors.str(),
-              "\n\x1b[0;1;5;31mFailed to open X file.\n\x1b[0;36m/x: Gone\n"
+              "\n\x1b[0;1;31mFailed to open X file.\n\x1b[0;36m/x: Gone\n"
               "\x1b[0;32mExiting...Check it.\n\x1b[0m");
 
     Console plain(false);
     plain.host.consoleMode.quiet = quiet;
-    reportError(plain.host, "\n\x1b[0;1;5;31mFailed to open X file.\n", "/x: Gone\n",
+    reportError(plain.host, "\n\x1b[0;1;31mFailed to open X file.\n", "/x: Gone\n",
                 "\x1b[0;32mExiting...Check it.\n");
     complain(plain.host, "ZANTOR.CFG line 4: too long");
     warn(plain.host, "a warning");
@@ -181,7 +184,19 @@ TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
       {"Operation not permitted", refused},
       {"No space left on device",
        "zantor: Exiting...The disk is full: make room on it, then run zantor again.\n"},
+      {"Read-only file system",
+       "zantor: Exiting...the menu directory is read-only: its file system is mounted read-only. "
+       "Mount it for writing, then run zantor again.\n"},
+      {"File too large",
+       "zantor: Exiting...The file would be larger than this run may write (its file size limit, "
+       "ulimit -f): raise the limit, then run zantor again.\n"},
       {"Is a directory",
+       "zantor: Exiting...A directory stands at this file's name: move it out of the way, then "
+       "run zantor again.\n"},
+      {host::notARegularFile,
+       "zantor: Exiting...A FIFO or a device stands at this file's name: remove it (whoever made "
+       "it may be waiting on it), then run zantor again.\n"},
+      {"Input/output error",
        "zantor: Exiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"},
   };
   for (const Case& c : cases) {
@@ -190,6 +205,28 @@ TEST(Messages, AFailedWriteSaysWhatToDoAboutItsReason) {
     const std::string said = console.errors.str();
     EXPECT_TRUE(said.ends_with(c.reason + std::string("\n") + c.advice)) << said;
   }
+  // A page of a preview: its folder, not the menu directory, is the one to check.
+  Console console(false);
+  reportWriteFailure(console.host, "preview\\index.html", "Input/output error",
+                     host::NewName::asGiven, WriteTarget::preview);
+  EXPECT_TRUE(console.errors.str().ends_with("Exiting...Check the folder given to --preview.\n"))
+      << console.errors.str();
+  // No lock on a read-only file system: said so.
+  Console locking(false);
+  host::LockOutcome outcome;
+  outcome.state = host::LockOutcome::State::notLockable;
+  outcome.directory = "/ro/menu";
+  outcome.lockFile = "/ro/menu/.zantor.lock";
+  outcome.onLockFile = true;
+  outcome.problem = "Read-only file system";
+  outcome.denied = outcome.readOnly = true;
+  reportNoLock(locking.host, outcome);
+  EXPECT_EQ(locking.errors.str(),
+            "zantor: Cannot lock the menu directory /ro/menu: nothing written.\n"
+            "zantor: /ro/menu/.zantor.lock: Read-only file system\n"
+            "zantor: Exiting...The menu directory is read-only: its file system is mounted "
+            "read-only. Mount it for writing, or give line 2 of ZANTOR.CFG a menu directory that "
+            "may be written.\n");
 }
 
 // Each error form a sysop meets, as it prints in plain mode: the file as the system tried it

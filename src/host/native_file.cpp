@@ -377,6 +377,12 @@ class NativeDisk final : public Disk {
     std::string failure = replaceFile(from, to);
     return DiskError{failure};
   }
+  DiskError moveToNew(const fs::path& from, const fs::path& to, bool& taken) override {
+    return moveToNewName(from, to, taken);
+  }
+  DiskError copyTimes(const fs::path& from, const fs::path& to) override {
+    return copyFileTimes(from, to);
+  }
 
   std::optional<std::string> linkTarget(const fs::path& path) override {
     std::error_code failure;
@@ -409,6 +415,11 @@ class NativeDisk final : public Disk {
 
   std::unique_ptr<DiskLock> openLock(const fs::path& path, bool create, DiskError& error) override {
     return openLockFile(path, create, error);
+  }
+
+  std::unique_ptr<DiskLock> openDirectoryLock(const fs::path& directory, std::string_view lockName,
+                                              DiskError& error) override {
+    return openDirectoryLockOf(directory, lockName, error);
   }
 
   void remove(const fs::path& path) override {

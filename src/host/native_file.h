@@ -33,9 +33,16 @@ DiskError waitFileWrittenBack(std::FILE* file);
 /// See Disk::syncDirectory and Disk::syncsWithDirectory.
 DiskError syncDirectoryEntries(const std::filesystem::path& directory);
 bool onJournaledFileSystem(const std::filesystem::path& directory);
-/// See Disk::openLock.
+/// See Disk::openLock and Disk::openDirectoryLock.
 std::unique_ptr<DiskLock> openLockFile(const std::filesystem::path& path, bool create,
                                        DiskError& error);
+std::unique_ptr<DiskLock> openDirectoryLockOf(const std::filesystem::path& directory,
+                                              std::string_view lockName, DiskError& error);
+
+/// See Disk::moveToNew and Disk::copyTimes (native_moves.cpp).
+DiskError moveToNewName(const std::filesystem::path& from, const std::filesystem::path& to,
+                        bool& taken);
+DiskError copyFileTimes(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// A name from the BBS world (bytes) as this machine names files.
 std::filesystem::path nativeName(std::string_view name);

@@ -1,5 +1,6 @@
-// The machine's own calls for the lock file of a menu directory: flock(2) where there is one,
-// LockFileEx on Windows.
+// The machine's own calls for the lock of a menu directory: flock(2) on the directory itself
+// (or on a lock file where its file system locks no directory), and on Windows a lock file
+// opened with sharing denied, or the directory's handle.
 
 #include <cerrno>
 #include <cstdio>
@@ -28,79 +29,108 @@ namespace {
 
 #if defined(_WIN32)
 
-class NativeLock final : public DiskLock {
- public:
-  explicit NativeLock(HANDLE handle) : handle_(handle) {}
-  ~NativeLock() override {
-    if (locked_) {
-      OVERLAPPED at{};
-      UnlockFileEx(handle_, 0, 1, 0, &at);
-    }
-    CloseHandle(handle_);
-  }
-  NativeLock(const NativeLock&) = delete;
-  NativeLock& operator=(const NativeLock&) = delete;
+DiskError windowsError(DWORD code) {
+  return DiskError{
+      windowsErrorText(code), code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,
+      code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT, code == ERROR_WRITE_PROTECT};
+}
 
-  LockAttempt tryLock(bool exclusive) override {
-    OVERLAPPED at{};
-    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (LockFileEx(handle_, flags, 0, 1, 0, &at)) {
-      locked_ = true;
+// Whether an open handle is of a regular file: not a folder, nor a link or a junction that
+// someone put at the lock file's name.
+bool isPlainFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return GetFileInformationByHandle(handle, &information) &&
+         (information.dwFileAttributes &
+          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// A lock held by an open handle, taken by the sharing it denies: closed, it is released.
+class SharingLock final : public DiskLock {
+ public:
+  SharingLock(fs::path directory, fs::path lockFile)
+      : directory_(std::move(directory)), lockFile_(std::move(lockFile)) {}
+  ~SharingLock() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  SharingLock(const SharingLock&) = delete;
+  SharingLock& operator=(const SharingLock&) = delete;
+
+  LockAttempt tryLock(bool exclusive, DiskError& error) override {
+    if (handle_ != INVALID_HANDLE_VALUE) return LockAttempt::taken;
+    // The lock file: one writer alone, or readers beside each other.
+    HANDLE handle = CreateFileW(
+        lockFile_.c_str(), exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+        exclusive ? 0 : FILE_SHARE_READ, nullptr, exclusive ? OPEN_ALWAYS : OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE && isPlainFile(handle)) {
+      handle_ = handle;
       return LockAttempt::taken;
     }
-    DWORD error = GetLastError();
-    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
       return LockAttempt::heldByAnother;
     }
-    return LockAttempt::unsupported;
+    // A folder that may only be read, a check before the first run, something planted at the
+    // name: the folder's own handle. Opened for deleting and not sharing that, it excludes
+    // every other such handle; listings and the files in it are not disturbed.
+    handle = CreateFileW(directory_.c_str(),
+                         exclusive ? DELETE | FILE_READ_ATTRIBUTES : FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      handle_ = handle;
+      return LockAttempt::taken;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) return LockAttempt::heldByAnother;
+    error = windowsError(code);
+    return LockAttempt::failed;
   }
 
-  // Windows tells no holder of a byte range.
+  // Windows tells no holder of an open handle.
   std::optional<long> holder() override { return std::nullopt; }
 
  private:
-  HANDLE handle_;
-  bool locked_ = false;
+  fs::path directory_;
+  fs::path lockFile_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace
 
 std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskError& error) {
-  constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  if (create) {
-    handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  // A check, or a folder that may only be read: the lock on a file that is there.
-  if (handle == INVALID_HANDLE_VALUE) {
-    handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
-  if (handle == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
-    error = DiskError{windowsErrorText(code),
-                      code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND,
-                      code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT};
+  // The same lock as the directory's, on a file of that name beside it; a check does not make
+  // the file.
+  if (!create && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    error = windowsError(GetLastError());
     return nullptr;
   }
-  return std::make_unique<NativeLock>(handle);
+  return std::make_unique<SharingLock>(path.parent_path(), path);
+}
+
+std::unique_ptr<DiskLock> openDirectoryLockOf(const fs::path& directory, std::string_view lockName,
+                                              DiskError&) {
+  return std::make_unique<SharingLock>(directory, directory / nativeName(lockName));
 }
 
 #else
 
-class NativeLock final : public DiskLock {
+class FlockLock final : public DiskLock {
  public:
-  explicit NativeLock(int fd) : fd_(fd) {}
-  ~NativeLock() override { ::close(fd_); }  // which releases the lock
-  NativeLock(const NativeLock&) = delete;
-  NativeLock& operator=(const NativeLock&) = delete;
+  explicit FlockLock(int fd) : fd_(fd) {}
+  ~FlockLock() override { ::close(fd_); }  // which releases the lock
+  FlockLock(const FlockLock&) = delete;
+  FlockLock& operator=(const FlockLock&) = delete;
 
-  LockAttempt tryLock(bool exclusive) override {
+  LockAttempt tryLock(bool exclusive, DiskError& error) override {
     for (;;) {
       if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return LockAttempt::taken;
       if (errno == EINTR) continue;
-      return errno == EWOULDBLOCK ? LockAttempt::heldByAnother : LockAttempt::unsupported;
+      if (errno == EWOULDBLOCK) return LockAttempt::heldByAnother;
+      // No locks on this file system, or none on a directory opened to read (NFS takes the
+      // lock as a lock of bytes, which needs a file opened to write).
+      error = DiskError::fromErrno(errno);
+      return LockAttempt::unsupported;
     }
   }
 
@@ -138,10 +168,15 @@ std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskEr
   int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644) : -1;
   // A check, or a directory that may only be read: the lock on a file that is there.
   if (fd < 0 && (!create || errno == EACCES || errno == EROFS || errno == EPERM)) {
+    const int creating = errno;
     fd = ::open(path.c_str(), O_RDONLY | flags);
+    // Not there to open either: why it could not be made.
+    if (fd < 0 && errno == ENOENT && create) errno = creating;
   }
   if (fd < 0) {
-    error = DiskError::fromErrno(errno);
+    const int failure = errno;
+    error = DiskError::fromErrno(failure);
+    if (failure == ELOOP) error = DiskError{notARegularFile};  // a link, refused by O_NOFOLLOW
     return nullptr;
   }
   struct stat status;
@@ -150,7 +185,19 @@ std::unique_ptr<DiskLock> openLockFile(const fs::path& path, bool create, DiskEr
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<NativeLock>(fd);
+  return std::make_unique<FlockLock>(fd);
+}
+
+// The directory itself: a user who may list it may open it, and nothing can be put in its
+// place while the run holds it open.
+std::unique_ptr<DiskLock> openDirectoryLockOf(const fs::path& directory, std::string_view,
+                                              DiskError& error) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = DiskError::fromErrno(errno);
+    return nullptr;
+  }
+  return std::make_unique<FlockLock>(fd);
 }
 
 #endif

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 DiskError DiskError::fromErrno(int error) {
   return DiskError{errorText(error != 0 ? error : EIO), error == ENOENT,
-                   error == EACCES || error == EPERM || error == EROFS};
+                   error == EACCES || error == EPERM || error == EROFS, error == EROFS};
 }
 
 std::string errorText(int error) { return std::strerror(error); }

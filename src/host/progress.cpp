@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/wrapping.h"
 
 namespace zantor {
 
@@ -20,7 +21,10 @@ bool showsProgress(const Host& host) {
 // fills its last row exactly leaves the cursor waiting to wrap, with no room at all.
 std::size_t roomBehindHeading(const Host& host) {
   const std::size_t width = host.consoleMode.width;
-  const std::size_t length = host.progress.heading.size();
+  const std::string& heading = host.progress.heading;
+  const std::size_t lineEnd = heading.rfind('\n');
+  const std::size_t length =
+      host::visibleColumns(lineEnd == std::string::npos ? heading : heading.substr(lineEnd + 1));
   if (width == 0) return static_cast<std::size_t>(-1);
   const std::size_t column = length % width;
   if (column == 0 && length > 0) return 0;
@@ -61,7 +65,8 @@ void startProgressRow(Host& host, std::string_view heading) {
   if (!showsProgress(host)) return;
   host::ProgressRow& row = host.progress;
   row = {};
-  row.heading = heading;
+  // A heading longer than the row goes on in the next at a blank, as every message does.
+  row.heading = host::wrappedAtWords(heading, host.consoleMode.width);
   row.open = true;
   showHeading(host);
 }

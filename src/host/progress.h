@@ -10,7 +10,8 @@ struct Host;
 
 namespace host {
 
-/// Where the progress row of a terminal stands: its heading (visible text), the marks shown
+/// Where the progress row of a terminal stands: its heading (visible text, wrapped at words
+/// where it is longer than the row), the marks shown
 /// since the row was last started over, and whether a message of rows of its own has taken
 /// the row's place, to be followed by the row again.
 struct ProgressRow {

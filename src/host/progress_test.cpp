@@ -33,6 +33,7 @@ TEST(ProgressRow, NeverWrapsTheTerminalRow) {
     const char* heading;
     int dots;
     std::string shown;
+    const char* shownHeading = nullptr;  // none: the heading as it is
   };
   const std::string r(restart);
   const Case cases[] = {
@@ -44,10 +45,13 @@ TEST(ProgressRow, NeverWrapsTheTerminalRow) {
        "..." + r + ": 4" + r + ": 5" + r + ": 6" + r},
       {"room for a blank and the count only", 11, "Reading ", 4, ".." + r + " 3" + r + " 4" + r},
       {"no room for a count at all", 10, "Reading ", 3, "." + r + r + r},
-      // 14 wide on rows of 10: the cursor stands at column 4 of the second row.
-      {"a heading that wraps", 10, "Reading in abc", 6, "....." + r + ": 6" + r},
-      // The cursor waits behind the last column to wrap: nothing may be written there.
-      {"a heading as wide as the row", 8, "Reading ", 3, ""},
+      // Wrapped at its last blank: the second row holds "  abc", and room for six marks.
+      {"a heading that wraps", 12, "Reading in abc", 7, "......" + r + ": 7" + r,
+       "Reading in\n  abc"},
+      // A word longer than the row fills it to the last column but one, and goes on.
+      {"a heading of one long word", 10, "Readingabcdefg", 2, ".." + r, "Readingab\n  cdefg"},
+      // The last column is never written: a heading up to it leaves no room.
+      {"a heading that leaves no room", 8, "Reading", 3, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,7 +60,7 @@ TEST(ProgressRow, NeverWrapsTheTerminalRow) {
     startProgressRow(row.host, c.heading);
     for (int i = 0; i < c.dots; ++i) progressDot(row.host);
     restartProgressRow(row.host);
-    EXPECT_EQ(row.out.str(), heading(c.heading) + c.shown);
+    EXPECT_EQ(row.out.str(), heading(c.shownHeading ? c.shownHeading : c.heading) + c.shown);
   }
 }
 
@@ -98,7 +102,8 @@ TEST(ProgressRow, AWarningStandsOnRowsOfItsOwn) {
     for (int i = 0; i < c.dotsBefore; ++i) progressDot(row.host);
     warn(row.host, "one");
     warn(row.host, "two");
-    EXPECT_EQ(row.errors.str(), "zantor: warning: one\nzantor: warning: two\n");
+    // Wrapped at words on rows of 12.
+    EXPECT_EQ(row.errors.str(), "zantor:\n  warning:\n  one\nzantor:\n  warning:\n  two\n");
     if (c.restartAfter) restartProgressRow(row.host);
     for (int i = 0; i < c.dotsAfter; ++i) progressDot(row.host);
     EXPECT_EQ(row.out.str(), heading("Reading ") + c.shown);

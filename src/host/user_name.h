@@ -1,5 +1,7 @@
 #pragma once
 
+// The user the program runs as, named in the advice of a write that is refused.
+
 #include <string>
 
 namespace zantor::host {

@@ -87,23 +87,26 @@ bool ColorLoads::isKept(std::string_view headBase) const {
 }
 
 AreaMenus::AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                     ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks)
+                     ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks,
+                     SynchronetVersions versions)
     : config(config),
       lists(lists),
       area(area),
       colors(colors),
       counts(counts),
       host(host),
-      entries(menuEntries(lists, listsEmptyGroups(area))),
+      entries(menuEntries(lists, listsEmptyGroups(area, versions))),
       groupCount(static_cast<int>(entries.listed.size())),
       programArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "XTRN_SEC")),
       leftAligned(host::equalsIgnoringAsciiCase(area.groupMenuHeadBase, "TEXTLIST")),
       colorLoads(colors, host),
       groupHeads(area.groupMenuHeadBase),
       blocks(blocks),
+      versions(versions),
+      emptyGroupsListed(listsEmptyGroups(area, versions)),
       textArea(host::equalsIgnoringAsciiCase(area.topMenuFileBase, "TEXT_SEC")),
       menuRule(menuFileRule(counts.replaceOwn)) {
-  topPatterns = topListPatterns(lists, entries, listsEmptyGroups(area));
+  topPatterns = topListPatterns(lists, entries, emptyGroupsListed);
   groupPatterns.resize(entries.shown.size());
   for (std::size_t g : entries.listed) {
     // A list with no requirement at all is the same for every caller, as the default says.

@@ -44,7 +44,8 @@ class ColorLoads {
 // What every menu of one area is written from, and the colour loads they share.
 struct AreaMenus {
   AreaMenus(const Config& config, const AreaLists& lists, const MenuArea& area, ColorSet& colors,
-            MenuCounts& counts, Host& host, PerCallerBlocks blocks);
+            MenuCounts& counts, Host& host, PerCallerBlocks blocks,
+            SynchronetVersions versions = {322, anyNewVersion});
 
   /// The blocks of a list, or null where it is written once for all callers.
   const CallerPatterns* blocksOf(const CallerPatterns& patterns) const;
@@ -62,11 +63,20 @@ struct AreaMenus {
   ColorLoads colorLoads;
   MenuHeads groupHeads;
   const PerCallerBlocks blocks;
+  const SynchronetVersions versions;
+  /// Whether the top menu lists groups without entries (listsEmptyGroups).
+  const bool emptyGroupsListed;
   const bool textArea;               ///< TEXT<n> follows the caller's own list
   const host::OwnFileRule menuRule;  ///< how a menu file there that is not zantor's is treated
   CallerPatterns topPatterns;
   std::vector<CallerPatterns> groupPatterns;                    ///< per group position
   std::vector<std::pair<std::string, std::size_t>> blockMenus;  ///< menus written with blocks
+};
+
+/// Whether a list that callers number differently was written in per-caller blocks, or why not.
+struct ListFallback {
+  bool blocksWritten = false;
+  std::string reason;  ///< why not, where a reason is known
 };
 
 /// Why a list that callers number differently is written once for all, or that it is not.

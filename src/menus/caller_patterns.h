@@ -11,7 +11,9 @@ namespace zantor {
 // Synchronet (3.19 and later) shows the text after @SHOW:<requirement>@ only to callers who
 // meet the requirement, up to the next @SHOW@. These functions turn the access requirements of
 // a list's entries into one block per pattern of met and unmet requirements, each holding the
-// list exactly as a caller of that pattern sees it and numbers it.
+// list exactly as a caller of that pattern sees it and numbers it. Each requirement is written
+// without blanks from the stream it compiles to (requirement_syntax), so that the BBS compiles
+// the code to what it compiles the stored requirement to.
 
 /// The closing code of a block.
 inline constexpr std::string_view showEnd = "@SHOW@";

@@ -1,7 +1,15 @@
 #pragma once
 
 // The group menus of an area after the first, written on worker threads and handed back to
-// the run's own thread in the order of the groups.
+// the run's own thread in the order of the groups. The top menu and the first group menu are
+// written on the run's own thread; the others by up to eight workers, eight menus to a job,
+// when the file system allows it (the machine's disk, no fault hook) and a group menu's heads
+// and colours read and write no file any more. A worker writes a menu's files aside, compares
+// them with those there and prints nothing; the run's own thread takes the menus back in
+// group order, shows their progress, commits them and reports the first failure, so that the
+// console, the counts and what a failure leaves are those of a run on one thread.
+// FileSystem keeps its listings and ways to directories under a lock for that, shared where
+// they are only read.
 
 #include <cstddef>
 #include <functional>

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "bbsdata/area_lists.h"
+#include "bbsdata/synchronet_version.h"
 #include "host/host.h"
 #include "menus/menu_area.h"
 #include "settings/config.h"
@@ -31,71 +31,21 @@ struct MenuEntries {
 /// sections.
 MenuEntries menuEntries(const AreaLists& lists, bool emptyGroupsListed);
 
-/// Whether the top menu of `area` lists its empty groups too.
-bool listsEmptyGroups(const MenuArea& area);
+/// Whether the top menu of `area` lists its empty groups too: program and text sections always,
+/// and, as the default shell of Synchronet 3.20 numbers them (its JavaScript group list holds
+/// every group a caller may enter), the message groups on a board known to run 3.20.
+bool listsEmptyGroups(const MenuArea& area, const SynchronetVersions& versions = {});
 
-/// Warns once for each list of the area that holds restricted entries, naming the first: the
-/// BBS numbers only what each caller may use, so where an open entry follows it a caller types
-/// the number of another entry than the menu shows, and where the restricted entries end the
-/// list its number prompt refuses their numbers. A group counts as restricted when it has a
-/// requirement, or entries all of which have one.
-///
-/// `fallback`, where given, tells for each list (nothing: the top menu; else the group's
-/// position) whether it was written in per-caller blocks, which need no warning, or why not.
-struct ListFallback {
-  bool blocksWritten = false;
-  std::string reason;  ///< added to the warning when not empty
-};
-using FallbackOf = std::function<ListFallback(std::optional<std::size_t> group)>;
-void warnRestrictedBeforeOpen(const AreaLists& lists, const MenuEntries& entries,
-                              const MenuArea& area, Host& host, const FallbackOf& fallback = {});
+/// Whether the default shell of some version that `versions` leave open numbers the message
+/// groups of `lists` otherwise than that of another: where 3.20 may be the board's version, or
+/// not, and some group has no sub-board, or only restricted ones. The groups concerned, or
+/// none.
+std::vector<std::size_t> groupsNumberedByVersion(const AreaLists& lists, const MenuArea& area,
+                                                 const SynchronetVersions& versions);
 
 /// Warns once for each name of the area's ASC menus (as they show it: an item's cut to 70
 /// characters) in which Synchronet 3.20 and older read an @-code from one '@' of it to another.
 void warnOldAtCodesInNames(const AreaLists& lists, const MenuEntries& entries, const MenuArea& area,
                            Host& host);
-
-/// Warns of the files that the BBS shows in place of written menus: a .mon, .ans, .seq or .msg
-/// of a menu's name in the menu directory, any menu of its name in Synchronet's
-/// MODS\TEXT\MENU\, the variants for callers of a terminal width (<name>.<N>col.<ext>,
-/// exactly N columns, and <name>.c<N>.<ext>, N columns or more) in either, and any of these in
-/// a language's folder of either (MENU\<language>\), which the BBS tries first for callers of
-/// that language. Where to look is settled once for the menus of a run.
-class ShadowingMenus {
- public:
-  ShadowingMenus(const Config& config, Host& host);
-
-  /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
-  /// the BBS shows to some callers, in the order it looks: each variant before the first file
-  /// shown to every caller (of that language), and that one. With `narrowFormSettled`, the
-  /// menu directory's <stem>.40COL.ASC is left out: the run has written it as the menu's narrow
-  /// form, or told of it already.
-  void warnFor(std::string_view stem, bool narrowFormSettled = false);
-
- private:
-  // A file of a menu's name, where the BBS finds it.
-  struct Hider {
-    std::size_t folder;     // the folder's place in the order the BBS looks
-    std::size_t extension;  // the extension's place in the order the BBS looks
-    int variant;            // 0: <N>col, 1: c<N>, 2: the plain name, shown to every width
-    unsigned columns;       // the N of a variant
-    std::string path;       // the folder and the name as it is there
-    bool rip;               // in place of the .RIP menu, else the .ASC
-    bool ours;              // in the folder that the menus are written to
-  };
-  struct Folder {
-    std::string directory;
-    std::size_t chain;     // the folders tried for the same callers share it
-    std::string language;  // empty outside a language's folder
-  };
-  void addFolder(std::string directory, std::size_t chain, std::string language, bool ours);
-
-  Host& host_;
-  std::string menuDirectory_;
-  std::vector<Folder> folders_;
-  // By the lower-case stem, in the order the BBS looks: most runs find none, so a run of
-  // thousands of menus asks the disk for nothing.
-  std::unordered_map<std::string, std::vector<Hider>> hiders_;
-};
 
 }  // namespace zantor

@@ -123,7 +123,7 @@ TEST_F(MenuHead, UnreadableFileEndsTheRun) {
     EXPECT_EQ(stop.exitStatus, 1);
   }
   EXPECT_EQ(console.str(),
-            "\n\x1b[0;1;5;31mFailed to read XTRNSECS.ASC file.\n\x1b[0;36m" +
+            "\n\x1b[0;1;31mFailed to read XTRNSECS.ASC file.\n\x1b[0;36m" +
                 (temp / "work" / "XTRNSECS.ASC").make_preferred().string() +
                 ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m");
 }

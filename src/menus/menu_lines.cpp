@@ -125,11 +125,16 @@ void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
     pair.narrowFormSettled = true;
   } else {
     // Zantor's own of an earlier run would show the callers of 40 columns an old menu.
-    pair.narrowFormSettled = removeOwnMenuFile(pair.narrowPath, counts, host);
+    const std::string menu = menuNameOf(pair.ascPath);
+    pair.narrowFormSettled = removeOwnMenuFile(
+        pair.narrowPath,
+        pair.asc.leftInPlace() ? "it would hide your own " + menu : menu + " fits 40 columns",
+        counts, host);
   }
 }
 
-bool removeOwnMenuFile(const std::string& path, MenuCounts& counts, Host& host) {
+bool removeOwnMenuFile(const std::string& path, std::string_view why, MenuCounts& counts,
+                       Host& host) {
   std::optional<std::filesystem::path> found = host.files.findExisting(path);
   // Only a file there now: the listing is the run's first look.
   if (!found || host.files.disk().kindOf(*found) != host::EntryKind::regularFile) return false;
@@ -139,16 +144,14 @@ bool removeOwnMenuFile(const std::string& path, MenuCounts& counts, Host& host) 
   // as where a menu that it replaces cannot be read.
   if (!own) stopOnReadFailure(host, path, failure.empty() ? "cannot be read" : failure);
   if (!*own) return false;
-  const std::string shown = host::narrowName(*found).value_or(found->string());
+  const std::string name = host::narrowName(found->filename()).value_or("");
   if (!host.files.checkOnly()) {
     host.files.removeFile(path);
-    host.files.writtenFiles().noteRemoved(found->parent_path(),
-                                          host::narrowName(found->filename()).value_or(""));
+    host.files.writtenFiles().noteRemoved(found->parent_path(), name);
   }
   ++counts.removed;
-  if (counts.verbosity > 0 || host.files.checkOnly()) {
-    counts.files.push_back({MenuFileNote::Kind::removed, shown, {}});
-  }
+  // Named in every run, as the menus of groups that are gone.
+  counts.files.push_back({MenuFileNote::Kind::removed, name + " (" + std::string(why) + ")", {}});
   return true;
 }
 

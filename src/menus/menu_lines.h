@@ -176,9 +176,10 @@ void writeNarrowForm(MenuPair& pair, const host::OwnFileRule& rule, Host& host, 
 }
 
 /// Removes the menu file at `path` (a DOS path, as the menus are named) where it is there and
-/// zantor's own (isZantorsMenuFile), noting it in the record and in `counts`; when only
-/// checking, counts it as a check counts what would change. True when it was (or would be)
-/// removed.
-bool removeOwnMenuFile(const std::string& path, MenuCounts& counts, Host& host);
+/// zantor's own (isZantorsMenuFile), noting it in the record and in `counts`, named with
+/// `why` ("subs2.40col.asc (SUBS2 fits 40 columns)"); when only checking, counts and names
+/// what would go. True when it was (or would be) removed.
+bool removeOwnMenuFile(const std::string& path, std::string_view why, MenuCounts& counts,
+                       Host& host);
 
 }  // namespace zantor::menu_lines

@@ -12,9 +12,11 @@
 #include "menus/area_menus.h"
 #include "menus/caller_patterns.h"
 #include "menus/group_menu_jobs.h"
+#include "menus/hiding_menus.h"
 #include "menus/menu_entries.h"
 #include "menus/menu_head.h"
 #include "menus/menu_lines.h"
+#include "menus/numbering_warnings.h"
 #include "menus/rip_layout.h"
 #include "menus/rip_text.h"
 
@@ -292,15 +294,21 @@ bool finishTopMenu(TopMenu& top, AreaMenus& menus) {
 }  // namespace
 
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
-                ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks) {
-  AreaMenus menus(config, lists, area, colors, counts, host, blocks);
-  warnRestrictedBeforeOpen(lists, menus.entries, area, host, [&](std::optional<std::size_t> group) {
-    return fallbackFor(group ? menus.groupPatterns[*group] : menus.topPatterns, blocks);
-  });
-  warnOldAtCodesInNames(lists, menus.entries, area, host);
+                ColorSet& colors, MenuCounts& counts, Host& host, PerCallerBlocks blocks,
+                SynchronetVersions versions) {
+  AreaMenus menus(config, lists, area, colors, counts, host, blocks, versions);
+  counts.groupMenus.push_back({area.groupMenuFileBase.str(), lists.groupCount()});
+  warnMisnumberedLists(menus);
+  if (std::vector<std::size_t> groups = groupsNumberedByVersion(lists, area, versions);
+      !groups.empty()) {
+    std::vector<std::string_view> names;
+    for (std::size_t g : groups) names.push_back(shownName(lists.groups[g].name));
+    warnGroupsNumberedBy320(host, area.topMenuFileBase, names);
+  }
+  if (versions.mayBe(anyOldVersion, 320)) warnOldAtCodesInNames(lists, menus.entries, area, host);
   // Listed for the menus that would hide ours before the first menu is placed there, so that
   // the menu directory is listed once, whole.
-  ShadowingMenus shadows(config, host);
+  ShadowingMenus shadows(config, host, versions);
   TopMenu top(area.topMenuHeadBase);
   openTopMenu(top, menus);
   // The first group menu is written here, and reads its heads and colour file; the others may

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bbsdata/area_lists.h"
+#include "bbsdata/synchronet_version.h"
 #include "host/host.h"
 #include "host/messages.h"
 #include "menus/menu_area.h"
@@ -21,13 +22,21 @@ enum class PerCallerBlocks {
   written,
 };
 
+/// The group menus an area has: <stem><n>.ASC and .RIP for n from 1 to `groups` at most.
+struct GroupMenuRange {
+  std::string stem;  ///< groupMenuFileBase
+  int groups = 0;
+};
+
 /// What the menus of a run came to, counted by file (.ASC and .RIP each).
 struct MenuCounts {
   std::size_t written = 0;      ///< replaced or created; when only checking, would have been
   std::size_t upToDate = 0;     ///< held their bytes already and were left alone
   std::size_t kept = 0;         ///< not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< not zantor's, left in place with nothing written
-  std::size_t removed = 0;      ///< zantor's own that no menu needs any more (the narrow forms)
+  std::size_t removed = 0;      ///< zantor's own no longer needed: of groups gone, narrow forms
+  /// The group menus of each area written, for the stale ones to be found at the run's end.
+  std::vector<GroupMenuRange> groupMenus;
   /// Files there that are not zantor's are kept beside as <file>.orig and replaced (false:
   /// they are left in place).
   bool replaceOwn = false;
@@ -49,8 +58,14 @@ struct MenuCounts {
 /// block per caller pattern (see callerPatterns), and the console names each such menu; the
 /// text-section menu TEXT<n> then holds, per pattern, the section at position n of that
 /// caller's list.
+/// `versions`: the Synchronet versions the board may run, whose rules differ for the files
+/// shown in place of the menus, for the numbering of GRPS by the default shell of 3.20 and
+/// for the names that 3.20 and older read @-codes in (see ShadowingMenus, listsEmptyGroups,
+/// warnOldAtCodesInNames); where 3.20 is possible but not certain and its numbering of GRPS
+/// differs, GRPS is numbered as the others number it, with a warning.
 void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& area,
                 ColorSet& colors, MenuCounts& counts, Host& host,
-                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion);
+                PerCallerBlocks blocks = PerCallerBlocks::unknownVersion,
+                SynchronetVersions versions = {322, anyNewVersion});
 
 }  // namespace zantor

@@ -11,6 +11,7 @@
 #include "menus/caller_patterns.h"
 #include "menus/menu_head.h"
 #include "support/narrow_check.h"
+#include "support/rip_check.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -326,7 +327,22 @@ TEST_F(MenuWriter, BackslashesBarsAtsAndLineEndsInNames) {
   item(0, "Three at the end\\\\\\|");
   item(0, "user@home");
   item(0, "Line\r\nbreak\rand\nfeed");
+  group("\\\\|Two first");
+  item(1, "Chat");
+  group("Ends with three\\\\\\|");
+  item(2, "Chat");
   write(AreaKind::messages);
+  // Each menu as the terminal reads it, a command starting where it looks two characters back:
+  // every entry and title shows its name.
+  for (const char* name : {"grps", "subs1", "subs2", "subs3"}) {
+    testing::RipMenuFacts facts{std::string(name) != "grps",
+                                testing::ascEntryNames(menu(std::string(name) + ".asc"))};
+    EXPECT_EQ(testing::checkRipMenu(menu(std::string(name) + ".rip"), facts),
+              std::vector<std::string>{})
+        << name;
+  }
+  EXPECT_NE(menu("subs2.rip").find("|c09|T\\\\\\\\|T\\|Two first\r\n"), std::string::npos);
+  EXPECT_NE(menu("subs3.rip").find("|TEnds with three\\\\\\\\\\\\|T\\|\r\n"), std::string::npos);
 
   std::string sub = menu("subs1.rip");
   EXPECT_NE(sub.find("|m4V1A|TDrive C:\\\\|T\\|Erase\r\n"), std::string::npos) << sub;
@@ -658,7 +674,7 @@ TEST_F(MenuWriter, MissingMenuDirectoryEndsTheRun) {
   // The file tried: the directories found as they are spelt on disk, the rest as written, the
   // menu as it would have been created.
   EXPECT_EQ(console.str(),
-            "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
+            "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENUS\\GRPS.ASC file.\n\x1b[0;36m" +
                 (temp / "SBBS" / "TEXT" / "MENUS" / "grps.asc").make_preferred().string() +
                 ": No such file or directory\n"
                 "\x1b[0;32mExiting...Check the menu directory in your ZANTOR.CFG file (line 2).\n"
@@ -708,7 +724,7 @@ TEST_F(FailedRun, WriteFaultHalfway) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 3; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS2.ASC file.\n\x1b[0;36m" +
       (menuDirectory() / "subs2.asc").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
@@ -727,7 +743,7 @@ TEST_F(FailedRun, WriteFaultInsideABackgroundLeavesTheWholePairOld) {
   files.setFaultHook([&](host::IoOp op) { return op == host::IoOp::write && ++writes == 1; });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to write C:\\SBBS\\TEXT\\MENU\\SUBS1.RIP file.\n\x1b[0;36m" +
       (menuDirectory() / "subs1.rip").make_preferred().string() +
       ": No space left on device\n"
       "\x1b[0;32mExiting...The disk is full: make room on it, then run zantor again.\n\x1b[0m"))
@@ -759,7 +775,7 @@ TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   });
   writeAndStop(AreaKind::messages);
   EXPECT_TRUE(console.str().ends_with(
-      "\n\x1b[0;1;5;31mFailed to read SUBLIST.ASC file.\n\x1b[0;36m" +
+      "\n\x1b[0;1;31mFailed to read SUBLIST.ASC file.\n\x1b[0;36m" +
       (temp / "work" / "SUBLIST.ASC").make_preferred().string() +
       ": Input/output error\n\x1b[0;32mExiting...Check the file and the disk.\n\x1b[0m"))
       << console.str();

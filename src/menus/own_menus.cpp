@@ -90,8 +90,10 @@ bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
 std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
                                                    std::string_view dosPath, std::string* failure) {
   host::InputFile file = files.openForReading(dosPath);
-  if (failure) *failure = file.error();
-  if (!file.isOpen()) return std::nullopt;
+  if (!file.isOpen()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   host::FileFingerprint fingerprint;
   host::Sha256 hash;
   std::array<char, 64 * 1024> block;
@@ -103,8 +105,10 @@ std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
       fingerprint.tail.erase(0, fingerprint.tail.size() - host::ownTailSize);
     }
   }
-  if (failure) *failure = file.error();
-  if (file.failed()) return std::nullopt;
+  if (file.failed()) {
+    if (failure) *failure = file.error();
+    return std::nullopt;
+  }
   fingerprint.hash = hash.hexDigest();
   return fingerprint;
 }

@@ -27,12 +27,12 @@ bool isZantorsMenu(const host::WrittenRecord* record, std::string_view name,
                    const host::FileFingerprint& file);
 
 /// isZantorsMenu of the menu file at `dosPath`, read whole, with the record of the run (see
-/// startWrittenRecord); none when it cannot be read, and why in `failure` where given.
+/// startWrittenRecord); none when it cannot be read, with the reason in `failure` if given.
 std::optional<bool> isZantorsMenuFile(host::FileSystem& files, std::string_view dosPath,
                                       std::string* failure = nullptr);
 
-/// The file's size, hash and last bytes, read whole; none when it cannot be read, and why in
-/// `failure` where given.
+/// The file's size, hash and last bytes, read whole; none when it cannot be read, with the
+/// reason in `failure` if given.
 std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
                                                    std::string_view dosPath,
                                                    std::string* failure = nullptr);

@@ -1,5 +1,8 @@
 #pragma once
 
+// An access requirement evaluated for a given caller as Synchronet evaluates it when it shows
+// a menu: what each kind of caller receives of a file written in per-caller blocks.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -270,6 +270,12 @@ ConfigReport readConfig(Config& config, host::DosTextReader& reader) {
           onLine(title.line) + "the setting is " + std::to_string(title.value.size()) +
           " characters long; a title holds at most " + std::to_string(TitleSetting::capacity));
     }
+    // Titles carry control characters (Ctrl-A codes) on purpose, but a zero byte ends the text
+    // where the BBS reads it, and the menu line with it.
+    if (const std::size_t zero = title.value.find('\0'); zero != std::string::npos) {
+      report.errors.push_back(onLine(title.line) + "the setting holds a zero byte at column " +
+                              std::to_string(zero + 1) + "; the BBS would end the line there");
+    }
     ++number;
   }
   if (missingNumber != 0) {

@@ -155,6 +155,11 @@ TEST(ReadConfig, ReportsWhatCannotBeRightByLine) {
        "ZANTOR.CFG line 2: the menu directory holds the control character 0x00 at column 17; a "
        "path may hold none\n",
        ""},
+      {"a NUL byte in a title, which may hold Ctrl-A codes",
+       settingsWithLine(9, std::string("\1hFiles\0 and more", 17)),
+       "ZANTOR.CFG line 9: the setting holds a zero byte at column 8; the BBS would end the line "
+       "there\n",
+       ""},
       {"a tab inside the Synchronet path", settingsWithLine(1, "/sb\tbs/"),
        "ZANTOR.CFG line 1: the Synchronet path holds the control character 0x09 at column 4; a "
        "path may hold none\n",
@@ -246,14 +251,11 @@ TEST_F(LoadConfigTest, MissingFileIsCreatedAndTheRunEnds) {
   Config config;
   EXPECT_EQ(load(config), 1);
   EXPECT_EQ(console_.str(), "");
-  EXPECT_EQ(diagnostics_.str(),
-            "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
-            "ZANTOR.CFG.\n\a\a\x1b[0;36mWrote a default ZANTOR.CFG to edit before running "
-            "zantor again: " +
-                (dir_ / "ZANTOR.CFG").make_preferred().string() +
-                "\n"
-                "\x1b[0;32mPlease look in the ZANTOR.CFG file and customize it for your use.\n"
-                "\x1b[0m");
+  // A first run, shown as one in the normal colour: what it did and what to do next.
+  EXPECT_EQ(diagnostics_.str(), "Wrote a default ZANTOR.CFG in " +
+                                    std::filesystem::path(dir_.path()).make_preferred().string() +
+                                    ": edit it (the BBS's folder on line 1, the menu folder on "
+                                    "line 2), then run zantor again.\n");
   EXPECT_EQ(readFile(dir_ / "ZANTOR.CFG"), testing::toDos(defaultConfigText()));
 }
 
@@ -277,7 +279,7 @@ TEST_F(LoadConfigTest, DefaultThatCannotBeWrittenSaysSoAndLeavesNothing) {
   EXPECT_EQ(diagnostics_.str(),
             "\x1b[0;1;31mFailed to open \x1b[0;36mZANTOR.CFG\x1b[0;1;31m creating default "
             "ZANTOR.CFG.\n\a\a"
-            "\x1b[0;1;5;31mFAILED TO CREATE FILE!!!\a\a\a\n\x1b[0;36m" +
+            "\x1b[0;1;31mFAILED TO CREATE FILE!!!\a\a\a\n\x1b[0;36m" +
                 tried + ": No such file or directory\n" + tried +
                 ": No space left on device\n"
                 "\x1b[0;32mCheck that the current directory can be written.\n\x1b[0m");

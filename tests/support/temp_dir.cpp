@@ -62,6 +62,14 @@ std::string newMenuNames(std::string names) {
   return names;
 }
 
+std::string lockFileListed() {
+#if defined(_WIN32)
+  return ".zantor.lock\n";
+#else
+  return "";
+#endif
+}
+
 std::string toDos(std::string_view text) {
   std::string out;
   for (char c : text) {

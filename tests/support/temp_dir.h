@@ -33,6 +33,10 @@ std::string listDirectory(const std::filesystem::path& directory);
 /// names are case-sensitive, in upper case (as the program names them) on Windows.
 std::string newMenuNames(std::string names);
 
+/// The line of a listing of a menu directory that a run locked: Windows locks a file of the
+/// program's own there (".zantor.lock\n"); elsewhere the directory is locked by itself ("").
+std::string lockFileListed();
+
 /// The bytes that name `name` in a path given to zantor: the name as stored on Linux, its
 /// ANSI code page form on Windows; empty when that code page cannot write it.
 std::string nameBytes(const std::filesystem::path& name);

@@ -266,6 +266,12 @@ std::unique_ptr<DiskFile> MemoryDisk::createUnnamed(const fs::path& directory) {
   return std::make_unique<MemoryFile>(*this, newFile(), false);
 }
 
+DiskError MemoryDisk::moveToNew(const fs::path& from, const fs::path& to, bool& taken) {
+  taken = entries_.count(keyOf(to)) > 0;
+  if (taken) return DiskError::fromErrno(EEXIST);
+  return replace(from, to);
+}
+
 DiskError MemoryDisk::replace(const fs::path& from, const fs::path& to) {
   std::string source = keyOf(from);
   std::string target = keyOf(to);
@@ -317,7 +323,8 @@ bool MemoryDisk::syncsWithDirectory(const fs::path&) { return syncWithDirectory_
 // A lock of a MemoryDisk's lock file, released when dropped.
 class MemoryLock final : public DiskLock {
  public:
-  MemoryLock(MemoryDisk& disk, std::string key) : disk_(disk), key_(std::move(key)) {}
+  MemoryLock(MemoryDisk& disk, std::string key, bool supported = true)
+      : disk_(disk), key_(std::move(key)), supported_(supported) {}
   ~MemoryLock() override {
     if (!held_) return;
     MemoryDisk::LockHolders& holders = disk_.locks_[key_];
@@ -326,7 +333,11 @@ class MemoryLock final : public DiskLock {
   MemoryLock(const MemoryLock&) = delete;
   MemoryLock& operator=(const MemoryLock&) = delete;
 
-  LockAttempt tryLock(bool exclusive) override {
+  LockAttempt tryLock(bool exclusive, DiskError& error) override {
+    if (!supported_) {
+      error = DiskError::fromErrno(ENOLCK);
+      return LockAttempt::unsupported;
+    }
     MemoryDisk::LockHolders& holders = disk_.locks_[key_];
     if (held_ || (holders.count > 0 && (exclusive || holders.exclusive))) {
       return LockAttempt::heldByAnother;
@@ -347,6 +358,7 @@ class MemoryLock final : public DiskLock {
  private:
   MemoryDisk& disk_;
   std::string key_;
+  bool supported_;
   bool held_ = false;
 };
 
@@ -368,8 +380,21 @@ std::unique_ptr<DiskLock> MemoryDisk::openLock(const fs::path& path, bool create
   } else if (found->second.kind != EntryKind::regularFile) {
     error = DiskError{notARegularFile};
     return nullptr;
+  } else if (found->second.denied) {
+    error = DiskError::fromErrno(EACCES);
+    return nullptr;
   }
   return std::make_unique<MemoryLock>(*this, std::move(key));
+}
+
+std::unique_ptr<DiskLock> MemoryDisk::openDirectoryLock(const fs::path& directory, std::string_view,
+                                                        DiskError& error) {
+  if (kindOf(directory) != EntryKind::directory) {
+    error = DiskError::fromErrno(ENOENT);
+    return nullptr;
+  }
+  // Under a key no file has, apart from the lock file's.
+  return std::make_unique<MemoryLock>(*this, keyOf(directory) + "/", directoryLocks_);
 }
 
 DiskError MemoryDisk::createDirectory(const fs::path& path) {

@@ -47,6 +47,9 @@ class MemoryDisk final : public Disk {
   /// Whether syncsWithDirectory says so (it does not by default): a file whose bytes were
   /// written back (waitWrittenBack) before its name then counts as synced.
   void syncWithDirectory(bool byDirectory) { syncWithDirectory_ = byDirectory; }
+  /// Whether a directory's own lock is taken (it is by default), or unsupported, as on a file
+  /// system that locks no directory; the lock file is used then.
+  void lockDirectories(bool lock) { directoryLocks_ = lock; }
   /// The user whose regular files isOwnRegularFile tells, by number (-1, a new file's, unless
   /// set), and the number of the process that a lock taken from now on tells as its holder.
   void setUser(long owner) { user_ = owner; }
@@ -78,12 +81,20 @@ class MemoryDisk final : public Disk {
   bool isOwnRegularFile(const std::filesystem::path& path) override;
   DiskError syncDirectory(const std::filesystem::path& directory) override;
   bool syncsWithDirectory(const std::filesystem::path& directory) override;
+  std::unique_ptr<DiskLock> openDirectoryLock(const std::filesystem::path& directory,
+                                              std::string_view lockName, DiskError& error) override;
   std::unique_ptr<DiskLock> openLock(const std::filesystem::path& path, bool create,
                                      DiskError& error) override;
   std::unique_ptr<DiskFile> createNew(const std::filesystem::path& path, DiskError& error,
                                       bool& taken) override;
   std::unique_ptr<DiskFile> createUnnamed(const std::filesystem::path& directory) override;
   DiskError replace(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  DiskError moveToNew(const std::filesystem::path& from, const std::filesystem::path& to,
+                      bool& taken) override;
+  /// The disk keeps no time stamps: nothing to copy.
+  DiskError copyTimes(const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
   void remove(const std::filesystem::path& path) override;
   DiskError createDirectory(const std::filesystem::path& path) override;
   std::optional<std::filesystem::path> canonical(const std::filesystem::path& path) override;
@@ -127,6 +138,7 @@ class MemoryDisk final : public Disk {
   std::set<std::string> readOnly_;  // the keys of directories that take no new entry
   bool unnamedFiles_ = true;
   bool syncWithDirectory_ = false;
+  bool directoryLocks_ = true;
   long user_ = -1;
   long processId_ = 4242;
   std::uint64_t clock_ = 0;
