@@ -2,7 +2,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace zantor::testing {
 
@@ -14,24 +13,38 @@ struct ShownLine {
   std::string block;  // the last @SHOW code before it, or none
 };
 
+// The length of the @SHOW code at `at` (no blank in it), or 0.
+std::size_t showCodeAt(std::string_view line, std::size_t at) {
+  const std::string_view rest = line.substr(at);
+  if (rest.starts_with("@SHOW@")) return 6;
+  if (!rest.starts_with("@SHOW:")) return 0;
+  const std::size_t end = rest.find_first_of("@ ", 6);
+  return end != std::string_view::npos && rest[end] == '@' ? end + 1 : 0;
+}
+
 std::vector<ShownLine> shownLines(std::string_view file) {
-  static const std::regex code("@SHOW(:[^@ ]*)?@|\x01[\\s\\S]|\x1b\\[[0-?]*[ -/]*[@-~]");
   std::vector<ShownLine> lines;
   std::string block;
   std::size_t start = 0;
   while (start < file.size()) {
     std::size_t end = file.find("\r\n", start);
     if (end == std::string_view::npos) end = file.size();
-    const std::string line(file.substr(start, end - start));
+    const std::string_view line = file.substr(start, end - start);
     std::string text;
-    std::size_t last = 0;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), code);
-         it != std::sregex_iterator(); ++it) {
-      text += line.substr(last, static_cast<std::size_t>(it->position()) - last);
-      last = static_cast<std::size_t>(it->position() + it->length());
-      if (it->str().starts_with("@SHOW")) block = it->str();
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '\1') {
+        i += 2;  // a Ctrl-A code
+      } else if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        i += 2;  // an ANSI sequence, to its final byte
+        while (i < line.size() && !(line[i] >= '@' && line[i] <= '~')) ++i;
+        ++i;
+      } else if (const std::size_t code = line[i] == '@' ? showCodeAt(line, i) : 0) {
+        block = std::string(line.substr(i, code));
+        i += code;
+      } else {
+        text += line[i++];
+      }
     }
-    text += line.substr(last);
     lines.push_back({text, block});
     start = end + 2;
   }
@@ -45,14 +58,23 @@ struct Entry {
   std::string name;
 };
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::vector<Entry> entries(const std::vector<ShownLine>& lines) {
-  static const std::regex entry("   [^0-9 ]*\\s*([0-9]+)[^0-9 ]* (.*)");
   std::vector<Entry> found;
   for (const ShownLine& line : lines) {
-    std::smatch match;
-    if (std::regex_match(line.text, match, entry)) {
-      found.push_back({line.block, match[1].str(), match[2].str()});
-    }
+    const std::string& t = line.text;
+    if (!t.starts_with("   ")) continue;
+    std::size_t i = 3;
+    while (i < t.size() && !isDigit(t[i]) && t[i] != ' ') ++i;  // the left bracket
+    while (i < t.size() && t[i] == ' ') ++i;
+    const std::size_t digits = i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    if (i == digits) continue;
+    const std::string number = t.substr(digits, i - digits);
+    while (i < t.size() && !isDigit(t[i]) && t[i] != ' ') ++i;  // the right bracket
+    if (i >= t.size() || t[i] != ' ') continue;
+    found.push_back({line.block, number, t.substr(i + 1)});
   }
   return found;
 }
