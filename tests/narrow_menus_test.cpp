@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,8 +35,12 @@ void writeSettings(const fs::path& dir) {
 // narrow forms, in order.
 std::string checkNarrowForms(const fs::path& menus) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(menus))
-    names.push_back(entry.path().filename().string());
+  // In lower case: a new menu's name on Windows is upper case, and found in either.
+  for (const auto& entry : fs::directory_iterator(menus)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   std::string narrowForms;
   for (const std::string& name : names) {
@@ -157,18 +162,20 @@ TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
   testing::writeFile(menus / "subs1.asc", subs1);
   testing::ProgramResult run = testing::runProgram(work.path(), "-v 2>warnings.txt");
   ASSERT_EQ(run.exitStatus, 0) << run.console;
-  const std::string left = "zantor: warning: " + (menus / "grps.40col.asc").string() +
+  auto named = [&](const char* name) { return (menus / testing::newMenuNames(name)).string(); };
+  const std::string left = "zantor: warning: " + named("grps.40col.asc") +
                            " is not zantor's (edited or drawn by hand): left in place, callers see "
                            "it. To have zantor write GRPS for 40 columns again, delete or rename "
                            "it, or run zantor --replace-own.\n";
   // In the order of the commits: the top menu's last.
   EXPECT_EQ(readFile(work / "warnings.txt"),
-            "zantor: warning: " + (menus / "subs1.asc").string() +
+            "zantor: warning: " + named("subs1.asc") +
                 " is not zantor's (edited or drawn by hand): left in place, callers see it. To "
                 "have zantor write SUBS1 again, delete or rename it, or run zantor "
                 "--replace-own.\n" +
                 left);
-  EXPECT_NE(run.console.find("removed: subs1.40col.asc (it would hide your own SUBS1)\n"),
+  EXPECT_NE(run.console.find("removed: " + testing::newMenuNames("subs1.40col.asc") +
+                             " (it would hide your own SUBS1)\n"),
             std::string::npos)
       << run.console;
   EXPECT_TRUE(run.console.ends_with(" up to date, 1 removed, 2 left as yours, 2 warnings\n"))
@@ -185,7 +192,8 @@ TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
   bbs_builder::writeBbsIniTree(fitting, work / "sbbs");
   testing::ProgramResult check = testing::runProgram(work.path(), "--check 2>warnings.txt");
   EXPECT_EQ(check.exitStatus, 1);
-  EXPECT_NE(check.console.find("would remove: subs2.40col.asc (SUBS2 fits 40 columns)\n"),
+  EXPECT_NE(check.console.find("would remove: " + testing::newMenuNames("subs2.40col.asc") +
+                               " (SUBS2 fits 40 columns)\n"),
             std::string::npos)
       << check.console;
   EXPECT_NE(check.console.find(", 2 would be removed, 1 left as yours, 2 warnings\n"),
@@ -200,13 +208,12 @@ TEST(NarrowMenus, OwnOnesGoWhenNoLongerNeededAndTheSysopsStay) {
   }
   EXPECT_EQ(readFile(menus / "grps.40col.asc"), drawn);
   EXPECT_EQ(readFile(work / "warnings.txt"),
-            "zantor: warning: " + (menus / "subs1.asc").string() +
+            "zantor: warning: " + named("subs1.asc") +
                 " is not zantor's (edited or drawn by hand): left in place, callers see it. To "
                 "have zantor write SUBS1 again, delete or rename it, or run zantor "
                 "--replace-own.\n"
                 "zantor: warning: " +
-                (menus / "grps.40col.asc").string() + " is shown by the BBS in place of " +
-                (menus / "grps.asc").string() +
+                named("grps.40col.asc") + " is shown by the BBS in place of " + named("grps.asc") +
                 " to callers with exactly 40 columns; remove or rename it to have the new menu "
                 "shown.\n");
   // Nothing is left to remove.
