@@ -61,14 +61,15 @@ void prepareSampleRun(const fs::path& dir) {
 }
 
 // Every file a run writes: the menus (and the empty lock file) under menu/ by their lower-case
-// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the
-// rest (colour files) by name.
+// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), and
+// the record of them naming them so, the rest (colour files) by name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     if (entry.path().filename() == host::lockFileName) continue;  // Windows's lock, no menu
-    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
-        readFile(entry.path());
+    std::string bytes = readFile(entry.path());
+    if (entry.path().filename() == host::writtenRecordName) bytes = host::asciiLowerCase(bytes);
+    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] = std::move(bytes);
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
