@@ -263,8 +263,16 @@ std::map<std::string, long> countSyncCalls(const std::vector<std::string>& comma
   std::map<std::string, long> counts;
   if (!fs::exists(stracePath)) return counts;
   const fs::path summary = output.string() + ".strace";
-  std::vector<std::string> traced = {stracePath, "-f", "-qq", "-c", "-o", summary.string(),
-                                     "-e", "trace=fdatasync,sync_file_range,fsync,syncfs,sync"};
+  // Only the calls counted stop the run (--seccomp-bpf): the others go at full speed.
+  std::vector<std::string> traced = {stracePath,
+                                     "-f",
+                                     "--seccomp-bpf",
+                                     "-qq",
+                                     "-c",
+                                     "-o",
+                                     summary.string(),
+                                     "-e",
+                                     "trace=fdatasync,sync_file_range,fsync,syncfs,sync"};
   traced.insert(traced.end(), command.begin(), command.end());
   if (runChild(traced, directory, output).status != 0) fail("the traced run failed");
   for (const char* call : syncCalls) counts[call] = 0;
@@ -533,8 +541,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
   for (std::size_t i = 0; i < std::size(syncCalls); ++i) std::cout << "---:|";
   std::cout << "\n";
   for (const SizeResult& r : results) {
-    for (const auto& [name, counts] : {std::pair{"fresh", &r.freshSyncs},
-                                       std::pair{"unchanged re-run", &r.unchangedSyncs}}) {
+    for (const auto& [name, counts] :
+         {std::pair{"fresh", &r.freshSyncs}, std::pair{"unchanged re-run", &r.unchangedSyncs}}) {
       if (counts->empty()) continue;
       std::cout << "| " << r.size.name << " | " << name << " |";
       for (const char* call : syncCalls) std::cout << " " << counts->at(call) << " |";

@@ -351,7 +351,7 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
     const auto delay = static_cast<useconds_t>(took.count() * tenth / 10);
     runAndKill(dir.path(), delay);
     for (const auto& [name, bytes] : menuFiles(dir.path())) {
-      if (host::isLeftoverName(name)) continue;
+      if (host::leftoverTarget(name).has_value()) continue;
       auto before = old.find(name);
       ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
       EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
@@ -410,7 +410,8 @@ TEST(KilledRuns, NeverLeaveATruncatedKeptCopy) {
   // What the killed runs left under temporary names goes with the next run.
   ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
   for (const auto& entry : fs::directory_iterator(menus)) {
-    EXPECT_FALSE(host::isLeftoverName(entry.path().filename().string())) << entry.path();
+    EXPECT_FALSE(host::leftoverTarget(entry.path().filename().string()).has_value())
+        << entry.path();
   }
 }
 

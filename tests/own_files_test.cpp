@@ -213,7 +213,8 @@ TEST(OwnFiles, ARecordNamesOnlyFilesInTheMenuDirectory) {
 }
 
 // A message group deleted in SCFG: zantor's own menus of the group number that is gone are
-// removed at the end of the run, named; a menu of such a number that the sysop made stays.
+// removed at the end of the run, named; a menu of such a number that the sysop made stays, and
+// so does one of zantor's that he edited, credit line and all.
 TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
   TempDir dir;
   testing::writeBoardForRun(dir.path());
@@ -221,6 +222,8 @@ TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
   const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
   const std::string subs4 = readFile(menus / menuName("SUBS4.ASC"));
   writeFile(menus / menuName("SUBS7.ASC"), "Our own seventh group\r\n");
+  const std::string edited = "!|c0E\r\n" + readFile(menus / menuName("SUBS4.RIP"));
+  writeFile(menus / menuName("SUBS4.RIP"), edited);
 
   // The last group, LanternNet, deleted.
   bbs_builder::BbsDescription bbs = testing::sampleBbs();
@@ -229,26 +232,41 @@ TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
   std::erase_if(bbs.messages.items,
                 [](const bbs_builder::Item& item) { return item.groupIndex == 3; });
   bbs_builder::writeBbsTree(bbs, dir / "sbbs");
-  const std::string gone =
-      menuName("SUBS4.ASC") + ", " + menuName("SUBS4.RIP") + " (group 4 no longer exists)\n";
+  const std::string gone = menuName("SUBS4.ASC") + " (group 4 no longer exists)\n";
 
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(linesStarting(checked.console, "would remove: "), "would remove: " + gone);
   EXPECT_TRUE(
-      checked.console.ends_with("\n2 menus would change, 26 up to date, 2 would be removed\n"))
+      checked.console.ends_with("\n2 menus would change, 26 up to date, 1 would be removed\n"))
       << checked.console;
   EXPECT_EQ(readFile(menus / menuName("SUBS4.ASC")), subs4);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 26 up to date, 2 removed\n");
+  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 26 up to date, 1 removed\n");
   EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.ASC")));
-  EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.RIP")));
+  EXPECT_EQ(readFile(menus / menuName("SUBS4.RIP")), edited);
   EXPECT_EQ(readFile(menus / menuName("SUBS7.ASC")), "Our own seventh group\r\n");
   EXPECT_EQ(readFile(menus / ".zantor-written").find(menuName("subs4.asc")), std::string::npos);
   EXPECT_EQ(runProgram(dir.path(), "--check -q").exitStatus, 0);
+}
+
+// What a killed run left under the temporary name of a menu goes with the next run that writes
+// that menu; a name of the sysop's that only looks like one stays.
+TEST(Leftovers, OnlyThoseOfTheMenusARunWritesGo) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const fs::path menus = (dir / "sbbs/text/menu").make_preferred();
+  fs::create_directories(menus);
+  writeFile(menus / ("." + menuName("GRPS.ASC") + ".zt3"), "half a menu");
+  writeFile(menus / ".notes.asc.zt1", "the sysop's");
+  writeFile(menus / ".subs99.rip.zt2", "no menu of this board");
+  ASSERT_EQ(runProgram(dir.path(), "-q").exitStatus, 0);
+  EXPECT_FALSE(fs::exists(menus / ("." + menuName("GRPS.ASC") + ".zt3")));
+  EXPECT_EQ(readFile(menus / ".notes.asc.zt1"), "the sysop's");
+  EXPECT_EQ(readFile(menus / ".subs99.rip.zt2"), "no menu of this board");
 }
 
 // An upgraded board's menu directory with GRPS.ASC beside grps.asc: the BBS opens grps.asc,

@@ -54,8 +54,8 @@ constexpr auto optionRows = std::to_array<OptionRow>({
        return std::string();
      }},
     {"verbose", 'v', nullptr,
-     "  -v, --verbose  list each menu file written and each file kept; twice (-vv), each\n"
-     "                 menu file up to date too",
+     "  -v, --verbose  list each menu file written, each file kept and each left as\n"
+     "                 yours; twice (-vv), each menu file up to date too",
      [](CommandLine& line, std::string_view) {
        line.options.verbosity = std::min(line.options.verbosity + 1, 2);
        return std::string();
@@ -79,7 +79,8 @@ constexpr auto optionRows = std::to_array<OptionRow>({
      "      --preview DIR, --preview=DIR\n"
      "                 write nothing into the menu directory: draw each menu a run would\n"
      "                 write, ASC and RIP, for each kind of caller, as web pages in DIR\n"
-     "                 (DIR/index.html lists them)",
+     "                 (DIR/index.html lists them); DIR must be new, empty or an\n"
+     "                 earlier preview's",
      [](CommandLine& line, std::string_view value) {
        if (value.empty()) return std::string("option '--preview' needs a directory: --preview DIR");
        line.options.previewDirectory = std::string(value);
@@ -221,10 +222,11 @@ std::string usageText() {
       "SUBS<n>, LIBS, DIRS<n>, XTRN_SEC, XTRN<n>, TEXT_SEC and TEXT<n>, each as .ASC and\n"
       ".RIP (new ones under lower-case names where names have case, as Synchronet's own),\n"
       "into the menu directory of line 2, replacing those of an earlier run that\n"
-      "changed; a menu that holds the same bytes already is left as it is, and a file\n"
-      "there that zantor did not write is kept beside as <file>.orig. Colour files\n"
-      "(MSGGRP.CLR and the like) and menu heads are read from the current directory;\n"
-      "a missing colour file is written there with its defaults.\n"
+      "changed; a menu that holds the same bytes already is left as it is, a menu file\n"
+      "there that zantor did not write (by its record .zantor-written) is left in\n"
+      "place, and zantor's own menus of groups that no longer exist are removed. Colour\n"
+      "files (MSGGRP.CLR and the like) and menu heads are read from the current\n"
+      "directory; a missing colour file is written there with its defaults.\n"
       "\n"
       "Options:\n";
   for (const OptionRow& row : optionRows) {

@@ -126,6 +126,7 @@ void runAreas(Run& run, Host& host) {
   // Zantor's own menus of groups that are gone go once every area is written.
   removeStaleMenus(run.config, run.counts.groupMenus, run.counts, host);
   saveWrittenRecord(run.config, host, false);
+  host.files.removeLeftovers();
   // The names are on the disk before the run says it is done.
   syncNamedDirectoriesOrStop(host);
   // A preview tells where it is instead, after the advice that the warnings share.

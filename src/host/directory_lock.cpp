@@ -40,22 +40,18 @@ void DirectoryLock::release() {
   files_ = nullptr;
 }
 
-bool isLeftoverName(std::string_view name) {
-  // "." <stem> "." <asc or rip> ".zt" <digits>, the stem without a dot.
+std::optional<std::string_view> leftoverTarget(std::string_view name) {
+  // "." <target> ".zt" <digits>.
   const std::size_t mark = name.rfind(".zt");
-  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos ||
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2 ||
       mark + 3 == name.size()) {
-    return false;
+    return std::nullopt;
   }
   const std::string_view digits = name.substr(mark + 3);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return false;
+    return std::nullopt;
   }
-  const std::string_view menu = name.substr(1, mark - 1);
-  const std::size_t dot = menu.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 4 != menu.size()) return false;
-  const std::string_view extension = menu.substr(dot + 1);
-  return equalsIgnoringAsciiCase(extension, "asc") || equalsIgnoringAsciiCase(extension, "rip");
+  return name.substr(1, mark - 1);
 }
 
 std::optional<fs::path> FileSystem::directoryFor(std::string_view dosPrefix) {

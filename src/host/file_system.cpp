@@ -71,12 +71,17 @@ FileSystem::Listing& FileSystem::listing(const fs::path& directory, ListingUse u
     sorted.emplace_back(std::move(lower), std::move(*name));
   }
   std::sort(sorted.begin(), sorted.end());
+  {
+    std::lock_guard<std::mutex> hold(targetsLock_);
+    std::vector<std::string>& leftovers = leftovers_[directory.native()];
+    leftovers.clear();
+    for (const auto& [lower, name] : sorted) {
+      if (leftoverTarget(name)) leftovers.push_back(name);
+    }
+  }
   listing.names.reserve(sorted.size());
   for (auto& [lower, name] : sorted) listing.names.push_back(std::move(name));
   if (found != listings_.end()) {
-    // Leftovers go once, before the run's first file there: listed again later, the
-    // directory may hold this run's own temporary files, which must stay.
-    listing.leftoversRemoved = found->second.leftoversRemoved;
     found->second = std::move(listing);
     return found->second;
   }
@@ -211,28 +216,45 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::resolvePlace(
     if (error) *error = entries.error;
     return std::nullopt;
   }
-  // A check writes nothing, and removes nothing either; a run that does not hold the lock of
-  // the directory may meet another's files in flight there.
-  if (!entries.leftoversRemoved && !checkOnly_) {
-    entries.leftoversRemoved = true;
-    if (isLocked(directory)) removeLeftovers(directory, entries.names);
-  }
   last = placementName(directory, last, newName, others);
   return parent;
 }
 
+void FileSystem::noteTarget(const fs::path& directory, const std::string& name) {
+  std::lock_guard<std::mutex> hold(targetsLock_);
+  auto found = leftovers_.find(directory.native());
+  if (found == leftovers_.end()) return;
+  std::vector<std::string>& leftovers = found->second;
+  auto ofTarget =
+      std::stable_partition(leftovers.begin(), leftovers.end(), [&](const std::string& left) {
+        return !equalsIgnoringAsciiCase(*leftoverTarget(left), name);
+      });
+  for (auto at = ofTarget; at != leftovers.end(); ++at) {
+    leftoversOfTargets_.push_back(directory / nativeName(*at));
+  }
+  leftovers.erase(ofTarget, leftovers.end());
+}
+
 // A run that was killed between creating a temporary file and moving it over its target
-// leaves it behind; no later run would reuse such a name. Only this user's files go: in a
-// directory that others may write in, theirs may look the same.
-void FileSystem::removeLeftovers(const fs::path& directory, std::vector<std::string>& names) {
-  auto kept = std::remove_if(names.begin(), names.end(), [&](const std::string& name) {
-    if (!isLeftoverName(name)) return false;
-    fs::path path = directory / nativeName(name);
-    if (!disk_.isOwnRegularFile(path)) return false;
-    disk_.remove(path);
-    return !disk_.entryExists(path);
-  });
-  names.erase(kept, names.end());
+// leaves it behind; no later run would reuse such a name. Only the temporary names of what this
+// run wrote go, and only this user's files: a name like one of them that is no file of a
+// target (.notes.asc.zt1) is someone else's, and in a directory that others may write in,
+// theirs may look the same. A run that does not hold the lock of the directory may meet
+// another's files in flight there.
+void FileSystem::removeLeftovers() {
+  if (checkOnly_) return;
+  std::unique_lock<std::shared_mutex> hold(state_);
+  std::lock_guard<std::mutex> holdTargets(targetsLock_);
+  for (const fs::path& leftover : leftoversOfTargets_) {
+    if (!isLocked(leftover.parent_path()) || !disk_.isOwnRegularFile(leftover)) continue;
+    disk_.remove(leftover);
+    auto found = listings_.find(leftover.parent_path().native());
+    if (found == listings_.end() || disk_.entryExists(leftover)) continue;
+    std::vector<std::string>& names = found->second.names;
+    const std::optional<std::string> name = narrowName(leftover.filename());
+    if (name) names.erase(std::remove(names.begin(), names.end(), *name), names.end());
+  }
+  leftoversOfTargets_.clear();
 }
 
 std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(
@@ -246,7 +268,7 @@ std::optional<std::pair<fs::path, std::string>> FileSystem::knownPlace(
   auto found = listings_.find(way->second.native());
   if (found == listings_.end()) return std::nullopt;
   const Listing& entries = found->second;
-  if (!entries.exists || !entries.complete || (!entries.leftoversRemoved && !checkOnly_)) {
+  if (!entries.exists || !entries.complete) {
     return std::nullopt;
   }
   const std::string name(key->name);
@@ -357,6 +379,7 @@ ReplacementFile FileSystem::createReplacing(std::string_view dosPath, NewName ne
     }
     file.directory_ = std::move(place->first);
     file.targetName_ = std::move(place->second);
+    if (!checkOnly_) noteTarget(file.directory_, file.targetName_);
     file.checkOnly_ = checkOnly_;
     file.keepsBytes_ = static_cast<bool>(finishedFileSink_);
     file.buffer_ = takeBuffer();

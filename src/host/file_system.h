@@ -206,10 +206,10 @@ class ReplacementFile {
   std::string kept_;
 };
 
-/// Whether `name` is one of the temporary names that menus are written under before they
-/// replace their targets: "." followed by the menu's name (a stem, ".ASC" or ".RIP" in either
-/// case), ".zt" and a decimal number.
-bool isLeftoverName(std::string_view name);
+/// The target of a temporary name that files are written under before they replace their
+/// targets: "." followed by the target's name, ".zt" and a decimal number; none for any other
+/// name.
+std::optional<std::string_view> leftoverTarget(std::string_view name);
 
 /// Maps the DOS paths of the BBS world onto this machine's file system.
 ///
@@ -328,6 +328,11 @@ class FileSystem {
   /// remove what killed runs left there, which no other run can be writing then.
   void setLocked(const std::filesystem::path& directory, bool locked);
 
+  /// Removes what earlier runs that were killed left under the temporary names of this run's
+  /// targets (see leftoverTarget), in the directories this run holds the lock of: regular
+  /// files of this user alone, and no other name. Nothing when only checking.
+  void removeLeftovers();
+
   /// Puts on the disk the names given by the files committed since the last call, directory by
   /// directory: for a run to call before it reports success. The first failure stops it, with
   /// the directory in `failed`.
@@ -350,7 +355,6 @@ class FileSystem {
     // False for a directory that the run has only created files in: such a listing keeps only
     // the names that hold a lower-case letter (see placementName).
     bool complete = true;
-    bool leftoversRemoved = false;
   };
   // What a listing holds of the spellings of a name.
   struct Spellings {
@@ -401,9 +405,8 @@ class FileSystem {
       std::string_view dosPath, NewName newName, DiskError* error = nullptr,
       std::vector<std::string>* others = nullptr);
   Found lookUpHeld(std::string_view dosPath);
-  // Removes what an earlier run that was killed left of its temporary files (see
-  // isLeftoverName) from the names of a directory that files are about to be created in.
-  void removeLeftovers(const std::filesystem::path& directory, std::vector<std::string>& names);
+  // Notes `name` as a target of the run in `directory`, for removeLeftovers.
+  void noteTarget(const std::filesystem::path& directory, const std::string& name);
   bool isLocked(const std::filesystem::path& directory) const;  // state_ is held
   // Keeps `directory` for syncNamedDirectories; state_ is held.
   void noteNamedIn(const std::filesystem::path& directory);
@@ -435,6 +438,11 @@ class FileSystem {
   std::vector<std::pair<NativeString, bool>> syncsWithDirectory_;
   std::mutex syncLock_;
   WrittenFiles writtenFiles_;
+  // Under targetsLock_: the temporary names that killed runs left, by directory, as listed
+  // (mostly none), and those of them whose targets this run wrote (see removeLeftovers).
+  std::unordered_map<NativeString, std::vector<std::string>> leftovers_;
+  std::vector<std::filesystem::path> leftoversOfTargets_;
+  std::mutex targetsLock_;
 };
 
 }  // namespace zantor::host

@@ -328,14 +328,16 @@ TEST_F(FileSystemTest, TemporaryNameTakenDuringTheRunIsLeftAlone) {
   EXPECT_EQ(readFile(root_ / "work/.GRPS.ASC.zt2"), "another run's");
 }
 
-TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto) {
-  for (const char* leftover : {".GRPS.ASC.zt1", ".SUBS12.RIP.zt40", ".subs3.asc.zt7"}) {
+// What killed runs left of the files a run writes goes at its end; the temporary names of files
+// it does not write stay, as do look-alikes (the sysop's .notes.asc.zt1).
+TEST_F(FileSystemTest, LeftoversOfTheFilesARunWritesGoAtItsEnd) {
+  for (const char* leftover : {".GRPS.ASC.zt1", ".grps.asc.zt40"}) {
     writeFile(root_ / "work" / leftover, "partial");
   }
-  // Look-alikes that no run of this program makes for a menu.
+  // Look-alikes, and leftovers of files that this run does not write.
   for (const char* other :
        {"GRPS.ASC.zt1", ".GRPS.ASC.zt", ".GRPS.ASC.ztx", ".GRPS.ASC.zt1a", ".zt1", ".x.zt7",
-        ".notes.txt.zt7", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2"}) {
+        ".notes.asc.zt1", ".MSGGRP.CLR.zt3", ".A.B.ASC.zt2", ".SUBS12.RIP.zt40", ".GRPS.RIP.zt2"}) {
     writeFile(root_ / "work" / other, "kept");
   }
   fs::create_directories(root_ / "work/.DIR.ASC.zt3");
@@ -343,8 +345,9 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
   // Without the directory's lock another run may be writing them: all stay.
   {
     FileSystem unlocked(root_.path(), root_ / "work");
-    ReplacementFile file = unlocked.createReplacing("OTHER.ASC");
+    ReplacementFile file = unlocked.createReplacing("GRPS.ASC");
     ASSERT_TRUE(file.commit()) << file.error();
+    unlocked.removeLeftovers();
     EXPECT_TRUE(fs::exists(root_ / "work/.GRPS.ASC.zt1"));
   }
   LockOutcome lock = lockDirectory(files_, "", true, std::chrono::milliseconds(0), {});
@@ -352,10 +355,11 @@ TEST_F(FileSystemTest, LeftoversOfAKilledRunGoWhenTheDirectoryIsFirstWrittenInto
   ReplacementFile file = files_.createReplacing("GRPS.ASC");
   file.write("new");
   ASSERT_TRUE(file.commit()) << file.error();
+  files_.removeLeftovers();
   EXPECT_EQ(listDirectory(root_ / "work"),
             ".A.B.ASC.zt2\n.DIR.ASC.zt3\n.GRPS.ASC.zt\n.GRPS.ASC.zt1a\n.GRPS.ASC.ztx\n"
-            ".MSGGRP.CLR.zt3\n.notes.txt.zt7\n.x.zt7\n" +
-                testing::lockFileListed() + ".zt1\nGRPS.ASC\nGRPS.ASC.zt1\nOTHER.ASC\n");
+            ".GRPS.RIP.zt2\n.MSGGRP.CLR.zt3\n.SUBS12.RIP.zt40\n.notes.asc.zt1\n.x.zt7\n" +
+                testing::lockFileListed() + ".zt1\nGRPS.ASC\nGRPS.ASC.zt1\n");
   EXPECT_EQ(readFile(root_ / "sbbs/.GRPS.ASC.zt1"), "elsewhere");
 }
 
@@ -369,8 +373,11 @@ TEST_F(FileSystemTest, LeftoversOfOtherUsersAndLinksStay) {
   fs::create_symlink(root_ / "target", root_ / "work/.SUBS2.ASC.zt2");
   writeFile(root_ / "work/.SUBS3.ASC.zt3", "my own");
   LockOutcome lock = lockDirectory(files_, "", true, std::chrono::milliseconds(0), {});
-  ReplacementFile file = files_.createReplacing("GRPS.ASC");
-  ASSERT_TRUE(file.commit()) << file.error();
+  for (const char* menu : {"SUBS1.ASC", "SUBS2.ASC", "SUBS3.ASC"}) {
+    ReplacementFile file = files_.createReplacing(menu);
+    ASSERT_TRUE(file.commit()) << file.error();
+  }
+  files_.removeLeftovers();
   EXPECT_TRUE(fs::exists(root_ / "work/.SUBS1.ASC.zt1"));
   EXPECT_TRUE(fs::is_symlink(root_ / "work/.SUBS2.ASC.zt2"));
   EXPECT_EQ(readFile(root_ / "target"), "what the link points to");
@@ -521,8 +528,9 @@ namespace zantor::host {
 namespace {
 
 // A directory listed again while a file is being written there under a temporary name (a
-// look-up of a head file in the menu directory) keeps that file: leftovers go only once.
-TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
+// look-up of a head file in the menu directory) keeps that file: only what was there before the
+// run's files of that name were begun goes.
+TEST(FileSystemLeftovers, AreNeverTheRunsOwn) {
   MemoryDisk disk;
   disk.makeUnnamedFiles(false);
   disk.addFile("/menu/GRPS.ASC", "old");
@@ -533,6 +541,7 @@ TEST(FileSystemLeftovers, AreRemovedOnceAndNeverTheRunsOwn) {
   first.write("new");
   EXPECT_FALSE(files.findExisting("MSGGRP.ASC"));  // lists the directory again
   ReplacementFile second = files.createReplacing("SUBS1.ASC");
+  files.removeLeftovers();
   ASSERT_TRUE(first.commit()) << first.error();
   ASSERT_TRUE(second.commit()) << second.error();
   EXPECT_EQ(disk.files("/menu"),

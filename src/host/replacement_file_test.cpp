@@ -219,6 +219,7 @@ TEST(ReplacementOnMemoryDisk, ComparesKeepsOwnerAndModeAndChecks) {
     LockOutcome lock = lockDirectory(files, "", true, std::chrono::milliseconds(0), {});
     ASSERT_TRUE(lock.lock.held());
     EXPECT_EQ(write(files, "a new menu"), std::make_pair(true, false));
+    files.removeLeftovers();
     EXPECT_EQ(disk.files("/work"),
               (std::map<std::string, std::string>{{"GRPS.ASC", "a new menu"}}));
     EXPECT_EQ(disk.factsOf(menu).value_or(FileFacts{}).mode, 0644u);

@@ -12,7 +12,12 @@ namespace zantor::host {
 
 /// The stack of a worker thread: the workers wrote the largest boards' group menus and drew a
 /// preview's pages on stacks of 16 KiB; the rest is margin, and the sanitizers' room.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZANTOR_WORKERS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZANTOR_WORKERS_UNDER_ASAN)
 inline constexpr std::size_t workerStackBytes = 2 * 1024 * 1024;
 #else
 inline constexpr std::size_t workerStackBytes = 256 * 1024;

@@ -122,9 +122,19 @@ void warnTextMenus(const AreaMenus& menus, const ListOfEntries& top) {
   const std::string fileBase = menus.area.groupMenuFileBase.str();
   std::string text = namedMenus(fileBase, numbers);
   text += numbers.size() == 1 ? " follows " : " follow ";
-  text += "the order of " + top.menu + ", which lists \"" + std::string(top.names[first]) + "\" (" +
-          *top.restrictions[first] + ") before sections open to more callers, but the BBS opens " +
-          fileBase + "<n> by the section's place in the caller's own list";
+  // The order that causes it: the sections as the top menu lists them, the restricted ones
+  // with their requirements.
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  text += "the order of " + top.menu + ", " +
+          listed<std::size_t>(order, count,
+                              [&](const std::size_t& i) {
+                                std::string section = "\"" + std::string(top.names[i]) + "\"";
+                                if (top.restrictions[i])
+                                  section += " (" + *top.restrictions[i] + ")";
+                                return section;
+                              }) +
+          ", but the BBS opens " + fileBase + "<n> by the section's place in the caller's own list";
   // The first open section after it, as a caller who may use none of the restricted ones
   // finds it: at the place of the open sections before it, one past them.
   std::size_t open = first + 1;
@@ -132,11 +142,10 @@ void warnTextMenus(const AreaMenus& menus, const ListOfEntries& top) {
   if (open < count) {
     std::size_t place = 1;
     for (std::size_t i = 0; i < open; ++i) place += top.restrictions[i] ? 0 : 1;
-    text += ": a caller who may not use \"" + std::string(top.names[first]) + "\"";
-    if (std::count_if(top.restrictions.begin(), top.restrictions.end(),
-                      [](const auto& r) { return r.has_value(); }) > 1) {
-      text += " nor the other restricted sections";
-    }
+    const bool several = std::count_if(top.restrictions.begin(), top.restrictions.end(),
+                                       [](const auto& r) { return r.has_value(); }) > 1;
+    text += several ? ": a caller who may use none of the restricted sections"
+                    : ": a caller who may not use \"" + std::string(top.names[first]) + "\"";
     text += " and picks \"" + std::string(top.names[open]) + "\" is shown " + fileBase +
             std::to_string(place) + ", the files of \"" + std::string(top.names[place - 1]) + "\".";
   } else {

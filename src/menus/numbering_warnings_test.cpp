@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bbsdata/external_programs.h"
+#include "bbsdata/file_areas.h"
+#include "bbsdata/message_areas.h"
+#include "bbsdata/text_files.h"
 #include "menus/requirement_eval.h"
+#include "support/temp_dir.h"
 
 namespace zantor {
 namespace {
@@ -36,12 +42,10 @@ AreaLists listsOf(const std::vector<Entry>& entries) {
 }
 
 // What the area's lists are warned of on standard error, the advice after them included.
-std::string warningsFor(const std::vector<Entry>& entries, AreaKind kind,
-                        PerCallerBlocks blocks = PerCallerBlocks::written) {
+std::string warningsFor(const AreaLists& lists, AreaKind kind, PerCallerBlocks blocks) {
   Config config;
   MenuArea area;
   selectMenuArea(area, kind, config);
-  const AreaLists lists = listsOf(entries);
   host::FileSystem files({}, {});
   std::ostringstream console;
   std::ostringstream warnings;
@@ -53,6 +57,11 @@ std::string warningsFor(const std::vector<Entry>& entries, AreaKind kind,
   giveAdvice(host);
   EXPECT_EQ(console.str(), "");
   return warnings.str();
+}
+
+std::string warningsFor(const std::vector<Entry>& entries, AreaKind kind,
+                        PerCallerBlocks blocks = PerCallerBlocks::written) {
+  return warningsFor(listsOf(entries), kind, blocks);
 }
 
 std::string warning(std::string_view text) {
@@ -179,11 +188,19 @@ TEST(NumberingWarnings, EachListOnceWithItsRestrictedEntries) {
        AreaKind::text,
        {{-1, "Operator", "SYSOP"}, {-1, "Information"}, {-1, "Guides"}},
        "zantor: warning: TEXT_SEC lists \"Operator\" (SYSOP)" + lower +
-           warning("TEXT1 and TEXT2 follow the order of TEXT_SEC, which lists \"Operator\" "
-                   "(SYSOP) before sections open to more callers, but the BBS opens TEXT<n> by "
-                   "the section's place in the caller's own list: a caller who may not use "
-                   "\"Operator\" and picks \"Information\" is shown TEXT1, the files of "
-                   "\"Operator\".") +
+           warning("TEXT1 and TEXT2 follow the order of TEXT_SEC, \"Operator\" (SYSOP), "
+                   "\"Information\" and \"Guides\", but the BBS opens TEXT<n> by the section's "
+                   "place in the caller's own list: a caller who may not use \"Operator\" and "
+                   "picks \"Information\" is shown TEXT1, the files of \"Operator\".") +
+           offAdvice},
+      {"restricted text sections of two requirements",
+       AreaKind::text,
+       {{-1, "Information"}, {-1, "Operator", "SYSOP"}, {-1, "Staff", "LEVEL 60"}},
+       "zantor: warning: TEXT_SEC ends with \"Operator\" (SYSOP) and \"Staff\" (LEVEL 60)" + mixed +
+           warning("TEXT2 follows the order of TEXT_SEC, \"Information\", \"Operator\" (SYSOP) "
+                   "and \"Staff\" (LEVEL 60), but the BBS opens TEXT<n> by the section's place "
+                   "in the caller's own list: a caller who may not use some of them is shown the "
+                   "files of another section.") +
            offAdvice},
       {"a restricted text section last misopens no menu",
        AreaKind::text,
@@ -257,6 +274,73 @@ CallerLists listsOfCaller(const AreaLists& lists, const MenuArea& area,
 // The warnings' lists are exactly the menus that some two sample callers number differently,
 // and each names every restricted entry of its list; the text-section menus are warned of
 // where some caller's section at a place is not the one its TEXT<n> is written for.
+void expectWarnedAsSampleCallersNumber(const AreaLists& lists, AreaKind kind) {
+  Config config;
+  MenuArea area;
+  selectMenuArea(area, kind, config);
+  std::set<std::string> differ;
+  std::map<std::string, std::vector<std::string>> first;
+  bool firstCaller = true;
+  std::set<std::size_t> misopened;
+  std::vector<std::string> whole;
+  for (std::size_t g = 0; g < lists.groups.size(); ++g) whole.push_back(lists.groups[g].name.str());
+  for (const SampleCaller& caller : sampleCallers()) {
+    const CallerLists own = listsOfCaller(lists, area, caller);
+    for (const auto& [menu, names] : own.of) {
+      if (firstCaller) {
+        first[menu] = names;
+      } else if (first[menu] != names) {
+        differ.insert(menu);
+      }
+    }
+    firstCaller = false;
+    if (kind == AreaKind::text) {
+      const std::vector<std::string>& sections = own.of.at(area.topMenuFileBase.str());
+      for (std::size_t n = 1; n <= sections.size(); ++n) {
+        if (sections[n - 1] != whole[n - 1]) misopened.insert(n);
+      }
+    }
+  }
+  for (std::size_t n : misopened) differ.insert(area.groupMenuFileBase.str() + std::to_string(n));
+
+  std::istringstream warnings(warningsFor(lists, kind, PerCallerBlocks::turnedOff));
+  std::set<std::string> warned;
+  for (std::string line; std::getline(warnings, line);) {
+    if (!line.starts_with("zantor: warning: ")) continue;
+    line.erase(0, std::string_view("zantor: warning: ").size());
+    const std::string menu = line.substr(0, line.find_first_of(" ,"));
+    warned.insert(menu);
+    // The menus of TEXT<n> named in one warning.
+    for (std::size_t n : misopened) {
+      const std::string text = area.groupMenuFileBase.str() + std::to_string(n);
+      if (line.find(text) < line.find(" follow")) warned.insert(text);
+    }
+    // Every restricted entry of a list warned of, with its requirement, where it names five
+    // or fewer.
+    if (line.find(" more ") != std::string::npos || line.find(" follow") != std::string::npos) {
+      continue;
+    }
+    auto expectNamed = [&](const std::string& name, const Requirement& requirement) {
+      if (requirement.empty()) return;
+      EXPECT_NE(line.find("\"" + name + "\" (" + requirement.str() + ")"), std::string::npos)
+          << line;
+    };
+    if (menu == area.topMenuFileBase.str()) {
+      for (std::size_t g = 0; g < lists.groups.size(); ++g) {
+        expectNamed(lists.groups[g].name.str(), lists.groups[g].requirement);
+      }
+    }
+    for (const ItemNode& item : lists.items) {
+      if (menu == area.groupMenuFileBase.str() + std::to_string(item.groupIndex + 1)) {
+        expectNamed(item.name.str(), item.requirement);
+      }
+    }
+  }
+  EXPECT_EQ(warned, differ) << area.topMenuFileBase.str();
+}
+
+// A board with two restricted entries of different requirements in one list, one at its end,
+// and a restricted first text section.
 TEST(NumberingWarnings, EveryListThatTwoSampleCallersNumberDifferently) {
   struct Board {
     AreaKind kind;
@@ -283,63 +367,34 @@ TEST(NumberingWarnings, EveryListThatTwoSampleCallersNumberDifferently) {
         {0, "Door", "ANSI"},
         {0, "Avatar", "ANSI AND !GUEST"}}},
   };
-  for (const Board& board : boards) {
-    Config config;
-    MenuArea area;
-    selectMenuArea(area, board.kind, config);
-    const AreaLists lists = listsOf(board.entries);
-    std::set<std::string> differ;
-    std::map<std::string, std::vector<std::string>> first;
-    bool firstCaller = true;
-    std::set<std::size_t> misopened;
-    std::vector<std::string> whole;
-    for (std::size_t g = 0; g < lists.groups.size(); ++g)
-      whole.push_back(lists.groups[g].name.str());
-    for (const SampleCaller& caller : sampleCallers()) {
-      const CallerLists own = listsOfCaller(lists, area, caller);
-      for (const auto& [menu, names] : own.of) {
-        if (firstCaller) {
-          first[menu] = names;
-        } else if (first[menu] != names) {
-          differ.insert(menu);
-        }
-      }
-      firstCaller = false;
-      if (board.kind == AreaKind::text) {
-        const std::vector<std::string>& sections = own.of.at(area.topMenuFileBase.str());
-        for (std::size_t n = 1; n <= sections.size(); ++n) {
-          if (sections[n - 1] != whole[n - 1]) misopened.insert(n);
-        }
-      }
-    }
-    for (std::size_t n : misopened) differ.insert(area.groupMenuFileBase.str() + std::to_string(n));
-    ASSERT_FALSE(differ.empty());
+  for (const Board& board : boards)
+    expectWarnedAsSampleCallersNumber(listsOf(board.entries), board.kind);
+}
 
-    std::istringstream warnings(warningsFor(board.entries, board.kind, PerCallerBlocks::turnedOff));
-    std::set<std::string> warned;
-    for (std::string line; std::getline(warnings, line);) {
-      if (!line.starts_with("zantor: warning: ")) continue;
-      line.erase(0, std::string_view("zantor: warning: ").size());
-      const std::string menu = line.substr(0, line.find_first_of(" ,"));
-      warned.insert(menu);
-      // The menus of TEXT<n> named in one warning.
-      for (std::size_t n : misopened) {
-        const std::string text = area.groupMenuFileBase.str() + std::to_string(n);
-        if (line.starts_with(menu) && line.find(text) < line.find(" follow")) warned.insert(text);
-      }
-      // Every restricted entry of a list warned of, with its requirement.
-      for (const Entry& entry : board.entries) {
-        if (*entry.requirement == '\0') continue;
-        const bool ofThisList = entry.group < 0 ? menu == area.topMenuFileBase.str()
-                                                : menu == area.groupMenuFileBase.str() +
-                                                              std::to_string(entry.group + 1);
-        if (!ofThisList) continue;
-        EXPECT_NE(line.find("\"" + std::string(entry.name) + "\" (" + entry.requirement + ")"),
-                  std::string::npos)
-            << line;
-      }
+// The same on Synchronet's stock sets, each area as a run reads it.
+TEST(NumberingWarnings, TheStockSetsAsSampleCallersNumberThem) {
+  const std::filesystem::path stock = testing::sharedData("sbbs-stock");
+  if (stock.empty()) GTEST_SKIP() << testing::withoutSharedData("sbbs-stock");
+  for (const char* set : {"v2.30b-2000", "v3.19c-2022", "v3.22a-2026-ini"}) {
+    SCOPED_TRACE(set);
+    testing::TempDir work;
+    host::FileSystem files(testing::nativeDriveRoot(), work.path());
+    std::ostringstream console;
+    Host host{files, console};
+    host.consoleMode.quiet = true;
+    Config config;
+    config.synchronetPath = (stock / set).string() + "\\";
+    AreaLists lists;
+    const std::pair<AreaKind, void (*)(AreaLists&, const Config&, Host&)> areas[] = {
+        {AreaKind::messages, readMessageAreas},
+        {AreaKind::files, readFileAreas},
+        {AreaKind::externalPrograms, readExternalPrograms},
+        {AreaKind::text, readTextFiles}};
+    for (const auto& [kind, read] : areas) {
+      releaseAreaLists(lists);
+      read(lists, config, host);
+      expectWarnedAsSampleCallersNumber(lists, kind);
     }
-    EXPECT_EQ(warned, differ) << area.topMenuFileBase.str();
   }
 }
 

@@ -79,7 +79,11 @@ same_tree() {
   fi
   while read -r type file; do
     other=$(menu_file "$(dirname "$b/$file")" "$(basename "$file")")
-    if [ "$type" = f ] && [ -n "$other" ]; then
+    if [ "$type" = f ] && [ -n "$other" ] && [ "$(basename "$file")" = .zantor-written ]; then
+      # The record names each menu as it is on the disk: in lower case on Linux.
+      same_file "$label: $file" <(tr '[:upper:]' '[:lower:]' <"$a/$file" | LC_ALL=C sort) \
+        <(tr '[:upper:]' '[:lower:]' <"$other" | LC_ALL=C sort)
+    elif [ "$type" = f ] && [ -n "$other" ]; then
       same_file "$label: $file" "$a/$file" "$other"
     fi
   done < <(listing "$a" "$skip")
