@@ -61,8 +61,8 @@ void prepareSampleRun(const fs::path& dir) {
 }
 
 // Every file a run writes: the menus (and the empty lock file) under menu/ by their lower-case
-// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the
-// rest (colour files) by name.
+// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), and
+// the record of them naming them so, the rest (colour files) by name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
