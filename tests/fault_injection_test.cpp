@@ -161,6 +161,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
 
   static bool isMenu(const std::string& path) { return path.starts_with("sbbs/text/menu/"); }
   static constexpr std::string_view recordPath = "sbbs/text/menu/.zantor-written";
+  static constexpr std::string_view journalPath = "sbbs/text/menu/.zantor-written.journal";
 
   // What is wrong with the record of written files in `tree`: it is the old one, or a record
   // whose every entry holds the bytes of that file in the tree.
@@ -187,6 +188,36 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     return wrong;
   }
 
+  // What is wrong with the menus renewed in `tree` after a failed run, where a record was there
+  // before it: each must be known as zantor's by the record or by the journal beside it, which
+  // the next run reads.
+  std::string unknownRenewedIn(const TreeSnapshot& tree, const std::set<std::string>& renewed) {
+    if (!start_.count(std::string(recordPath))) return "";
+    auto record = tree.find(std::string(recordPath));
+    std::optional<host::WrittenRecord> parsed;
+    if (record != tree.end()) parsed = host::WrittenRecord::parse(record->second);
+    std::vector<std::pair<std::string, host::WrittenEntry>> journal;
+    auto journalFile = tree.find(std::string(journalPath));
+    if (journalFile != tree.end()) {
+      auto entries = host::WrittenRecord::parseJournal(journalFile->second);
+      if (!entries) return "the journal is no journal\n";
+      journal = std::move(*entries);
+    }
+    std::string wrong;
+    for (const std::string& path : renewed) {
+      if (path.find(".orig") != std::string::npos) continue;  // the sysop's, kept
+      const std::string name = path.substr(path.rfind('/') + 1);
+      const std::string& bytes = tree.at(path);
+      const host::WrittenEntry now{bytes.size(), host::sha256Hex(bytes)};
+      const host::WrittenEntry* recorded = parsed ? parsed->find(name) : nullptr;
+      bool known = recorded && *recorded == now;
+      for (const auto& [journaled, entry] : journal)
+        known = known || (journaled == name && entry == now);
+      if (!known) wrong += path + " is renewed but neither the record nor the journal knows it\n";
+    }
+    return wrong;
+  }
+
   // What is wrong with `tree` after a failed run, one line each, given the tree a complete
   // run leaves: a temporary file, a menu that is neither old nor complete, another file that
   // changed, appeared or is gone. Each menu renewed goes into `renewed`.
@@ -197,7 +228,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     for (const auto& [path, bytes] : tree) {
       if (path.find(".zt") != std::string::npos) wrong += "temporary file left: " + path + "\n";
       auto old = start_.find(path);
-      if (path == recordPath) continue;
+      if (path == recordPath || path == journalPath) continue;
       if (isMenu(path)) {
         bool isOld = old != start_.end() && old->second == bytes;
         bool isNew = complete.count(path) && complete.at(path) == bytes;
@@ -348,6 +379,8 @@ TEST_P(FaultInjection, EveryFailingOperationOfAWholeRunLeavesOldOrCompleteMenus)
       std::set<std::string> renewed;
       const std::string wrong = wrongIn(tree, complete, renewed);
       expect(wrong.empty(), wrong);
+      const std::string unknown = unknownRenewedIn(tree, renewed);
+      expect(unknown.empty(), unknown);
       // Menus are completed in one order: a later failure has renewed every menu that an
       // earlier one had.
       for (const std::string& path : renewedBefore) {

@@ -15,6 +15,7 @@
 #include "driver/run.h"
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/sha256.h"
 #include "host/user_name.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -352,6 +353,12 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
     runAndKill(dir.path(), delay);
     for (const auto& [name, bytes] : menuFiles(dir.path())) {
       if (host::leftoverTarget(name).has_value()) continue;
+      // The record and its journal hold what the killed runs wrote, the next run's to read.
+      if (name == host::writtenRecordName) {
+        EXPECT_TRUE(host::WrittenRecord::parse(bytes).has_value()) << "after " << delay << " us";
+        continue;
+      }
+      if (name == host::writtenJournalName) continue;
       auto before = old.find(name);
       ASSERT_NE(before, old.end()) << name << " after " << delay << " us";
       EXPECT_TRUE(bytes == before->second || bytes == renewed.at(name))
@@ -361,6 +368,61 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
   testing::ProgramResult last = testing::runProgram(dir.path());
   EXPECT_EQ(last.exitStatus, 0);
   EXPECT_EQ(menuFiles(dir.path()), renewed);
+}
+
+// Runs killed at moments spread over one, each between some menu's new name and the record's
+// save at its end, leave every menu they renamed known as zantor's: a run on a board changed
+// since replaces every menu, and leaves none as the sysop's.
+TEST(KilledRuns, LeaveTheirMenusZantorsForARunOnAChangedBoard) {
+  TempDir reference;
+  prepareLargeRun(reference.path(), "Third Run");
+  ASSERT_EQ(testing::runProgram(reference.path()).exitStatus, 0);
+  const std::map<std::string, std::string> changedBoard = menuFiles(reference.path());
+
+  TempDir dir;
+  prepareLargeRun(dir.path(), "First Run");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(testing::runProgram(dir.path()).exitStatus, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  TempDir second;
+  prepareLargeRun(second.path(), "Second Run");
+  const std::string settings[] = {readFile(second / "ZANTOR.CFG"), readFile(dir / "ZANTOR.CFG")};
+  // A run killed at a twelfth of the time a run takes: whether it left a menu renamed that the
+  // record does not hold, with the settings it was killed with.
+  auto killedAfterRenaming = [&](int twelfth) {
+    const std::map<std::string, std::string> before = menuFiles(dir.path());
+    runAndKill(dir.path(), static_cast<useconds_t>(took.count() * twelfth / 12));
+    const std::map<std::string, std::string> now = menuFiles(dir.path());
+    const auto record = host::WrittenRecord::parse(now.at(std::string(host::writtenRecordName)));
+    bool unrecorded = false;
+    for (const auto& [name, bytes] : now) {
+      const host::WrittenEntry* entry = record ? record->find(name) : nullptr;
+      unrecorded =
+          unrecorded || (before.count(name) && before.at(name) != bytes && entry &&
+                         *entry != host::WrittenEntry{bytes.size(), host::sha256Hex(bytes)});
+    }
+    return unrecorded;
+  };
+  writeFile(dir / "ZANTOR.CFG", settings[0]);
+  for (int twelfth = 1; twelfth <= 12; ++twelfth) killedAfterRenaming(twelfth);
+  // The last kill falls between a menu's new name and the record's save.
+  bool leftUnrecorded = false;
+  for (int round = 1; round <= 6 && !leftUnrecorded; ++round) {
+    writeFile(dir / "ZANTOR.CFG", settings[round % 2]);
+    // Up to twice the time, for a machine slower now than when it was timed.
+    for (int twelfth = 23; twelfth >= 1 && !leftUnrecorded; --twelfth) {
+      leftUnrecorded = killedAfterRenaming(twelfth);
+    }
+  }
+  ASSERT_TRUE(leftUnrecorded) << "no kill fell between a new name and the record's save";
+
+  writeFile(dir / "ZANTOR.CFG", readFile(reference / "ZANTOR.CFG"));
+  testing::ProgramResult last = testing::runProgram(dir.path());
+  EXPECT_EQ(last.exitStatus, 0);
+  EXPECT_EQ(last.errors.find("not zantor's"), std::string::npos) << last.errors;
+  EXPECT_EQ(last.console.find("left as yours"), std::string::npos) << last.console;
+  EXPECT_EQ(menuFiles(dir.path()), changedBoard);
 }
 
 // A large menu drawn by hand, handed over with --replace-own by runs killed at moments spread

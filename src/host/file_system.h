@@ -30,9 +30,9 @@ class FileSystem;
 
 /// A file's bytes as a successful commit left them (see FileSystem::setFinishedFileSink).
 struct FinishedFile {
-  std::string name;       ///< its name in its directory, as found there or created
-  std::string bytes;      ///< every byte written, line ends as written
-  bool upToDate = false;  ///< the file there held these bytes already
+  std::string name;          ///< its name in its directory, as found there or created
+  std::string bytes;         ///< every byte written, line ends as written
+  bool upToDate = false;     ///< the file there held these bytes already
   bool leftInPlace = false;  ///< the file there is not the program's own and stays as it is
 };
 
@@ -162,8 +162,10 @@ class ReplacementFile {
   // Copies the file there to the first free kept name; the reason when that fails.
   std::string keepOldFile();
   std::string copyInto(DiskFile& from, DiskFile& to);
-  // Notes the committed file in the record of written files, where it is judged by a rule.
+  // The committed file in the record of written files (in its journal before its name).
   void noteWritten();
+  void journalWritten();
+  WrittenEntry writtenEntry();
   bool commitUnnamed();
   // Puts the new file's bytes on the disk before its name, unless they are already: false, with
   // error_, when that fails.
@@ -193,6 +195,7 @@ class ReplacementFile {
   bool hashing_ = false;      // the bytes are hashed for the record of written files
   Sha256 hash_;
   std::uint64_t hashed_ = 0;
+  std::string digest_;
   std::string keptAs_;
   bool open_ = false;
   bool differs_ = false;   // the new bytes are not the old file's

@@ -63,6 +63,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     leftInPlace_ = other.leftInPlace_;
     hashing_ = other.hashing_;
     hash_ = other.hash_;
+    digest_ = std::move(other.digest_);
     hashed_ = other.hashed_;
     keptAs_ = std::move(other.keptAs_);
     matched_ = other.matched_;
@@ -300,9 +301,20 @@ bool ReplacementFile::commitUnnamed() {
   return true;
 }
 
+WrittenEntry ReplacementFile::writtenEntry() {
+  if (digest_.empty()) digest_ = hash_.hexDigest();
+  return {hashed_, digest_};
+}
+
 void ReplacementFile::noteWritten() {
-  if (hashing_)
-    fileSystem_->writtenFiles_.noteWritten(directory_, targetName_, {hashed_, hash_.hexDigest()});
+  if (hashing_) fileSystem_->writtenFiles_.noteWritten(directory_, targetName_, writtenEntry());
+}
+
+void ReplacementFile::journalWritten() {
+  if (!hashing_ || !error_.empty()) return;
+  error_ = fileSystem_->writtenFiles_
+               .journal(fileSystem_->disk_, directory_, targetName_, writtenEntry())
+               .reason;
 }
 
 void ReplacementFile::finishWriting() {
@@ -352,8 +364,9 @@ bool ReplacementFile::commitFile() {
   old_.reset();
   // The file there goes only once it is kept.
   if (keepOld_ && error_.empty()) error_ = keepOldFile();
-  // The bytes are on the disk before the name points to them.
+  // The bytes are on the disk before the name points to them, and known as the program's.
   syncData();
+  journalWritten();
   if (unnamed_) return commitUnnamed();
   bool closeFailed = fileSystem_->injectFault(IoOp::close);
   DiskError closed = file_->close();

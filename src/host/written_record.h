@@ -9,17 +9,26 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/disk.h"
+
 namespace zantor::host {
 
 /// The record's name in the directory it describes; the BBS never shows a name with a dot
 /// before it.
 inline constexpr std::string_view writtenRecordName = ".zantor-written";
+
+/// The journal beside the record: each file the program is about to give a name in the
+/// directory, with its bytes' size and hash, appended before the name is given, so that a run
+/// killed before it saves the record leaves its files known as its own. Removed once the record
+/// holding them is saved.
+inline constexpr std::string_view writtenJournalName = ".zantor-written.journal";
 
 /// What the record holds of one file.
 struct WrittenEntry {
@@ -74,8 +83,14 @@ class WrittenRecord {
 
   /// Whether `name` may stand in a record: a plain name in the directory itself.
   static bool isPlainName(std::string_view name);
+  /// The entries of a journal's text (see writtenJournalName), in the order written; none
+  /// when its first line is not a journal's. A line cut short or malformed (a run killed while
+  /// writing it, a crash) is left out, and so is a name that is not plain.
+  static std::optional<std::vector<std::pair<std::string, WrittenEntry>>> parseJournal(
+      std::string_view text);
   /// The record's first line and the line of one file, as text() writes them.
   static std::string firstLineText();
+  static std::string journalFirstLineText();
   static std::string lineOf(const std::string& name, const WrittenEntry& entry);
 
   const WrittenEntry* find(std::string_view name) const;
@@ -93,8 +108,10 @@ class WrittenRecord {
 class WrittenFiles {
  public:
   /// Starts the record of `directory`: `found` as read there, none when it was missing or
-  /// could not be used.
-  void start(std::filesystem::path directory, std::optional<WrittenRecord> found);
+  /// could not be used. `fromJournal`: `found` holds entries of a journal that the record
+  /// there lacks, so that it is to be saved (before this run writes a journal of its own).
+  void start(std::filesystem::path directory, std::optional<WrittenRecord> found,
+             bool fromJournal = false);
   /// The record as found; null when there was none (or none was started).
   const WrittenRecord* found() const { return found_ ? &*found_ : nullptr; }
   /// Whether files in `directory` are recorded.
@@ -104,6 +121,16 @@ class WrittenFiles {
   void noteWritten(const std::filesystem::path& directory, const std::string& name,
                    WrittenEntry entry);
   void noteRemoved(const std::filesystem::path& directory, const std::string& name);
+  /// Appends the file `name` about to be given these bytes in `directory` to the journal on
+  /// `disk`, made when first needed, unless the record found holds them already: before the
+  /// name is given. Handed to the system, not synced: a killed process loses none of it.
+  DiskError journal(Disk& disk, const std::filesystem::path& directory, const std::string& name,
+                    const WrittenEntry& entry);
+  /// The record found has been saved as it stands, what it took from a journal with it.
+  void recordSaved();
+  /// Removes the journal, this run's or one an earlier run left, once the record holds what it
+  /// told.
+  void removeJournal(Disk& disk);
   /// The record to save: the one found with this run's notes; none when nothing changed it.
   std::optional<WrittenRecord> toSave() const;
   /// Whether the run's notes change the record found (or there was none, and it noted files).
@@ -118,6 +145,8 @@ class WrittenFiles {
   std::optional<WrittenRecord> found_;
   mutable std::mutex lock_;
   std::map<std::string, std::optional<WrittenEntry>> notes_;  // none: removed
+  bool fromJournal_ = false;
+  std::unique_ptr<DiskFile> journal_;
   // Each entry of the record to save, in name order; the lock is held.
   void forEachToSave(
       const std::function<void(const std::string&, const WrittenEntry&)>& entry) const;

@@ -58,11 +58,54 @@ bool endsWithAscCredit(std::string_view tail) {
 
 // The record's DOS path: in the directory that the menu names are put in, whatever the
 // prefix's own last part.
-std::string recordPath(const Config& config) {
+std::string recordPath(const Config& config, std::string_view name = host::writtenRecordName) {
   const std::string prefix = config.menuDirectory.str();
   const std::size_t cut = prefix.find_last_of("\\/:");
-  return (cut == std::string::npos ? std::string() : prefix.substr(0, cut + 1)) +
-         std::string(host::writtenRecordName);
+  return (cut == std::string::npos ? std::string() : prefix.substr(0, cut + 1)) + std::string(name);
+}
+
+// The whole text of the file at `path`; none when it is missing or cannot be read, with the
+// warning that the record is unused in the second case.
+std::optional<std::string> readRecordFile(Host& host, const std::string& path) {
+  host::InputFile file = host.files.openForReading(path);
+  if (!file.isOpen()) {
+    if (!file.missing()) warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
+    return std::nullopt;
+  }
+  std::string text;
+  std::array<char, 64 * 1024> block;
+  while (std::size_t n = file.read(block.data(), block.size())) text.append(block.data(), n);
+  if (file.failed()) {
+    warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Takes into `record` what the journal that a killed run left says of the files it named: a
+// file that holds the bytes of one of its entries is zantor's, as the record would have said
+// had the run saved it. True when that changed the record.
+bool takeJournal(const Config& config, Host& host, host::WrittenRecord& record) {
+  const std::string path = recordPath(config, host::writtenJournalName);
+  std::optional<std::string> text = readRecordFile(host, path);
+  if (!text) return false;
+  auto entries = host::WrittenRecord::parseJournal(*text);
+  if (!entries) {
+    warnWrittenRecordUnused(host, host.files.shownPath(path), "it is not a record of zantor's");
+    return false;
+  }
+  bool changed = false;
+  // The last entry of a name first: a file renamed twice holds the later bytes.
+  for (auto entry = entries->rbegin(); entry != entries->rend(); ++entry) {
+    const host::WrittenEntry* known = record.find(entry->first);
+    if (known && *known == entry->second) continue;
+    std::optional<host::FileFingerprint> file =
+        fingerprintOf(host.files, recordPath(config, entry->first));
+    if (!file || !(file->entry() == entry->second)) continue;
+    record.set(entry->first, file->entry());
+    changed = true;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -139,33 +182,35 @@ void startWrittenRecord(const Config& config, Host& host) {
       host.files.directoryFor(config.menuDirectory.str());
   if (!directory) return;  // the first menu tells why
   const std::string path = recordPath(config);
-  host::InputFile file = host.files.openForReading(path);
   std::optional<host::WrittenRecord> record;
-  if (file.isOpen()) {
-    std::string text;
-    std::array<char, 64 * 1024> block;
-    while (std::size_t n = file.read(block.data(), block.size())) text.append(block.data(), n);
-    if (file.failed()) {
-      warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
-    } else if (!(record = host::WrittenRecord::parse(text))) {
+  if (std::optional<std::string> text = readRecordFile(host, path)) {
+    if (!(record = host::WrittenRecord::parse(*text))) {
       warnWrittenRecordUnused(host, host.files.shownPath(path), "it is not a record of zantor's");
     }
-  } else if (!file.missing()) {
-    warnWrittenRecordUnused(host, host.files.shownPath(path), file.error());
   }
-  host.files.writtenFiles().start(std::move(*directory), std::move(record));
+  // Without a record the credit line tells, also of the files a killed run wrote.
+  const bool fromJournal = record && takeJournal(config, host, *record);
+  host.files.writtenFiles().start(std::move(*directory), std::move(record), fromJournal);
+  // Saved at once, so that this run's own journal may take the old one's place.
+  if (fromJournal) saveWrittenRecord(config, host, false);
 }
 
 bool saveWrittenRecord(const Config& config, Host& host, bool quietly) {
   if (host.files.checkOnly()) return true;
-  const host::WrittenFiles& written = host.files.writtenFiles();
-  if (!written.changed()) return true;
-  const std::string path = recordPath(config);
-  host::ReplacementFile file = host.files.createReplacing(path);
-  written.writeToSave([&](std::string_view line) { file.write(line); });
-  if (file.isOpen() && file.commit()) return true;
-  if (!quietly) stopOnWriteFailure(host, path, file.error());
-  return false;
+  host::WrittenFiles& written = host.files.writtenFiles();
+  if (written.changed()) {
+    const std::string path = recordPath(config);
+    host::ReplacementFile file = host.files.createReplacing(path);
+    written.writeToSave([&](std::string_view line) { file.write(line); });
+    if (!file.isOpen() || !file.commit()) {
+      if (!quietly) stopOnWriteFailure(host, path, file.error());
+      return false;
+    }
+  }
+  // The record holds all the journal told: it goes, after the record's name.
+  written.recordSaved();
+  written.removeJournal(host.files.disk());
+  return true;
 }
 
 }  // namespace zantor

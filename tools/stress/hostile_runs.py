@@ -45,8 +45,8 @@ def settings(source, title):
 def menus(directory):
     out = {}
     for name in os.listdir(directory):
-        # The lock file and the record of the program's own files are no menus.
-        if name in (".zantor.lock", ".zantor-written") or ".zt" in name:
+        # The lock file, the record of the program's own files and its journal are no menus.
+        if name in (".zantor.lock", ".zantor-written", ".zantor-written.journal") or ".zt" in name:
             continue
         with open(os.path.join(directory, name), "rb") as f:
             out[name] = f.read()
