@@ -451,7 +451,11 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       std::optional<host::WrittenRecord> record = host::WrittenRecord::parse(bytes);
       check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
       for (const auto& [recorded, entry] : record->entries()) {
-        auto file = result.after.find(std::string(*menuDirectory) + "/" + recorded);
+        // A menu directory at the disk's top holds its files without a folder before them.
+        const std::string recordedPath = menuDirectory->empty()
+                                             ? std::string(recorded)
+                                             : std::string(*menuDirectory) + "/" + recorded;
+        auto file = result.after.find(recordedPath);
         check(file != result.after.end() &&
                   entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
               "the record names ", recorded, " with bytes it does not hold");
