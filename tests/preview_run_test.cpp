@@ -68,6 +68,12 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   const std::string picture = readFile(preview / grps.substr(name, grps.find('"', name) - name));
   EXPECT_TRUE(picture.starts_with("\x89PNG\r\n\x1a\n"));
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
+  // TEXT1's lines are too wide for 40 columns: its page shows the narrow form too, on a screen
+  // of 40 columns of 8 px; GRPS fits and has none.
+  const std::string text1 = readFile(preview / "text1.html");
+  EXPECT_NE(text1.find("data-screen=\"asc\" data-width=\"320\""), std::string::npos);
+  EXPECT_NE(text1.find("TEXT1.40COL.ASC"), std::string::npos);
+  EXPECT_EQ(grps.find("data-width=\"320\""), std::string::npos);
   // Nothing from the network.
   EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
@@ -84,7 +90,8 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   writeFile(dir.path() / "preview/subs9.html", page);
   // A picture no page shows any more goes as well.
   const std::size_t name = page.find("src=\"frame-") + 5;
-  const std::string picture = readFile(dir.path() / "preview" / page.substr(name, page.find('"', name) - name));
+  const std::string picture =
+      readFile(dir.path() / "preview" / page.substr(name, page.find('"', name) - name));
   writeFile(dir.path() / "preview/frame-0123.png", picture);
   writeFile(dir.path() / "preview/zantor-preview.txt",
             readFile(dir.path() / "preview/zantor-preview.txt") +
