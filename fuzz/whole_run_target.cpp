@@ -451,7 +451,11 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       std::optional<host::WrittenRecord> record = host::WrittenRecord::parse(bytes);
       check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
       for (const auto& [recorded, entry] : record->entries()) {
-        auto file = result.after.find(std::string(*menuDirectory) + "/" + recorded);
+        // A menu directory at the disk's top holds its files without a folder before them.
+        const std::string recordedPath = menuDirectory->empty()
+                                             ? std::string(recorded)
+                                             : std::string(*menuDirectory) + "/" + recorded;
+        auto file = result.after.find(recordedPath);
         check(file != result.after.end() &&
                   entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
               "the record names ", recorded, " with bytes it does not hold");
@@ -521,6 +525,25 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
         std::any_of(result.before.begin(), result.before.end(), [](const auto& file) {
           return directoryOf(file.first) == "work" && folded(file.first).ends_with(".40col.asc");
         });
+    // The ASC colours are Ctrl-A codes; a colour file whose colour holds text puts it on
+    // every line it colours, and no cut of a name or title makes that fit.
+    const bool colourText =
+        std::any_of(result.before.begin(), result.before.end(), [](const auto& file) {
+          if (directoryOf(file.first) != "work" || !folded(file.first).ends_with(".clr")) {
+            return false;
+          }
+          host::StringSource source(file.second);
+          host::DosTextReader reader(source);
+          const ColorSet colours = readColorValues(reader).values;
+          for (std::string_view colour :
+               {colours.namesColorAsc.view(), colours.headingColorAsc.view(),
+                colours.numbersColorAsc.view(), colours.menuitemsColorAsc.view()}) {
+            for (std::size_t i = 0; i < colour.size(); i += 2) {
+              if (colour[i] != '\1') return true;  // a code is \1 and its letter
+            }
+          }
+          return false;
+        });
     std::size_t from = 0;
     for (const AreaMenus& area : areaMenus) {
       std::size_t at = console.find(area.groupsCountLabel, from);
@@ -557,7 +580,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
         }
         // An ASC menu of zantor's too wide for a 40-column screen has its narrow form beside
         // it, which fits (but for a head of the sysop's own for that form, which is his to
-        // draw).
+        // draw, and for text in his colours).
         const std::string* asc = menuFile(menuPrefix + stem + ".ASC");
         if (asc && endsWithCredit(*asc) && visibleColumns(*asc) > narrowColumns) {
           const std::string name = menuPrefix + stem + ".40COL.ASC";
@@ -565,8 +588,8 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
           std::optional<MenuName> menu = menuName(name, menuPrefix);
           check(narrow && menu && narrow->ends_with(expectedEnding(*menu, *config)), "the menu ",
                 name, " is missing or not complete after a complete run");
-          check(narrowHeads || visibleColumns(*narrow) <= narrowColumns, "the menu ", name,
-                " has a line wider than ", narrowColumns, " columns");
+          check(narrowHeads || colourText || visibleColumns(*narrow) <= narrowColumns, "the menu ",
+                name, " has a line wider than ", narrowColumns, " columns");
         }
       }
     }
