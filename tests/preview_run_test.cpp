@@ -63,6 +63,12 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
             std::string::npos);
   EXPECT_NE(grps.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
+  // TEXT1's lines are too wide for 40 columns: its page shows the narrow form too, on a screen
+  // of 40 columns of 8 px; GRPS fits and has none.
+  const std::string text1 = readFile(preview / "text1.html");
+  EXPECT_NE(text1.find("data-screen=\"asc\" data-width=\"320\""), std::string::npos);
+  EXPECT_NE(text1.find("TEXT1.40COL.ASC"), std::string::npos);
+  EXPECT_EQ(grps.find("data-width=\"320\""), std::string::npos);
   // Nothing from the network.
   EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
