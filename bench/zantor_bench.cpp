@@ -242,6 +242,7 @@ struct SizeResult {
       renamedRatio, syncedFloor, syncedRatio;
   std::vector<double> freshRssMiB, rerunRssMiB;
   std::vector<double> preview, previewRatio;  // zantor --preview beside a fresh run
+  std::vector<double> previewRssMiB;
   long renamedFiles = 0;  // menus the re-run after the rename gave a new time stamp
   // The sync calls of a fresh run and of an unchanged re-run, by name (see countSyncCalls).
   std::map<std::string, long> freshSyncs, unchangedSyncs;
@@ -414,6 +415,7 @@ SizeResult benchSize(const TreeSize& size, const fs::path& zantor, const fs::pat
     result.renamedRatio.push_back(renamed.seconds / over.seconds);
     result.preview.push_back(preview.seconds);
     result.previewRatio.push_back(preview.seconds / fresh.seconds);
+    result.previewRssMiB.push_back(static_cast<double>(preview.maxRssKiB) / 1024.0);
     result.freshRssMiB.push_back(static_cast<double>(fresh.maxRssKiB) / 1024.0);
     result.rerunRssMiB.push_back(static_cast<double>(unchanged.maxRssKiB) / 1024.0);
     std::cerr << " " << run + 1 << std::flush;
@@ -507,9 +509,9 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "fresh s | cp -r s | ratio | cp -r + sync s | ratio | unchanged re-run s | ratio | "
          "cp -r over it s | "
          "re-run after a rename s | ratio | menus rewritten | peak RSS MiB | lists MiB | "
-         "lists + 8 MiB | preview s | × fresh |\n"
+         "lists + 8 MiB | preview s | × fresh | preview peak RSS MiB |\n"
          "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-         "---:|---:|---:|\n";
+         "---:|---:|---:|---:|\n";
   for (const SizeResult& r : results) {
     double lists = static_cast<double>(listsBytes(r.size)) / (1024.0 * 1024.0);
     std::cout << "| " << r.size.name << " | " << r.size.groups << " / " << r.size.items << " | "
@@ -523,7 +525,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
               << " | " << r.renamedFiles << " | " << fixed(median(r.freshRssMiB), 1) << " / "
               << fixed(median(r.rerunRssMiB), 1) << " | " << fixed(lists, 1) << " | "
               << fixed(lists + 8, 1) << " | " << fixed(median(r.preview), 3) << " | "
-              << fixed(median(r.previewRatio), 2) << " |\n";
+              << fixed(median(r.previewRatio), 2) << " | " << fixed(median(r.previewRssMiB), 1)
+              << " |\n";
   }
   std::cout
       << "\nMedians of " << runs
@@ -534,7 +537,8 @@ void printTable(const std::vector<SizeResult>& results, int runs) {
          "the tree over the copy; zantor over the copy after one message group was renamed (its "
          "ratio: "
          "over the cp -r over the copy). Peak RSS: fresh / unchanged re-run. Preview: zantor "
-         "--preview of the same tree beside an empty menu directory, against the fresh run.\n";
+         "--preview of the same tree beside an empty menu directory, against the fresh run, and "
+         "its peak RSS.\n";
   std::cout << "\n| tree | run |";
   for (const char* call : syncCalls) std::cout << " " << call << " |";
   std::cout << "\n|---|---|";

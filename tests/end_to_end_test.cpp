@@ -61,14 +61,18 @@ void prepareSampleRun(const fs::path& dir) {
 }
 
 // Every file a run writes: the menus (and the empty lock file) under menu/ by their lower-case
-// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), the
-// rest (colour files) by name.
+// names (the case they are written in is the host's, see MenusAreNamedInTheCaseOfTheHost), and
+// the record of them naming them so, the rest (colour files) by name.
 std::map<std::string, std::string> writtenFiles(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(dir / "sbbs/text/menu")) {
     if (entry.path().filename() == host::lockFileName) continue;  // Windows's lock, no menu
-    files["menu/" + host::asciiLowerCase(entry.path().filename().string())] =
-        readFile(entry.path());
+    const std::string name = entry.path().filename().string();
+    // The record of written files names each menu as it is on the disk: in upper case on
+    // Windows.
+    files["menu/" + host::asciiLowerCase(name)] = name == host::writtenRecordName
+                                                      ? host::asciiLowerCase(readFile(entry.path()))
+                                                      : readFile(entry.path());
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();

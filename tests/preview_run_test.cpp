@@ -59,10 +59,12 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
-  EXPECT_NE(grps.find("viewBox=\"0 0 640 350\""), std::string::npos);
+  EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
+            std::string::npos);
+  EXPECT_NE(grps.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
   // Nothing from the network.
-  EXPECT_EQ(grps.find("http://w"), grps.find("http://www.w3.org/2000/svg"));
+  EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
 }
 
@@ -86,6 +88,32 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   EXPECT_FALSE(fs::exists(dir.path() / "preview/subs9.html"));
   EXPECT_TRUE(fs::exists(dir.path() / "ZANTOR.CFG"));
   EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
+}
+
+// Each page draws the file the BBS sends: the sysop's own left in place, or one that hides the
+// menu, and says which it is and why.
+TEST(PreviewRun, DrawsWhatTheBbsReallySends) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  writeFile(dir.path() / "sbbs/text/menu/grps.asc", "My own groups menu\r\n");
+  writeFile(dir.path() / "sbbs/mods/text/menu/subs1.asc", "Hidden sub-boards\r\n");
+  const auto result = runProgram(dir.path(), "--quiet --preview preview");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  const std::string grps = readFile(dir.path() / "preview/grps.html");
+  EXPECT_NE(grps.find("<span class=\"yours\">left as yours</span>"), std::string::npos);
+  EXPECT_NE(grps.find("What the BBS sends: <code>"), std::string::npos);
+  EXPECT_NE(grps.find("grps.asc</code>, the sysop&#39;s own file"), std::string::npos);
+  EXPECT_NE(grps.find("<pre class=\"asc\"><span class=\"f7 b0\">My own groups menu</span>"),
+            std::string::npos);
+  const std::string subs1 = readFile(dir.path() / "preview/subs1.html");
+  const std::size_t named = subs1.find("subs1.asc</code>, shown by the BBS in place of");
+  ASSERT_NE(named, std::string::npos);
+  EXPECT_NE(subs1.rfind("mods", named), std::string::npos);
+  EXPECT_NE(subs1.find(">Hidden sub-boards</span>"), std::string::npos);
+  // The RIP menus are zantor's and drawn as written.
+  EXPECT_EQ(readFile(dir.path() / "preview/subs2.html").find("What the BBS sends"),
+            std::string::npos);
+  EXPECT_EQ(readFile(dir.path() / "sbbs/text/menu/grps.asc"), "My own groups menu\r\n");
 }
 
 // The preview writes only into a folder of its own: a folder holding files it did not write

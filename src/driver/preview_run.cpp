@@ -1,7 +1,9 @@
 #include "driver/preview_run.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include "host/messages.h"
 #include "host/run_stop.h"
+#include "host/text.h"
+#include "menus/hiding_menus.h"
 #include "menus/menu_lines.h"
 #include "preview/preview_book.h"
 #include "preview/preview_writer.h"
@@ -18,6 +22,16 @@ namespace zantor {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The bytes of a file the BBS would send, read whole; empty when it cannot be read.
+std::string readWhole(host::FileSystem& files, const std::string& dosPath) {
+  std::string bytes;
+  host::InputFile file = files.openForReading(dosPath);
+  if (!file.isOpen()) return bytes;
+  std::array<char, 16384> block;
+  while (std::size_t n = file.read(block.data(), block.size())) bytes.append(block.data(), n);
+  return bytes;
+}
 
 // Where `dosPath` is, or would be once made: the place its nearest existing folder has, links
 // followed, with the names still to be made after it.
@@ -82,8 +96,32 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   // nothing, and hands each menu it would write to the preview.
   host::FileSystem previewFiles = host.files.alongside();
   host.files.setCheckOnly(true);
-  preview::PreviewBook book;
-  host.files.setFinishedFileSink([&](host::FinishedFile& file) { book.addFile(file); });
+  std::unique_ptr<preview::PreviewWriter> writer;
+  preview::PreviewBook book([&](preview::PreviewMenu& menu, const preview::PreviewArea& area) {
+    writer->addMenu(menu, area);
+  });
+  // What the BBS sends for each menu: the file written, or the sysop's own left in place, or a
+  // file of the menu's name that it finds first.
+  std::optional<ShadowingMenus> shadows;
+  std::string menuDirectory;
+  host.files.setFinishedFileSink([&](host::FinishedFile& file) {
+    std::optional<preview::ShownFile> shown;
+    if (preview::PreviewBook::isMenuFile(file.name)) {
+      const std::size_t dot = file.name.rfind('.');
+      const bool rip = host::equalsIgnoringAsciiCase(file.name.substr(dot), ".rip");
+      if (auto other =
+              shadows ? shadows->shownInstead(file.name.substr(0, dot), rip) : std::nullopt) {
+        shown = preview::ShownFile{host.files.shownPath(other->path), other->why,
+                                   readWhole(host.files, other->path)};
+      } else if (file.leftInPlace) {
+        const std::string path = menuDirectory + file.name;
+        shown = preview::ShownFile{host.files.shownPath(path),
+                                   "the sysop's own file, left as it is: zantor did not write it",
+                                   readWhole(host.files, path)};
+      }
+    }
+    book.addFile(file, std::move(shown));
+  });
   auto warningSeen =
       std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); });
   int status = 0;
@@ -100,12 +138,15 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
       if (listsSeen) listsSeen(kind, lists);
     };
     loadConfig(run.config, host);
-    const std::string menuDirectory = run.config.menuDirectory.str();
+    menuDirectory = run.config.menuDirectory.str();
     checkPreviewDirectory(options.previewDirectory, run.config, previewFiles, host);
     host::DirectoryLock lock = lockMenuDirectory(run.config, host, true);
+    // The pages are written as the run goes: a menu's page soon after its files.
+    writer = std::make_unique<preview::PreviewWriter>(
+        options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
+    shadows.emplace(run.config, host);
     runAreas(run, host);
-    const std::string index = preview::writePreview(
-        book, options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
+    const std::string index = writer->finish(book);
     showPreviewWritten(host, book.fileCount(), index);
   } catch (const RunStop& stop) {
     status = stop.exitStatus;

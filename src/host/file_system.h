@@ -42,6 +42,7 @@ struct FinishedFile {
   std::string name;       ///< its name in its directory, as found there or created
   std::string bytes;      ///< every byte written, line ends as written
   bool upToDate = false;  ///< the file there held these bytes already
+  bool leftInPlace = false;  ///< the file there is not the program's own and stays as it is
 };
 
 /// Told of each replacement file once it is committed, on the thread that commits it.

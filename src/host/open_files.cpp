@@ -326,7 +326,7 @@ bool ReplacementFile::commit() {
   const bool keeps = keepsBytes_ && open_;
   if (!commitFile()) return false;
   if (keeps && fileSystem_->finishedFileSink_) {
-    FinishedFile finished{targetName_, std::move(kept_), upToDate_};
+    FinishedFile finished{targetName_, std::move(kept_), upToDate_, leftInPlace_};
     fileSystem_->finishedFileSink_(finished);
   }
   return true;

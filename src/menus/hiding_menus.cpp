@@ -278,6 +278,34 @@ void ShadowingMenus::walk(const std::vector<Hider>& hiders, int versionClass, st
   }
 }
 
+std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::string_view stem,
+                                                                         bool rip) const {
+  auto found = hiders_.find(host::asciiLowerCase(stem));
+  if (found == hiders_.end()) return std::nullopt;
+  int newest = 0;
+  for (int c = 0; c < static_cast<int>(versionClasses.size()); ++c) {
+    const auto [low, high] = versionClasses[static_cast<std::size_t>(c)];
+    if (versions_.mayBe(low, high)) newest = c;
+  }
+  std::vector<Shown> shown;
+  walk(found->second, newest, 0, rip ? ripCaller : ansiCaller, shown);
+  // In the order the BBS tries them: the first for a caller of 80 columns is what he gets.
+  constexpr unsigned columns = 80;
+  for (const Shown& s : shown) {
+    const Hider& hider = found->second[s.hider];
+    if ((hider.variant == 0 && hider.columns != columns) ||
+        (hider.variant == 1 && hider.columns > columns)) {
+      continue;
+    }
+    return ShownInstead{hider.path, "shown by the BBS in place of " +
+                                        host_.files.shownPath(menuDirectory_ + std::string(stem) +
+                                                                  (rip ? ".RIP" : ".ASC"),
+                                                              host::NewName::bbsMenu) +
+                                        shownTo(s.callers, {}, hider.variant, hider.columns)};
+  }
+  return std::nullopt;
+}
+
 void ShadowingMenus::warnFor(std::string_view stem) {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return;

@@ -4,6 +4,7 @@
 // of caller.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,17 @@ class ShadowingMenus {
   /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
   /// the BBS shows to some callers, in the order it looks.
   void warnFor(std::string_view stem);
+
+  /// The file the BBS sends in place of menu `stem`'s .RIP (`rip`: to a RIP caller) or .ASC
+  /// (to an ANSI caller with colour), of 80 columns and no language of his own, with the
+  /// newest of the versions: its path as the disk names it, and why, in words ("shown by the
+  /// BBS in place of GRPS.ASC to callers with 80 columns or more"). None where the BBS sends
+  /// the menu written.
+  struct ShownInstead {
+    std::string path;
+    std::string why;
+  };
+  std::optional<ShownInstead> shownInstead(std::string_view stem, bool rip) const;
 
  private:
   // A file of a menu's name, where the BBS finds it.

@@ -1,9 +1,11 @@
 #include "preview/asc_screen.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/text.h"
 #include "preview/html_text.h"
+#include "preview/terminal_fonts.h"
 
 namespace zantor::preview {
 
@@ -137,6 +139,66 @@ class ScreenText {
   bool open_ = false;
 };
 
+// The cells as the terminal fills them: a line wider than the screen goes on on the next row;
+// a line end after a full row adds no blank one.
+class ScreenCells {
+ public:
+  explicit ScreenCells(AscScreen& screen) : screen_(screen) {}
+  void put(unsigned char c, const Attribute& attribute) {
+    if (needRow_ || column_ == screen_.columns) {
+      screen_.cells.resize(screen_.cells.size() + static_cast<std::size_t>(screen_.columns));
+      needRow_ = false;
+      column_ = 0;
+    }
+    const int row = screen_.rows() - 1;
+    const auto foreground =
+        static_cast<std::uint8_t>(attribute.foreground + (attribute.high ? 8 : 0));
+    screen_.cells[static_cast<std::size_t>(row * screen_.columns + column_)] =
+        AscCell{c, foreground, static_cast<std::uint8_t>(attribute.background), attribute.blink};
+    if (attribute.blink) {
+      auto& runs = screen_.blinking;
+      if (!runs.empty() && runs.back().row == row &&
+          runs.back().column + runs.back().length == column_) {
+        ++runs.back().length;
+      } else {
+        runs.push_back({row, column_, 1});
+      }
+    }
+    ++column_;
+  }
+  void lineEnd() {
+    if (needRow_) {
+      screen_.cells.resize(screen_.cells.size() + static_cast<std::size_t>(screen_.columns));
+    }
+    needRow_ = true;
+    column_ = 0;
+  }
+  void text(std::string_view bytes, const Attribute& attribute) {
+    for (char c : bytes) put(static_cast<unsigned char>(c), attribute);
+  }
+  void atCode(std::string_view code, const Attribute& attribute) {
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      put(static_cast<unsigned char>(code[i]), attribute);
+      if (i == 0 || column_ == 1) {
+        screen_.atCodes.push_back({screen_.rows() - 1, column_ - 1, 0});
+      }
+      ++screen_.atCodes.back().length;
+    }
+  }
+  void clear() {
+    screen_.cells.clear();
+    screen_.atCodes.clear();
+    screen_.blinking.clear();
+    column_ = 0;
+    needRow_ = true;
+  }
+
+ private:
+  AscScreen& screen_;
+  int column_ = 0;
+  bool needRow_ = true;  // the next character starts a row of its own
+};
+
 }  // namespace
 
 const char* textColor(int index) { return colors[static_cast<std::size_t>(index & 15)]; }
@@ -154,9 +216,11 @@ std::size_t atCodeLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
-AscScreen drawAscScreen(std::string_view bytes) {
+AscScreen drawAscScreen(std::string_view bytes, int columns) {
   AscScreen screen;
+  screen.columns = columns > 0 ? columns : 80;
   ScreenText text;
+  ScreenCells cells(screen);
   Attribute attribute;
   bool codesNoted = false;
   int line = 1;
@@ -170,12 +234,16 @@ AscScreen drawAscScreen(std::string_view bytes) {
         screen.notes.push_back("line " + std::to_string(line) + ": Ctrl-A " +
                                escaped(std::string(1, bytes[i + 1])) + " not drawn");
       }
-      if (clear) text.clear();
+      if (clear) {
+        text.clear();
+        cells.clear();
+      }
       text.setAttribute(attribute);
       i += 2;
     } else if (c == '\r' || c == '\n') {
       i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
       text.lineEnd();
+      cells.lineEnd();
       ++line;
     } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       std::size_t end = i + 2;
@@ -186,11 +254,15 @@ AscScreen drawAscScreen(std::string_view bytes) {
         screen.notes.push_back("line " + std::to_string(line) + ": ANSI sequence ESC " +
                                escaped(bytes.substr(i + 1, end + 1 - (i + 1))) + " not drawn");
       }
-      if (clear) text.clear();
+      if (clear) {
+        text.clear();
+        cells.clear();
+      }
       text.setAttribute(attribute);
       i = end + 1;
     } else if (std::size_t code = atCodeLength(bytes, i)) {
       text.atCode(bytes.substr(i, code));
+      cells.atCode(bytes.substr(i, code), attribute);
       codesNoted = true;
       i += code;
     } else {
@@ -200,6 +272,7 @@ AscScreen drawAscScreen(std::string_view bytes) {
         ++end;
       }
       text.text(bytes.substr(i, end - i));
+      cells.text(bytes.substr(i, end - i), attribute);
       i = end;
     }
   }
@@ -208,6 +281,25 @@ AscScreen drawAscScreen(std::string_view bytes) {
   }
   screen.html = text.finish();
   return screen;
+}
+
+ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
+  ScreenFrame frame(screen.columns * 8, std::max(rowCount, 0) * 16);
+  const BitmapFont& font = ibmFont(16);
+  for (int row = std::max(firstRow, 0); row < std::min(firstRow + rowCount, screen.rows()); ++row) {
+    for (int column = 0; column < screen.columns; ++column) {
+      const AscCell& cell = screen.cells[static_cast<std::size_t>(row * screen.columns + column)];
+      const auto& glyph = font.rows[cell.character];
+      for (int y = 0; y < 16; ++y) {
+        std::uint8_t* pixel =
+            frame.pixels.data() + frame.index(column * 8, (row - firstRow) * 16 + y);
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+        for (int x = 0; x < 8; ++x)
+          pixel[x] = (bits >> (7 - x) & 1) ? cell.foreground : cell.background;
+      }
+    }
+  }
+  return frame;
 }
 
 }  // namespace zantor::preview

@@ -4,9 +4,12 @@
 // the ANSI colour and clear-screen sequences a sysop's head may hold), the bytes in the IBM PC
 // character set.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
@@ -18,15 +21,40 @@ const char* textColor(int index);
 /// digit, then '@'.
 std::size_t atCodeLength(std::string_view text, std::size_t at);
 
-struct AscScreen {
-  /// `<pre class="asc">`: the characters shown, in `<span class="fN bN">` runs of one colour
-  /// (N: the foreground 0–15, the background 0–7, plus `blink`), @-codes in `<mark>`.
-  std::string html;
-  /// What is shown other than a terminal would show it, one line each.
-  std::vector<std::string> notes;
+/// One character cell of a text screen.
+struct AscCell {
+  unsigned char character = ' ';
+  std::uint8_t foreground = 7;  ///< 0-15, high intensity included
+  std::uint8_t background = 0;  ///< 0-7
+  bool blink = false;
 };
 
-/// The screen for the bytes of an ASC menu (CR LF line ends).
-AscScreen drawAscScreen(std::string_view bytes);
+/// A run of cells on one row (an @-code, or characters that blink).
+struct AscSpan {
+  int row = 0, column = 0, length = 0;
+};
+
+struct AscScreen {
+  /// `<pre class="asc">`: the characters shown, line by line as the file has them, in
+  /// `<span class="fN bN">` runs of one colour (N: the foreground 0–15, the background 0–7,
+  /// plus `blink`), @-codes in `<mark>`.
+  std::string html;
+  /// The cells as the terminal shows them: `columns` to a row, a line longer than that
+  /// wrapped onto the next row.
+  int columns = 80;
+  std::vector<AscCell> cells;  ///< row by row
+  std::vector<AscSpan> atCodes;
+  std::vector<AscSpan> blinking;
+  /// What is shown other than a terminal would show it, one line each.
+  std::vector<std::string> notes;
+  int rows() const { return static_cast<int>(cells.size()) / columns; }
+};
+
+/// The screen for the bytes of an ASC menu (CR LF line ends) on a terminal of `columns`.
+AscScreen drawAscScreen(std::string_view bytes, int columns = 80);
+
+/// `rowCount` rows of the screen's cells from `firstRow` (blank past its last) in the IBM PC's
+/// 8 x 16 font, in the entries of pcPalette().
+ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount);
 
 }  // namespace zantor::preview

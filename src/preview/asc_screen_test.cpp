@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "preview/terminal_fonts.h"
 #include "support/case_name.h"
 
 namespace zantor::preview {
@@ -64,6 +65,45 @@ TEST(AscScreen, WhatATerminalWouldShowOtherwiseIsNoted) {
   EXPECT_EQ(screen.notes[0], "line 1: Ctrl-A Z not drawn");
   EXPECT_EQ(screen.notes[1], "line 2: ANSI sequence ESC [5;10H not drawn");
   EXPECT_EQ(screen.notes[2], "marked: @-codes, shown as they stand; the BBS replaces each");
+}
+
+// The cells as the terminal fills them, on a screen of four columns: a long line wraps, a
+// line end after a full row adds no blank one, an empty line is a row.
+TEST(AscScreen, CellsFillRowsAsTheTerminalDoes) {
+  const AscScreen screen = drawAscScreen("\1h\1rABCDE\r\n\r\nWXYZ\r\n\1n\1i@X@", 4);
+  ASSERT_EQ(screen.rows(), 5);
+  std::string shown;
+  for (const AscCell& cell : screen.cells)
+    shown += static_cast<char>(cell.character ? cell.character : '.');
+  EXPECT_EQ(shown,
+            "ABCDE   "
+            "    "
+            "WXYZ"
+            "@X@ ");
+  EXPECT_EQ(screen.cells[0].foreground, 12);
+  EXPECT_EQ(screen.cells[16].foreground, 7);
+  EXPECT_TRUE(screen.cells[16].blink);
+  ASSERT_EQ(screen.atCodes.size(), 1U);
+  EXPECT_EQ(screen.atCodes[0].row, 4);
+  EXPECT_EQ(screen.atCodes[0].length, 3);
+  ASSERT_EQ(screen.blinking.size(), 1U);
+  EXPECT_EQ(screen.blinking[0].length, 3);
+  // Each cell 8 x 16 pixels of the IBM PC's font, in the cell's two colours; the rows asked
+  // for, blank past the last.
+  const ScreenFrame frame = ascFrame(screen, 0, 24);
+  EXPECT_EQ(frame.width, 32);
+  EXPECT_EQ(frame.height, 24 * 16);
+  const ScreenFrame rest = ascFrame(screen, 4, 2);  // the row of the @-code, then a blank one
+  EXPECT_EQ(rest.height, 32);
+  EXPECT_EQ(rest.at(0, 16), 0);
+  const BitmapFont& font = ibmFont(16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool ink = font.rows['A'][static_cast<std::size_t>(y)] >> (7 - x) & 1;
+      ASSERT_EQ(frame.at(x, y), ink ? 12 : 0) << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(frame.at(0, 23 * 16), 0);
 }
 
 TEST(AscScreen, AtCodesFollowTheRulesOfTheParser) {

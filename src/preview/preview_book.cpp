@@ -12,15 +12,61 @@ bool isWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Whether `warning` names the menu `stem` as a word of its own.
+bool names(std::string_view warning, std::string_view stem) {
+  for (std::size_t i = 0; i < warning.size();) {
+    std::size_t end = i;
+    while (end < warning.size() && isWordCharacter(warning[end])) ++end;
+    if (end > i && host::equalsIgnoringAsciiCase(warning.substr(i, end - i), stem)) return true;
+    i = end == i ? i + 1 : end;
+  }
+  return false;
+}
+
 }  // namespace
+
+void PreviewBook::handOver(std::size_t first) {
+  if (areas_.empty()) return;
+  PreviewArea& area = areas_.back();
+  std::vector<std::string>& pending = pending_.back();
+  for (std::size_t m = std::max(first, handed_); m < area.menus.size(); ++m) {
+    PreviewMenu& menu = area.menus[m];
+    // The warnings that name it have come by now: they come before its files or with them.
+    for (auto warning = pending.begin(); warning != pending.end();) {
+      if (names(*warning, menu.stem)) {
+        menu.warnings.push_back(std::move(*warning));
+        warning = pending.erase(warning);
+      } else {
+        ++warning;
+      }
+    }
+    if (done_) {
+      done_(menu, area);
+      std::string().swap(menu.asc);
+      std::string().swap(menu.rip);
+      if (menu.ascShown) std::string().swap(menu.ascShown->bytes);
+      if (menu.ripShown) std::string().swap(menu.ripShown->bytes);
+    }
+  }
+  handed_ = std::max(handed_, area.menus.size());
+}
 
 void PreviewBook::startArea(std::string title, std::string counts,
                             std::vector<std::string> groupNames) {
+  handOver(0);
   areas_.push_back(PreviewArea{std::move(title), std::move(counts), std::move(groupNames), {}, {}});
   pending_.emplace_back();
+  handed_ = 0;
 }
 
-void PreviewBook::addFile(host::FinishedFile& file) {
+bool PreviewBook::isMenuFile(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  return host::equalsIgnoringAsciiCase(name.substr(dot), ".rip") ||
+         host::equalsIgnoringAsciiCase(name.substr(dot), ".asc");
+}
+
+void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> shown) {
   if (areas_.empty()) return;
   const std::size_t dot = file.name.rfind('.');
   const std::string stem = host::asciiUpperCase(file.name.substr(0, dot));
@@ -31,10 +77,13 @@ void PreviewBook::addFile(host::FinishedFile& file) {
   if (!rip && !host::equalsIgnoringAsciiCase(extension, ".asc")) return;
   std::vector<PreviewMenu>& menus = areas_.back().menus;
   PreviewMenu* menu = nullptr;
-  for (PreviewMenu& known : menus) {
-    if (known.stem == stem) menu = &known;
+  // A menu's files come before the next menu's; the menus handed over are complete.
+  for (std::size_t m = handed_; m < menus.size(); ++m) {
+    if (menus[m].stem == stem) menu = &menus[m];
   }
   if (!menu) {
+    // A new menu: those before it are complete.
+    handOver(0);
     menus.emplace_back();
     menu = &menus.back();
     menu->stem = stem;
@@ -46,6 +95,8 @@ void PreviewBook::addFile(host::FinishedFile& file) {
   (rip ? menu->ripName : menu->ascName) = file.name;
   (rip ? menu->rip : menu->asc) = std::move(file.bytes);
   (rip ? menu->ripUpToDate : menu->ascUpToDate) = file.upToDate;
+  (rip ? menu->ripLeftInPlace : menu->ascLeftInPlace) = file.leftInPlace;
+  (rip ? menu->ripShown : menu->ascShown) = std::move(shown);
   ++files_;
 }
 
@@ -58,6 +109,7 @@ void PreviewBook::addWarning(std::string_view text) {
 }
 
 void PreviewBook::finish() {
+  handOver(0);
   for (std::size_t a = 0; a < areas_.size(); ++a) {
     PreviewArea& area = areas_[a];
     // The top menu is written last; it is listed first.
@@ -66,14 +118,11 @@ void PreviewBook::finish() {
         [](const PreviewMenu& x, const PreviewMenu& y) { return x.number < y.number; });
     for (std::string& warning : pending_[a]) {
       PreviewMenu* named = nullptr;
-      for (std::size_t i = 0; i < warning.size() && !named;) {
-        std::size_t end = i;
-        while (end < warning.size() && isWordCharacter(warning[end])) ++end;
-        const std::string word = host::asciiUpperCase(std::string_view(warning).substr(i, end - i));
-        for (PreviewMenu& menu : area.menus) {
-          if (!word.empty() && menu.stem == word) named = &menu;
+      for (PreviewMenu& menu : area.menus) {
+        if (names(warning, menu.stem)) {
+          named = &menu;
+          break;
         }
-        i = end == i ? i + 1 : end;
       }
       (named ? named->warnings : area.warnings).push_back(std::move(warning));
     }

@@ -2,6 +2,9 @@
 
 // What a preview shows: each menu a run would write, by area, with the run's warnings.
 
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,14 @@
 
 namespace zantor::preview {
 
+/// A file the BBS sends in place of a menu written: the sysop's own left in place, or one that
+/// hides it.
+struct ShownFile {
+  std::string name;  ///< as the sysop finds it
+  std::string why;   ///< "the sysop's own, left as it is", "shown by the BBS in place of …"
+  std::string bytes;
+};
+
 /// One menu: its ASC and RIP files as a run would write them.
 struct PreviewMenu {
   std::string stem;              ///< "GRPS", "SUBS2"
@@ -17,7 +28,9 @@ struct PreviewMenu {
   std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
   std::string asc, rip;
   bool ascUpToDate = false, ripUpToDate = false;
-  std::vector<std::string> warnings;  ///< those that name this menu
+  bool ascLeftInPlace = false, ripLeftInPlace = false;  ///< the sysop's own, left as they are
+  std::optional<ShownFile> ascShown, ripShown;          ///< what the BBS sends in their place
+  std::vector<std::string> warnings;                    ///< those that name this menu
 };
 
 struct PreviewArea {
@@ -30,25 +43,38 @@ struct PreviewArea {
 
 class PreviewBook {
  public:
+  /// Called with each menu once its files are all in (when the next menu's first file comes,
+  /// an area starts or the book is finished), with the warnings named so far beside it; its
+  /// bytes may be taken: the book drops them after it.
+  using MenuDone = std::function<void(PreviewMenu& menu, const PreviewArea& area)>;
+
+  explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
   /// The area the files and warnings that follow belong to.
   void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
-  /// A menu file (.ASC or .RIP), as the file system hands it over once committed; any other
-  /// file is left out.
-  void addFile(host::FinishedFile& file);
+  /// A menu file (.ASC or .RIP), as the file system hands it over once committed, with the
+  /// file the BBS sends in its place if any; any other file is left out.
+  void addFile(host::FinishedFile& file, std::optional<ShownFile> shown = std::nullopt);
+  /// Whether `name` is a menu file the book takes (.ASC or .RIP).
+  static bool isMenuFile(std::string_view name);
   void addWarning(std::string_view text);
-  /// Puts each warning beside the menu it names (found when all menus are in).
+  /// Hands over the menus not handed yet and puts each warning left beside the menu it names.
   void finish();
 
-  const std::vector<PreviewArea>& areas() const { return areas_; }
+  /// The areas in order; an area stays where it is while others are added.
+  const std::deque<PreviewArea>& areas() const { return areas_; }
   /// The warnings before the first area (the settings').
   const std::vector<std::string>& generalWarnings() const { return general_; }
   /// Menu files in all: each .ASC and each .RIP counts.
   std::size_t fileCount() const { return files_; }
 
  private:
-  std::vector<PreviewArea> areas_;
+  void handOver(std::size_t first);  // the current area's menus from `first` on, not yet handed
+
+  MenuDone done_;
+  std::deque<PreviewArea> areas_;
   std::vector<std::string> general_;
-  std::vector<std::vector<std::string>> pending_;  // per area, until finish()
+  std::vector<std::vector<std::string>> pending_;  // per area: warnings not placed yet
+  std::size_t handed_ = 0;                         // of the current area's menus
   std::size_t files_ = 0;
 };
 

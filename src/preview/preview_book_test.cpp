@@ -59,5 +59,31 @@ TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {
             std::vector<std::string>{"/sbbs/ctrl/msgs.cnf holds more than 32,767 sub-boards"});
 }
 
+// A preview holds a menu only until the next one starts: each is handed over once, its files
+// in, with the warnings named before it and the file the BBS sends in its place.
+TEST(PreviewBook, HandsEachMenuOverOnceItsFilesAreIn) {
+  std::vector<std::string> handed;
+  PreviewBook book([&](PreviewMenu& menu, const PreviewArea& area) {
+    handed.push_back(area.title + " " + menu.stem + " " + menu.asc + "/" + menu.rip + " " +
+                     std::to_string(menu.warnings.size()) +
+                     (menu.ascShown ? " shows " + menu.ascShown->bytes : ""));
+  });
+  book.startArea("Messages", "", {"A"});
+  book.addWarning("SUBS1 lists \"Ops\" (requires SYSOP) first");
+  for (auto file : {menuFile("subs1.asc", "a1"), menuFile("subs1.rip", "r1")}) book.addFile(file);
+  EXPECT_TRUE(handed.empty());
+  auto own = menuFile("grps.asc", "ga");
+  own.leftInPlace = true;
+  book.addFile(own, ShownFile{"grps.asc", "the sysop's own", "mine"});
+  EXPECT_EQ(handed, std::vector<std::string>{"Messages SUBS1 a1/r1 1"});
+  book.startArea("Files", "", {});
+  book.finish();
+  EXPECT_EQ(handed,
+            (std::vector<std::string>{"Messages SUBS1 a1/r1 1", "Messages GRPS ga/ 0 shows mine"}));
+  const PreviewMenu& grps = book.areas()[0].menus[0];
+  EXPECT_TRUE(grps.ascLeftInPlace);
+  EXPECT_TRUE(grps.asc.empty());  // dropped once handed over
+}
+
 }  // namespace
 }  // namespace zantor::preview

@@ -2,7 +2,9 @@
 
 // The pages of a preview: one per menu, and the index of all of them.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "preview/preview_book.h"
 
@@ -14,9 +16,12 @@ std::string pageName(const PreviewMenu& menu);
 /// What a menu shows, for the index and its page: "top menu", "group 2: Lantern Clubs".
 std::string menuRole(const PreviewMenu& menu, const PreviewArea& area);
 
+/// Where a page goes, a piece at a time.
+using PageOut = std::function<void(std::string_view)>;
+
 /// A menu's page: every view of it (one per kind of caller where it holds per-caller blocks),
-/// each with its ASC screen and its RIP picture.
-std::string menuPage(const PreviewMenu& menu, const PreviewArea& area);
+/// each with its ASC screen and its RIP picture, handed to `out` as it is drawn.
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out);
 
 /// The index: the areas, each with its menus, counts, warnings and whether a run would
 /// change each file. `menuDirectory` as the settings name it.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -17,17 +16,14 @@ namespace zantor::preview {
 
 namespace {
 
+// Menus drawn together, a batch at a time while the run writes the next: what a preview holds
+// at once does not grow with the board.
+constexpr std::size_t batchSize = 32;
+
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
   if (!file.isOpen() || !file.commit()) {
     stopOnWriteFailure(host, path, file.error(), host::NewName::asGiven, WriteTarget::preview);
   }
-}
-
-void writeFile(host::FileSystem& files, const std::string& path, std::string_view bytes,
-               Host& host) {
-  host::ReplacementFile file = files.createReplacing(path);
-  file.write(bytes);
-  commitFile(file, path, host);
 }
 
 // A page drawn and written aside by a worker, for the run's own thread to commit.
@@ -102,59 +98,107 @@ std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosD
   return text;
 }
 
-std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
-                         const std::string& menuDirectory, host::FileSystem& files, Host& host) {
-  book.finish();
+PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDirectory,
+                             host::FileSystem& files, Host& host)
+    : files_(files), host_(host), menuDirectory_(std::move(menuDirectory)) {
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
     stopOnWriteFailure(host, dosDirectory, failure.reason, host::NewName::asGiven,
                        WriteTarget::preview);
   }
-  const std::string prefix = files.directoryPrefix(dosDirectory);
-  const std::vector<std::string> earlier = earlierNames(files, prefix + std::string(manifestName));
-  std::set<std::string> written;
-  auto write = [&](const std::string& name, std::string_view bytes) {
-    writeFile(files, prefix + name, bytes, host);
-    written.insert(name);
-  };
-  write("preview.css", styleSheet());
-  write("preview.js", pageScript());
-  std::vector<std::pair<const PreviewMenu*, const PreviewArea*>> menus;
-  for (const PreviewArea& area : book.areas()) {
-    for (const PreviewMenu& menu : area.menus) menus.emplace_back(&menu, &area);
+  prefix_ = files.directoryPrefix(dosDirectory);
+  earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
+  writeFile("preview.css", styleSheet());
+  writeFile("preview.js", pageScript());
+}
+
+void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
+  const std::string path = prefix_ + name;
+  host::ReplacementFile file = files_.createReplacing(path);
+  file.write(bytes);
+  commitFile(file, path, host_);
+  written_.insert(name);
+}
+
+// Pages drawn and written aside by workers while the run goes on, committed in order by the
+// run's own thread when the next batch is ready, so that a failure stops at the first page
+// that failed.
+struct PreviewWriter::Batch {
+  std::vector<Waiting> menus;
+  std::unique_ptr<host::OrderedJobs<PageFile>> pages;
+};
+
+PreviewWriter::~PreviewWriter() = default;
+
+void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
+  // The bytes are moved, the rest copied: the book keeps it for the index.
+  std::string asc = std::move(menu.asc), rip = std::move(menu.rip);
+  std::optional<ShownFile> ascShown = std::move(menu.ascShown), ripShown = std::move(menu.ripShown);
+  waiting_.push_back(Waiting{menu, &area});
+  Waiting& waiting = waiting_.back();
+  waiting.menu.asc = std::move(asc);
+  waiting.menu.rip = std::move(rip);
+  waiting.menu.ascShown = std::move(ascShown);
+  waiting.menu.ripShown = std::move(ripShown);
+  // What the index says of them stays with the book.
+  if (waiting.menu.ascShown)
+    menu.ascShown = ShownFile{waiting.menu.ascShown->name, waiting.menu.ascShown->why, {}};
+  if (waiting.menu.ripShown)
+    menu.ripShown = ShownFile{waiting.menu.ripShown->name, waiting.menu.ripShown->why, {}};
+  if (waiting_.size() >= batchSize) {
+    commitBatch();
+    startBatch();
   }
-  // The pages are drawn and written on up to eight threads where the file system allows it,
-  // and committed here in order, so that a failure stops at the first page that failed.
+}
+
+void PreviewWriter::startBatch() {
+  if (waiting_.empty()) return;
   const unsigned threads =
-      files.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
-  host::OrderedJobs<PageFile> pages(menus.size(), threads, 2 * std::max(threads, 1u),
-                                    [&](std::size_t m, PageFile& page) {
-                                      const auto [menu, area] = menus[m];
-                                      page.path = prefix + pageName(*menu);
-                                      page.file = files.createReplacing(page.path);
-                                      page.file.write(menuPage(*menu, *area));
-                                      page.file.finishWriting();
-                                      page.file.syncAhead();
-                                    });
-  for (std::size_t m = 0; m < menus.size(); ++m) {
-    PageFile page = pages.take(m);
-    commitFile(page.file, page.path, host);
-    written.insert(pageName(*menus[m].first));
+      files_.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
+  drawing_ = std::make_unique<Batch>();
+  drawing_->menus = std::exchange(waiting_, {});
+  const std::vector<Waiting>& menus = drawing_->menus;
+  drawing_->pages = std::make_unique<host::OrderedJobs<PageFile>>(
+      menus.size(), threads, menus.size(), [this, &menus](std::size_t m, PageFile& page) {
+        const Waiting& waiting = menus[m];
+        page.path = prefix_ + pageName(waiting.menu);
+        page.file = files_.createReplacing(page.path);
+        writeMenuPage(waiting.menu, *waiting.area,
+                      [&](std::string_view piece) { page.file.write(piece); });
+        page.file.finishWriting();
+        page.file.syncAhead();
+      });
+}
+
+void PreviewWriter::commitBatch() {
+  if (!drawing_) return;
+  for (std::size_t m = 0; m < drawing_->menus.size(); ++m) {
+    PageFile page = drawing_->pages->take(m);
+    commitFile(page.file, page.path, host_);
+    written_.insert(pageName(drawing_->menus[m].menu));
   }
-  write("index.html", indexPage(book, menuDirectory));
+  drawing_.reset();
+}
+
+std::string PreviewWriter::finish(PreviewBook& book) {
+  book.finish();
+  commitBatch();
+  startBatch();
+  commitBatch();
+  writeFile("index.html", indexPage(book, menuDirectory_));
   std::string manifest;
-  for (const std::string& name : written) manifest += name + "\n";
-  writeFile(files, prefix + std::string(manifestName), manifest, host);
+  for (const std::string& name : written_) manifest += name + "\n";
+  writeFile(std::string(manifestName), manifest);
   // Only what a preview wrote goes; anything else of a name on the list stays.
-  for (const std::string& name : earlier) {
-    if (written.count(name) || name == manifestName) continue;
-    if (!files.findExisting(prefix + name)) continue;
-    if (isPreviewFileAt(files, prefix + name, name)) {
-      files.removeFile(prefix + name);
+  for (const std::string& name : earlier_) {
+    if (written_.count(name) || name == manifestName) continue;
+    if (!files_.findExisting(prefix_ + name)) continue;
+    if (isPreviewFileAt(files_, prefix_ + name, name)) {
+      files_.removeFile(prefix_ + name);
     } else {
-      warnPreviewFileLeft(host, files.shownPath(prefix + name));
+      warnPreviewFileLeft(host_, files_.shownPath(prefix_ + name));
     }
   }
-  return files.shownPath(prefix + "index.html");
+  return files_.shownPath(prefix_ + "index.html");
 }
 
 }  // namespace zantor::preview

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/file_system.h"
 #include "host/host.h"
@@ -22,12 +25,46 @@ bool isPreviewFile(std::string_view name, std::string_view start);
 /// other entry a file named on the list that a preview wrote.
 std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosDirectory);
 
-/// Writes the preview of `book` into `dosDirectory` (made when missing) through `files`: the
-/// index, a page per menu, the style sheet and the script. A file on an earlier preview's list
-/// and not written by this one is removed where a preview wrote it, otherwise left with a
-/// warning. A directory or file that cannot be made or written ends the run (RunStop).
-/// Returns the index's path in this machine's form.
-std::string writePreview(PreviewBook& book, std::string_view dosDirectory,
-                         const std::string& menuDirectory, host::FileSystem& files, Host& host);
+/// Writes a preview into its directory through `files` as the run goes: the style sheet and
+/// the script at once, each menu's page soon after the book hands the menu over (a few at a
+/// time, drawn on up to eight threads where the file system allows it), the index and the
+/// list of files at the end. A file on an earlier preview's list and not written by this one is
+/// then removed where a preview wrote it, otherwise left with a warning. A directory or file
+/// that cannot be made or written ends the run (RunStop).
+class PreviewWriter {
+ public:
+  /// Makes `dosDirectory` where it is missing. `menuDirectory` as the index names it.
+  PreviewWriter(std::string_view dosDirectory, std::string menuDirectory, host::FileSystem& files,
+                Host& host);
+  ~PreviewWriter();
+  PreviewWriter(const PreviewWriter&) = delete;
+  PreviewWriter& operator=(const PreviewWriter&) = delete;
+
+  /// The page of a menu the book hands over, its bytes taken; `area` stays where it is until
+  /// finish().
+  void addMenu(PreviewMenu& menu, const PreviewArea& area);
+  /// The pages still waiting, the index and the list; returns the index's path in this
+  /// machine's form.
+  std::string finish(PreviewBook& book);
+
+ private:
+  struct Waiting {
+    PreviewMenu menu;
+    const PreviewArea* area;
+  };
+  struct Batch;
+  void startBatch();
+  void commitBatch();
+  void writeFile(const std::string& name, std::string_view bytes);
+
+  host::FileSystem& files_;
+  Host& host_;
+  std::string prefix_;
+  std::string menuDirectory_;
+  std::vector<std::string> earlier_;
+  std::set<std::string> written_;
+  std::vector<Waiting> waiting_;    // the menus handed over since the last batch started
+  std::unique_ptr<Batch> drawing_;  // the batch being drawn while the run goes on
+};
 
 }  // namespace zantor::preview

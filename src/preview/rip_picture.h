@@ -1,21 +1,39 @@
 #pragma once
 
-// A RIP menu drawn as the RIPscrip 1.54 screen: 640 x 350 pixels in SVG, in RIP's own
-// coordinates (y downwards), each button a group that tells its hotkey and host command.
+// A RIP menu drawn as the RIPscrip 1.54 screen shows it: 640 x 350 pixels of palette entries,
+// with what a page needs to lay over it: the buttons and their host commands, the texts.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "preview/screen_frame.h"
+
 namespace zantor::preview {
 
+/// A |1U button: its own corners (as the command gives them) and what it does.
+struct RipButton {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int face = 0;          ///< the face's palette entry
+  bool mouse = false;    ///< a mouse button: it answers a click and its hotkey
+  std::string hotkey;    ///< for a person: "Q", "any key"; empty for none
+  std::string command;   ///< the host command as written (code page 437 bytes)
+  std::string sends;     ///< what a click sends, for a person (UTF-8, a carriage return as ⏎)
+  bool responds = true;  ///< false past the 128th button with a host command
+};
+
+/// A text drawn on the screen: where, in what, and the column where its widths end it.
+struct RipText {
+  int x = 0, y = 0, end = 0, font = 0, size = 1, color = 15;
+  std::string text;  ///< the characters drawn, code page 437
+};
+
 struct RipPicture {
-  /// `<svg viewBox="0 0 640 350">`. Buttons are `<g class="button">` with `data-x0` … `data-y1`
-  /// (the button's own corners) and, for mouse buttons, `data-hotkey`, `data-command` (as
-  /// written) and `data-sends` (what a click sends, a carriage return shown as ⏎); texts are
-  /// `<text>` with `data-x`, `data-y` and `data-end`, the last pixel their ink reaches.
-  std::string svg;
-  /// Commands it does not draw, by name and line, and what it draws only roughly.
+  ScreenFrame frame{640, 350};
+  FramePalette palette{};  ///< the colours of the entries at the end
+  std::vector<RipButton> buttons;
+  std::vector<RipText> texts;
+  /// Commands it does not draw, by name and line, and what it draws only roughly (HTML).
   std::vector<std::string> notes;
 };
 

@@ -7,123 +7,215 @@
 
 #include "menus/rip_fonts.h"
 #include "preview/rip_lettering.h"
+#include "preview/rip_script.h"
+#include "preview/terminal_fonts.h"
 #include "support/case_name.h"
 
 namespace zantor::preview {
 namespace {
 
-struct DrawCase {
+// The frame's pixels from (x0, y0) to (x1, y1), a row a line, each its palette entry in hex.
+std::string pixelMap(const ScreenFrame& frame, int x0, int y0, int x1, int y1) {
+  std::string map;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) map += "0123456789ABCDEF"[frame.at(x, y) & 15];
+    map += '\n';
+  }
+  return map;
+}
+
+struct PixelCase {
   const char* what;
   std::string rip;
-  std::vector<std::string> elements;     // each in the SVG
-  std::vector<std::string> absent = {};  // none of these
+  int x0, y0, x1, y1;
+  std::vector<std::string> rows;
 };
 
-class RipDrawing : public ::testing::TestWithParam<DrawCase> {};
+class RipPixels : public ::testing::TestWithParam<PixelCase> {};
 
-TEST_P(RipDrawing, CommandsBecomeTheseElements) {
-  const DrawCase& c = GetParam();
-  const RipPicture picture = drawRipPicture(c.rip);
-  for (const std::string& element : c.elements) {
-    EXPECT_NE(picture.svg.find(element), std::string::npos) << element << "\n" << picture.svg;
-  }
-  for (const std::string& element : c.absent) {
-    EXPECT_EQ(picture.svg.find(element), std::string::npos) << element << "\n" << picture.svg;
-  }
+// Each drawing as the terminal draws it, pixel for pixel. The blue bar under each keeps the
+// black the drawing paints apart from the screen's own.
+TEST_P(RipPixels, AreThoseTheTerminalDraws) {
+  const PixelCase& c = GetParam();
+  const RipPicture picture = drawRipPicture("!|S0101|B0000HZ9T\r\n" + c.rip);
+  std::string expected;
+  for (const std::string& row : c.rows) expected += row + "\n";
+  EXPECT_EQ(pixelMap(picture.frame, c.x0, c.y0, c.x1, c.y1), expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, RipDrawing,
+    Rasteriser, RipPixels,
     ::testing::Values(
-        DrawCase{"bar in the fill colour",
-                 "!|c0E|S0104|B0A0A1414\r\n",
-                 {"<rect x=\"10\" y=\"10\" width=\"31\" height=\"31\" fill=\"#AA0000\"/>"}},
-        DrawCase{"line along a row covers whole pixels",
-                 "!|c0F|L00000A00\r\n",
-                 {"<rect x=\"0\" y=\"0\" width=\"11\" height=\"1\" fill=\"#FFFFFF\"/>"}},
-        DrawCase{"thick dotted diagonal",
-                 "!|=01000003|c02|L00000A0A\r\n",
-                 {"<line x1=\"0.5\" y1=\"0.5\" x2=\"10.5\" y2=\"10.5\" stroke=\"#00AA00\" "
-                  "stroke-width=\"3\" stroke-linecap=\"square\" stroke-dasharray=\"0 2 2 2 2 2 2 2 "
-                  "2\"/>"}},
-        DrawCase{
-            "rectangle is four lines",
-            "!|c02|R01010505\r\n",
-            {"<path d=\"M1 1h5v1h-5zM1 5h5v1h-5zM1 1h1v5h-1zM5 1h1v5h-1z\" fill=\"#00AA00\"/>"}},
-        DrawCase{"circle is round on the EGA screen",
-                 "!|c0F|C1E1E0A\r\n",
-                 {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"8\" fill=\"none\" "
-                  "stroke=\"#FFFFFF\""}},
-        DrawCase{"filled oval and the brown of entry 6",
-                 "!|c06|S0109|o1E1E0A05\r\n",
-                 {"<ellipse cx=\"50.5\" cy=\"50.5\" rx=\"10\" ry=\"5\" fill=\"#5555FF\"/>",
-                  "stroke=\"#AA5500\""}},
-        DrawCase{"filled polygon",
-                 "!|c0F|S010C|p03000A0A0A0A00\r\n",
-                 {"<polygon points=\"0.5,10.5 10.5,10.5 10.5,0.5 \" fill=\"#FF5555\"/>"}},
-        DrawCase{"pattern fill",
-                 "!|S0B0E|B00000707\r\n",
-                 {"<pattern id=\"fill11-14\"", "fill=\"url(#fill11-14)\""}},
-        DrawCase{"pixel",
-                 "!|c0E|X0505\r\n",
-                 {"<rect x=\"5\" y=\"5\" width=\"1\" height=\"1\" fill=\"#FFFF55\"/>"}},
-        DrawCase{"a palette change recolours what is drawn",
-                 "!|c01|X0000|a011R\r\n",
-                 {"<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"#FFFFFF\"/>"},
-                 {"#0000AA"}},
-        DrawCase{"flood fill inside a rectangle of the border colour",
-                 "!|c0F|R00000A0A|S0102|F05050F\r\n",
-                 {"<rect x=\"0\" y=\"0\" width=\"11\" height=\"11\" fill=\"#00AA00\"/>"}},
-        DrawCase{"reset clears the screen", "!|c0E|X0505\r\n!|*\r\n", {}, {"#FFFF55"}},
-        DrawCase{"text in the bitmap font, escaped",
-                 "!|Y00000100|c0F|@0A0AA<&\\|B\r\n",
-                 {"<text class=\"rf rf0\" x=\"10\" y=\"17\" font-size=\"9.5\" textLength=\"40\" "
-                  "lengthAdjust=\"spacingAndGlyphs\" fill=\"#FFFFFF\" data-x=\"10\" data-y=\"10\" "
-                  "data-end=\"49\" data-font=\"0\" data-size=\"1\">A&lt;&amp;|B</text>"}},
-        DrawCase{"a backslash at the line's end joins the next line",
-                 "!|Y00000100|@0000AB\\\r\nCD\r\n",
-                 {">ABCD</text>"}},
-        DrawCase{"blanks at the end draw nothing",
-                 "!|Y00000100|@0000AB  \r\n",
-                 {"textLength=\"16\"", ">AB</text>"}},
-        DrawCase{"text continues where the title's widths end it",
-                 "!|Y07000100|c01|@0K0FMessage Groups on |c0E|TThe Lantern Room\r\n",
-                 {"x=\"217\" y=\"33\"", "fill=\"#FFFF55\" data-x=\"217\""}},
-        DrawCase{"entry button: recess, bevel, face, label and what it sends",
-                 "!|1B00000213BQ01010F0F080704000107000000\r\n"
-                 "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n",
-                 {"<g class=\"button\" data-x0=\"146\" data-y0=\"48\" data-x1=\"157\" "
-                  "data-y1=\"55\" data-hotkey=\"\" data-command=\"1^M\" data-sends=\"1\u23CE\">"
-                  "<title>no hotkey, sends 1\u23CE</title>",
-                  "<path d=\"M143 45h17v1h-17zM143 45h1v13h-1z\" fill=\"#555555\"/>",
-                  "<path d=\"M159 46h1v12h-1zM144 57h16v1h-16zM145 47h14v1h-14zM145 47h1v10h-1z\" "
-                  "fill=\"#FFFFFF\"/>",
-                  "<rect class=\"face\" x=\"146\" y=\"48\" width=\"12\" height=\"8\" "
-                  "fill=\"#AAAAAA\"/>",
-                  ">1</text>"}},
-        DrawCase{"quit button and its hotkey",
-                 "!|1B00000213BQ01040F0F080704000107000000\r\n"
-                 "!|Y02000300|1U422K4D2R2900<>Q<>Q\r\n",
-                 {"data-hotkey=\"Q\" data-command=\"Q\" data-sends=\"Q\""}},
-        DrawCase{"a frame of the head is no mouse button",
-                 "!|1B00000000LC0300000F080700000007000000|1U0303HO9M0000\r\n",
-                 {"<g class=\"button\" data-x0=\"3\" data-y0=\"3\" data-x1=\"636\" "
-                  "data-y1=\"346\">",
-                  "<rect class=\"face\" x=\"3\" y=\"3\" width=\"634\" height=\"344\" "
-                  "fill=\"#AAAAAA\"/>"},
-                 {"data-command"}}),
+        PixelCase{"a line in integer steps",
+                  "!|c0F|L00000503\r\n",
+                  0,
+                  0,
+                  6,
+                  4,
+                  {"F111111", "1FF1111", "111FF11", "11111F1", "1111111"}},
+        PixelCase{"a dotted line takes its pattern's bits one a pixel",
+                  "!|=01000001|c0E|L00000900\r\n",
+                  0,
+                  0,
+                  9,
+                  0,
+                  {"11EE11EE11"}},
+        // The face fills x0..x1-1 and y0..y1-1; the bevel's right and bottom sides start at x1
+        // and y1; its four corners take the corner colour.
+        PixelCase{"a bevelled button",
+                  "!|1B00000200LC0200000F080700000004000000|1U02020706\r\n",
+                  0,
+                  0,
+                  9,
+                  8,
+                  {"44FFFFF441", "44FFFFF441", "FF77777881", "FF77777881", "FF77777881",
+                   "FF77777881", "4488888441", "4488888441", "1111111111"}},
+        // An entry button (12 x 8, recessed, bevel 1): the sunken ring on the face's own edge,
+        // the recess's black frame at x1 + 1 and y1 + 1 with the white line beyond, the dark
+        // line at x0 - 3 and y0 - 3.
+        PixelCase{
+            "a recessed button",
+            "!|1B0000020PW00100000F080700000007000000|1U03030E0A0000\r\n",
+            0,
+            0,
+            17,
+            13,
+            {"8888888888888888F1", "8000000000000000F1", "807FFFFFFFFFFF70F1", "80F7888888888780F1",
+             "80F8777777777F80F1", "80F8777777777F80F1", "80F8777777777F80F1", "80F8777777777F80F1",
+             "80F8777777777F80F1", "80F7FFFFFFFFF780F1", "8078888888888870F1", "8000000000000000F1",
+             "FFFFFFFFFFFFFFFFF1", "111111111111111111"}},
+        PixelCase{"the screen's frame leaves column 639 and row 349 black",
+                  "!|1B00000200LC0300000F080700000007000000|1U0303HO9M\r\n",
+                  634,
+                  343,
+                  639,
+                  349,
+                  {"778881", "778881", "778881", "887771", "887771", "887771", "111111"}},
+        // Font 0: the IBM PC's 8 x 8 glyphs ('A' here), the cell from the text's y; a character
+        // that would cross the right edge is left out.
+        PixelCase{"a font-0 string",
+                  "!|Y00000100|c0F|@0000A\r\n",
+                  0,
+                  0,
+                  8,
+                  7,
+                  {"11FFF1111", "1FF1FF111", "FF111FF11", "FFFFFFF11", "FF111FF11", "FF111FF11",
+                   "FF111FF11", "111111111"}},
+        PixelCase{"font 0 leaves out what would cross x 639",
+                  "!|Y00000100|c0F|@HK00AB\r\n",
+                  632,
+                  0,
+                  639,
+                  1,
+                  {"11FFF111", "1FF1FF11"}},
+        // A stroked font in one-pixel lines, its capitals from y + 3 to the baseline at y + 9
+        // (font 2 size 4), the ink ending two pixels before the character's pitch of 6 does.
+        PixelCase{"a stroked string",
+                  "!|Y02000400|c0F|@0000H\r\n",
+                  0,
+                  0,
+                  5,
+                  10,
+                  {"111111", "111111", "111111", "F111F1", "F111F1", "F111F1", "FFFFF1", "F111F1",
+                   "F111F1", "F111F1", "111111"}}),
     [](const auto& info) { return testing::caseName(info.param.what); });
 
+TEST(RipPicture, PaletteFillsAndResetsActOnThePixels) {
+  // A palette change recolours what is on the screen already.
+  RipPicture picture = drawRipPicture("!|c01|X0000|a0100\r\n");
+  EXPECT_EQ(picture.frame.at(0, 0), 1);
+  EXPECT_EQ(picture.palette[1], 0x000000U);
+  EXPECT_EQ(picture.palette[6], 0xAA5500U);  // brown, entry 6
+  // A flood fill spreads to the border colour and no further.
+  picture = drawRipPicture("!|c0F|R00000A0A|S0102|F05050F\r\n");
+  EXPECT_EQ(picture.frame.at(5, 5), 2);
+  EXPECT_EQ(picture.frame.at(1, 1), 2);
+  EXPECT_EQ(picture.frame.at(0, 0), 15);
+  EXPECT_EQ(picture.frame.at(12, 5), 0);
+  // A reset clears the screen and the buttons on it.
+  picture = drawRipPicture(
+      "!|c0E|X0505|1B00000213BQ01010F0F080704000107000000|1U421C4D1J0000<>1<>1^M\r\n!|*\r\n");
+  EXPECT_EQ(picture.frame.at(5, 5), 0);
+  EXPECT_TRUE(picture.buttons.empty());
+}
+
+TEST(RipPicture, ButtonsAndTextsAreKeptForThePage) {
+  const RipPicture picture = drawRipPicture(
+      "!|1B00000213BQ01010F0F080704000107000000\r\n"
+      "!|Y02000300|1U421C4D1J0000<>1<>1^M\r\n"
+      "!|1U422K4D2R2900<>Q<>Q\r\n"
+      "!|Y07000100|c01|@0K0FMessage Groups on |c0E|TThe Lantern Room  \r\n");
+  ASSERT_EQ(picture.buttons.size(), 2U);
+  const RipButton& entry = picture.buttons[0];
+  EXPECT_EQ(std::vector<int>({entry.x0, entry.y0, entry.x1, entry.y1}),
+            std::vector<int>({146, 48, 157, 55}));
+  EXPECT_TRUE(entry.mouse);
+  EXPECT_EQ(entry.face, 7);
+  EXPECT_EQ(entry.command, "1^M");
+  EXPECT_EQ(entry.sends, "1\u23CE");
+  EXPECT_EQ(picture.buttons[1].hotkey, "Q");
+  // The label: about 18 pixels a two-digit label, here one digit, all in the label colour on
+  // the face.
+  int ink = 0;
+  for (int y = 48; y <= 54; ++y) {
+    for (int x = 146; x <= 156; ++x) ink += picture.frame.at(x, y) == 1;
+  }
+  EXPECT_GE(ink, 4);
+  ASSERT_GE(picture.texts.size(), 4U);
+  const RipText& title = picture.texts[2];
+  EXPECT_EQ(title.text, "Message Groups on");  // blanks at the end draw nothing
+  const RipText& name = picture.texts[3];
+  EXPECT_EQ(name.text, "The Lantern Room");
+  EXPECT_EQ(name.x, 217);  // where the title's widths end its first part
+  EXPECT_EQ(name.color, 14);
+}
+
+TEST(RipScript, ABackslashBeforeABarIsReadAsTheTerminalReadsIt) {
+  struct Case {
+    std::string rip;
+    std::vector<std::string> texts;  // the texts of |@ and |T, in order
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {"!|@0000A\\|B\r\n", {"A|B"}, false},
+      {"!|@0000A\\\\B\\9\r\n", {"A\\B9"}, false},
+      // Three backslashes and a bar: the bar starts a command (|E erases what was drawn).
+      {"!|@0000Drive C:\\\\\\|Erase\r\n", {"Drive C:\\", "rase"}, true},
+      // The written form of a backslash before a bar: the text ends after it, a |T goes on.
+      {"!|@0000Drive C:\\\\|T\\|Erase\r\n", {"Drive C:\\", "|Erase"}, false},
+      {"!|m0A0A|TDrive C:\\\\|T\\|Erase\r\n", {"Drive C:\\", "|Erase"}, false},
+      {"!|@0000AB\\\r\nCD\r\n", {"ABCD"}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts;
+    bool cut = false;
+    for (const RipItem& item : readRipScript(c.rip)) {
+      if (item.name == "@") texts.push_back(item.args.substr(4));
+      if (item.name == "T" || item.name == "E") texts.push_back(item.args);
+      cut = cut || item.cutText;
+    }
+    EXPECT_EQ(texts, c.texts) << c.rip;
+    EXPECT_EQ(cut, c.cut) << c.rip;
+  }
+  // The page says so, and what the terminal erased is not drawn.
+  const RipPicture picture = drawRipPicture("!|c0F|Y00000100|@0000Drive C:\\\\\\|Erase\r\n");
+  ASSERT_EQ(picture.notes.size(), 1U);
+  EXPECT_NE(picture.notes[0].find("line 1: RIP_ERASE_VIEW follows a backslash before a bar"),
+            std::string::npos);
+  EXPECT_TRUE(picture.texts.empty());
+  EXPECT_EQ(picture.frame.at(1, 1), 0);
+  // |m and |T place text as |@ does.
+  const RipPicture moved = drawRipPicture("!|c0F|Y00000100|m0A0A|TA\r\n");
+  const RipPicture placed = drawRipPicture("!|c0F|Y00000100|@0A0AA\r\n");
+  EXPECT_EQ(moved.frame.pixels, placed.frame.pixels);
+}
+
 TEST(RipNotes, CommandsThatAreNotDrawnAreListedByNameAndLine) {
-  const RipPicture picture =
-      drawRipPicture("!|\r\n!|1I001101010button.icn\r\n!|F05050F|k0101|<b>\r\n");
-  ASSERT_EQ(picture.notes.size(), 4U);
+  const RipPicture picture = drawRipPicture("!|\r\n!|1I001101010button.icn\r\n!|k0101|<b>\r\n");
+  ASSERT_EQ(picture.notes.size(), 3U);
   EXPECT_EQ(picture.notes[0], "line 2: RIP_LOAD_ICON (|1I) not drawn");
-  EXPECT_EQ(picture.notes[1],
-            "line 3: RIP_FILL at (5, 5) not drawn: no outline of its border colour is known "
-            "around the point");
-  EXPECT_EQ(picture.notes[2], "line 3: |k (|k) not drawn");
-  EXPECT_EQ(picture.notes[3], "line 3: |&lt; (|&lt;) not drawn");
+  EXPECT_EQ(picture.notes[1], "line 3: |k (|k) not drawn");
+  EXPECT_EQ(picture.notes[2], "line 3: |&lt; (|&lt;) not drawn");
 }
 
 TEST(RipText, WidthsAreThoseOfTheRipFonts) {
@@ -144,7 +236,32 @@ TEST(RipText, WidthsAreThoseOfTheRipFonts) {
   EXPECT_EQ(title.advance, scaledAdvance(RipFontStyle::title, unscaled));
   EXPECT_EQ(measureRipText(text, 0, 2).inkWidth, 16 * static_cast<int>(text.size()));
   EXPECT_FALSE(title.estimated);
-  EXPECT_TRUE(measureRipText(text, 4, 1).estimated);
+  // A font whose widths were not measured takes its design's: wider letters wider.
+  const RipTextRun gothic = measureRipText("Wi", 4, 4);
+  EXPECT_TRUE(gothic.estimated);
+  EXPECT_GT(gothic.pitches[0], gothic.pitches[1]);
+}
+
+TEST(TerminalFonts, EveryCharacterHasItsGlyph) {
+  for (int height : {8, 16}) {
+    const BitmapFont& font = ibmFont(height);
+    ASSERT_EQ(font.height, height);
+    for (int c = 1; c < 255; ++c) {
+      if (c == ' ') continue;
+      int ink = 0;
+      for (int r = 0; r < height; ++r)
+        ink += font.rows[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] != 0;
+      EXPECT_GT(ink, 0) << "character " << c << " of the " << height << "-row font";
+    }
+  }
+  for (int f = 1; f <= 10; ++f) {
+    const StrokeFont& font = strokeFont(f);
+    EXPECT_GT(font.baseline - font.capTop, 10) << "font " << f;
+    for (unsigned char c = 33; c < 127; ++c) {
+      EXPECT_FALSE(font.glyph(c)->strokes.empty()) << "font " << f << " character " << int(c);
+    }
+    EXPECT_EQ(font.glyph(130), font.glyph('e'));  // é as e
+  }
 }
 
 TEST(RipText, HostCommandsAndHotkeysReadForAPerson) {

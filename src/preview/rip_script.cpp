@@ -7,22 +7,43 @@ namespace zantor::preview {
 
 namespace {
 
+// A command's text with its escapes resolved: a backslash keeps the character after it; one
+// at the end is dropped.
+std::string unescaped(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\\') {
+      if (++i < raw.size()) out += raw[i];
+      continue;
+    }
+    out += raw[i];
+  }
+  return out;
+}
+
 // Reads one line's commands from `at` (just past the '!'), to the end of its line or of the
 // lines a trailing backslash joins to it; returns where the next line starts.
 std::size_t readCommands(std::string_view bytes, std::size_t at, int& line,
                          std::vector<RipItem>& items) {
   RipItem* current = nullptr;
+  std::string raw;  // the current command's text as written, escapes and all
   bool inName = false;
+  int backslashes = 0;  // how many backslashes stand right before the character read now
+  auto close = [&] {
+    if (current) current->args = unescaped(raw);
+    raw.clear();
+  };
   while (at < bytes.size()) {
-    char c = bytes[at];
+    const char c = bytes[at];
     if (c == '\n' || (c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')) {
       at += c == '\r' ? 2 : 1;
       ++line;
+      close();
       return at;
     }
     if (c == '\\') {
-      // At the end of a line the backslash joins the next one; elsewhere it keeps the next
-      // character, whatever it is.
+      // At the end of a line the backslash joins the next one.
       std::size_t next = at + 1;
       if (next < bytes.size() && bytes[next] == '\r' && next + 1 < bytes.size() &&
           bytes[next + 1] == '\n') {
@@ -35,29 +56,29 @@ std::size_t readCommands(std::string_view bytes, std::size_t at, int& line,
         ++line;
         continue;
       }
-      if (next >= bytes.size()) return next;
-      c = bytes[next];
-      at = next + 1;
-      if (current) current->args += c;
-      inName = false;
-      continue;
     }
     ++at;
-    if (c == '|') {
-      items.push_back(RipItem{false, {}, {}, line});
+    // The terminal decides where a command starts by the two characters before the bar only.
+    if (c == '|' && !(backslashes == 1)) {
+      close();
+      items.push_back(RipItem{false, {}, {}, line, backslashes >= 3 && backslashes % 2 == 1});
       current = &items.back();
       inName = true;
+      backslashes = 0;
       continue;
     }
+    backslashes = c == '\\' ? backslashes + 1 : 0;
     if (!current) continue;  // text before the first '|' is not a command
-    if (inName) {
+    if (inName && c != '\\') {
       current->name += c;
       // Level digits 1-9 come before the command letter; any other character is the letter.
       if (!(c >= '1' && c <= '9') || current->name.size() > 9) inName = false;
       continue;
     }
-    current->args += c;
+    inName = false;
+    raw += c;
   }
+  close();
   return at;
 }
 

@@ -3,16 +3,23 @@
 Chromium, checked on the rendered pages and on their screenshots.
 
 For each board: every page loads without a script error and the index links every page; each
-ASC screen's text is the menu with its Ctrl-A codes removed and each character has the colours
-its codes give; each RIP button's face has the box of its |1U command and, on the screenshot,
-the face colour of its button style; each RIP text's ink ends where the RIP fonts' widths
-say; and each per-caller view lists only its own callers' entries, numbered 1, 2, 3 ...
+screen ([data-screen]) is shown at a whole multiple of its frame (2 x in a window 1,600 px
+wide), its picture of EGA colours only and, on the screenshot, as the browser shows it; no page
+scrolls sideways in a window 390 px wide; each ASC screen's text is the menu with its Ctrl-A
+codes removed, each character has the colours its codes give, in the text layer and in the
+picture's cells, and a list longer than a 24-row screen marks where the BBS pauses; each RIP
+button's box is that of its |1U command, its face of its style's surface colour in the
+picture, with the recess's black line at x1 + 1 for an entry button; each RIP text's ink ends
+where the RIP fonts' widths say; a sysop's own GRPS.ASC is the screen drawn for GRPS, and
+said to be his; and each per-caller view lists only its own callers' entries, numbered 1, 2,
+3 ...
 
 The expectations are worked out here from the menu files a run writes, independently of the
 program. Prints "SKIP: ..." and succeeds where Chromium is not installed.
 """
 
 import argparse
+import base64
 import concurrent.futures
 import html
 import json
@@ -25,8 +32,9 @@ import tempfile
 import zlib
 
 FAILURES = []
-CHECKED = {"pages": 0, "ASC screens": 0, "buttons": 0, "button faces": 0, "texts": 0,
-           "per-caller views": 0}
+CHECKED = {"pages": 0, "ASC screens": 0, "ASC cells": 0, "buttons": 0, "button faces": 0,
+           "texts": 0, "screens scaled": 0, "pauses": 0, "narrow pages": 0, "per-caller views": 0,
+           "own files shown": 0}
 
 
 def fail(where, text):
@@ -52,9 +60,9 @@ def chromium_run(chromium, arguments, url):
         return result
 
 
-def dump_report(chromium, page):
-    result = chromium_run(chromium, ["--dump-dom", "--virtual-time-budget=2000"],
-                          "file://" + page + "#check")
+def dump_report(chromium, page, width=1600):
+    result = chromium_run(chromium, ["--dump-dom", "--virtual-time-budget=2000",
+                                     "--window-size=%d,900" % width], "file://" + page + "#check")
     dom = result.stdout.decode("utf-8", "replace")
     found = re.search(r'<pre id="check-results">(.*?)</pre>', dom, re.S)
     if not found:
@@ -69,24 +77,30 @@ def screenshot(chromium, page, which, png, size):
 
 
 def read_png(path):
-    """The pixels of an 8-bit RGB or RGBA PNG as rows of (r, g, b)."""
     with open(path, "rb") as file:
-        data = file.read()
+        return decode_png(file.read())
+
+
+def decode_png(data):
+    """The pixels of an 8-bit RGB or RGBA PNG, or of an indexed one of 1-8 bits, as rows of
+    (r, g, b)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, chunks, width, height, kind = 8, b"", 0, 0, 0
+    at, chunks, width, height, kind, depth, palette = 8, b"", 0, 0, 0, 8, []
     while at < len(data):
         length = int.from_bytes(data[at:at + 4], "big")
         tag = data[at + 4:at + 8]
         body = data[at + 8:at + 8 + length]
         if tag == b"IHDR":
             width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            kind = body[9]
+            depth, kind = body[8], body[9]
+        elif tag == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif tag == b"IDAT":
             chunks += body
         at += 12 + length
-    channels = {2: 3, 6: 4}[kind]
     raw = zlib.decompress(chunks)
-    stride = width * channels
+    channels = {2: 3, 6: 4, 3: 1}[kind]
+    stride = (width * channels * depth + 7) // 8
     rows, previous, at = [], bytearray(stride), 0
     for _ in range(height):
         method = raw[at]
@@ -106,7 +120,12 @@ def read_png(path):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        if kind == 3:
+            per = 8 // depth
+            rows.append([palette[(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)]
+                         for x in range(width)])
+        else:
+            rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         previous = line
     return rows
 
@@ -155,7 +174,7 @@ def asc_expected(data):
             elif code == "n":
                 fg, bg, high = 7, 0, False
             elif code == "l":
-                chars = []
+                chars = [("\f", None)]
             i += 2
             continue
         if byte == 13 and i + 1 < len(data) and data[i + 1] == 10:
@@ -186,15 +205,17 @@ def ega(value):
 
 
 def rip_buttons(data):
-    """The |1U buttons drawn in the style of a mouse button: corners and face colour."""
+    """The |1U buttons drawn in the style of a mouse button: corners, face colour and whether
+    the style recesses them."""
     text = data.decode("latin-1")
-    style_flags, surface, buttons = 0, 7, []
+    style_flags, surface, bevel, buttons = 0, 7, 0, []
     for line in text.split("\r\n"):
         if not line.startswith("!"):
             continue
         for command in re.split(r"(?<!\\)\|", line[1:])[1:]:
             if command.startswith("1B"):
                 style_flags = megas(command, 8, 1, 4)[0]
+                bevel = megas(command, 12, 1)[0]
                 surface = megas(command, 22, 1)[0]
             elif command.startswith("*"):
                 buttons = []
@@ -203,8 +224,30 @@ def rip_buttons(data):
                 blocks = command[14:].split("<>")
                 if style_flags & 1024:
                     buttons.append({"box": (x0, y0, x1, y1), "surface": ega(EGA_DEFAULT[surface]),
-                                    "command": blocks[2] if len(blocks) > 2 else ""})
+                                    "command": blocks[2] if len(blocks) > 2 else "",
+                                    "recess": bool(style_flags & 16),
+                                    "bevel": bevel if style_flags & 512 else 0})
     return buttons
+
+
+def asc_cells(data, columns=80):
+    """The cells a terminal of `columns` fills from ASC bytes: rows of (character, fg, bg)."""
+    rows, column, need_row = [], 0, True
+    for c, colour in asc_expected(data):
+        if c == "\f":
+            rows, column, need_row = [], 0, True
+            continue
+        if colour is None:
+            if need_row:
+                rows.append([(" ", PC_COLORS[7], PC_COLORS[0])] * columns)
+            need_row, column = True, 0
+            continue
+        if need_row or column == columns:
+            rows.append([(" ", PC_COLORS[7], PC_COLORS[0])] * columns)
+            need_row, column = False, 0
+        rows[-1] = rows[-1][:column] + [(c, colour[0], colour[1])] + rows[-1][column + 1:]
+        column += 1
+    return rows
 
 
 def to_byte(c):
@@ -216,10 +259,10 @@ def to_byte(c):
         return 32
 
 
-def ink_end(rows, text_item, fonts, colours):
-    """The last column of the text's ink on the texts-only screenshot: pixels nearer its fill
-    colour than black or any other text's colour. Also the column where the fonts' widths end
-    the text and the pitch of its last character."""
+def ink_end(rows, text_item, fonts):
+    """The last column of the text's ink in the picture: pixels of its colour in its rows, up to
+    a few columns past where the fonts' widths end it. Also that column and the pitch of its
+    last character."""
     colour = rgb(text_item["fill"])
     style = "font%dsize%d" % (text_item["font"], text_item["size"])
     shown = text_item["text"].rstrip(" ")
@@ -230,13 +273,10 @@ def ink_end(rows, text_item, fonts, colours):
     expected = x + sum(pitches) - 1
     # The rows of the style's ink (as the reference terminal draws it), not the next line's.
     height = {"font0size1": 8, "font2size4": 12, "font2size3": 8, "font7size1": 23}[style]
-    others = [c for c in colours if c != colour] + [(0, 0, 0)]
     best = None
     for row in rows[max(0, y):min(len(rows), y + height)]:
-        for column in range(max(0, x), min(640, expected + 6)):
-            pixel = row[column]
-            distance = lambda c: sum((a - b) ** 2 for a, b in zip(pixel, c))
-            if distance(colour) < min(distance(c) for c in others) and (best is None or column > best):
+        for column in range(max(0, x), min(640, expected + 4)):
+            if row[column] == colour and (best is None or column > best):
                 best = column
     return best, expected, pitches[-1]
 
@@ -247,6 +287,14 @@ def numbered_entries(text):
 
 
 # --- One board -----------------------------------------------------------------------------
+
+def data_png(sources):
+    """The rows of a screen's pictures, one under the other."""
+    rows = []
+    for src in sources:
+        rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
+    return rows
+
 
 def check_board(name, chromium, zantor, work, options, shots, fonts, expected_views):
     where = name
@@ -280,36 +328,34 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
         for page in pages:
             if page != "index.html":
                 jobs[page] = pool.submit(dump_report, chromium, os.path.join(preview, page))
+        # On a phone: the index and the first menu page, 390 px wide.
+        narrow = {page: pool.submit(dump_report, chromium, os.path.join(preview, page), 390)
+                  for page in ["index.html"] + [p for p in pages if p != "index.html"][:1]}
         reports = {page: job.result() for page, job in jobs.items()}
-        shot_jobs, text_jobs = {}, {}
+        shot_jobs = {}
         for page, report in reports.items():
             if report is None or (shots != "all" and page not in shots):
                 continue
-            picture = 0
+            counts = {"rip": 0, "asc": 0}
             for k, view in enumerate(report["views"]):
-                if not view["picture"]:
-                    continue
-                png = os.path.join(work, "%s-rip-%d.png" % (page[:-5], k))
-                shot_jobs[(page, k)] = pool.submit(screenshot, chromium, os.path.join(preview, page),
-                                                   str(picture), png, (640, 350))
-                png = os.path.join(work, "%s-rip-%d-texts.png" % (page[:-5], k))
-                text_jobs[(page, k)] = pool.submit(screenshot, chromium, os.path.join(preview, page),
-                                                   "texts-%d" % picture, png, (640, 350))
-                picture += 1
-            screen = 0
-            for k, view in enumerate(report["views"]):
-                if not view["screens"]:
-                    continue
-                png = os.path.join(work, "%s-asc-%d.png" % (page[:-5], k))
-                pool.submit(screenshot, chromium, os.path.join(preview, page), "asc-%d" % screen,
-                            png, (680, 440))
-                screen += 1
+                for f, frame in enumerate(view["frames"]):
+                    png = os.path.join(work, "%s-%s-%d-%d.png" % (page[:-5], frame["kind"], k, f))
+                    shot_jobs[(page, k, f)] = pool.submit(
+                        screenshot, chromium, os.path.join(preview, page),
+                        "%s-%d" % (frame["kind"], counts[frame["kind"]]), png,
+                        (frame["width"], frame["height"]))
+                    counts[frame["kind"]] += 1
         # Each page whole, as a sysop's browser shows it (the README's picture is one).
         for page in reports:
             pool.submit(screenshot, chromium, os.path.join(preview, page), "none",
                         os.path.join(work, "%s-page.png" % page[:-5]), (1500, 760))
         shots_done = {key: job.result() for key, job in shot_jobs.items()}
-        texts_done = {key: job.result() for key, job in text_jobs.items()}
+        narrow_done = {page: job.result() for page, job in narrow.items()}
+    for page, report in sorted(narrow_done.items()):
+        CHECKED["narrow pages"] += 1
+        if report is None or report["scroll"][0] > report["scroll"][1]:
+            fail("%s %s" % (where, page), "at 390 px the page scrolls sideways: %s" % (
+                None if report is None else report["scroll"]))
     for page, report in sorted(reports.items()):
         here = "%s %s" % (where, page)
         if report is None:
@@ -323,21 +369,45 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
         per_caller = any(v["condition"] is not None for v in report["views"])
         for k, view in enumerate(report["views"]):
             vhere = "%s view %d (%s)" % (here, k, view["title"])
+            frames = [(frame, data_png(frame["pngs"])) for frame in view["frames"]]
+            for f, (frame, pixels) in enumerate(frames):
+                check_frame(vhere, frame, pixels, shots_done.get((page, k, f)))
+            asc_frames = [pixels for frame, pixels in frames if frame["kind"] == "asc"]
+            rip_frames = [pixels for frame, pixels in frames if frame["kind"] == "rip"]
             if not per_caller and asc is not None:
-                check_asc(vhere, view["screens"][0], asc)
+                check_asc(vhere, view["screens"][0], asc, asc_frames[0],
+                          [fr for fr, _ in frames if fr["kind"] == "asc"][0])
             if not per_caller and rip is not None:
                 check_buttons(vhere, view["buttons"], rip_buttons(rip))
             if per_caller:
                 check_per_caller(vhere, view, expected_views.get(stem, {}))
-            rows = shots_done.get((page, k))
-            if rows is not None:
-                check_shot(vhere, rows, texts_done[(page, k)], view, fonts,
-                           rip_buttons(rip) if not per_caller else None)
+            if rip_frames:
+                check_picture(vhere, rip_frames[0], view, fonts,
+                              rip_buttons(rip) if not per_caller else None)
 
 
-def check_asc(where, screen, data):
+def check_frame(where, frame, pixels, shot):
+    """A screen at a whole multiple of its frame (2 x here, 1,600 px wide), its colours EGA's,
+    and shown by the browser as its picture holds it."""
+    CHECKED["screens scaled"] += 1
+    width, height = frame["box"]
+    if width != 2 * frame["width"] or height != 2 * frame["height"]:
+        fail(where, "%s screen shown %gx%g, its frame %dx%d" % (
+            frame["kind"], width, height, frame["width"], frame["height"]))
+    if len(pixels) != frame["height"] or len(pixels[0]) != frame["width"]:
+        fail(where, "%s picture %dx%d, its frame %dx%d" % (
+            frame["kind"], len(pixels[0]), len(pixels), frame["width"], frame["height"]))
+    colours = {pixel for row in pixels for pixel in row}
+    odd = [c for c in colours if any(v not in (0, 0x55, 0xAA, 0xFF) for v in c)]
+    if odd:
+        fail(where, "%s picture holds colours that are not EGA's: %s" % (frame["kind"], odd[:4]))
+    if shot is not None and shot[:len(pixels)] and [row[:frame["width"]] for row in shot[:frame["height"]]] != pixels:
+        fail(where, "the browser shows the %s picture otherwise than it holds it" % frame["kind"])
+
+
+def check_asc(where, screen, data, pixels, frame):
     CHECKED["ASC screens"] += 1
-    expected = asc_expected(data)
+    expected = [item for item in asc_expected(data) if item[0] != "\f"]
     text = "".join(c for c, _ in expected)
     if screen["text"] != text:
         fail(where, "ASC text %r, expected %r" % (screen["text"][:200], text[:200]))
@@ -358,6 +428,20 @@ def check_asc(where, screen, data):
             at += 1
     if at != len(shown):
         fail(where, "ASC runs hold %d characters of %d" % (at, len(shown)))
+    # The picture: each cell 8 x 16 pixels of its two colours, ink where a character is.
+    cells = asc_cells(data)
+    for r, row in enumerate(cells):
+        for c, (char, fg, bg) in enumerate(row):
+            block = {pixels[r * 16 + y][c * 8 + x] for y in range(16) for x in range(8)}
+            CHECKED["ASC cells"] += 1
+            if not block <= {rgb(fg), rgb(bg)} or (char.strip() and fg != bg and rgb(fg) not in block):
+                fail(where, "cell %d, %d (%r): colours %s, expected %s on %s" % (r, c, char, block, fg, bg))
+                return
+    # A 24-row caller's screen pauses after each 23 lines.
+    pauses = list(range(23, len(cells), 23))
+    if frame["pauses"] != pauses:
+        fail(where, "pauses marked after rows %s of %d, expected %s" % (frame["pauses"], len(cells), pauses))
+    CHECKED["pauses"] += len(pauses)
 
 
 def check_buttons(where, buttons, expected):
@@ -380,28 +464,41 @@ def check_buttons(where, buttons, expected):
             fail(where, "button %s: a click shows %r, it sends %r" % (want["box"], button["clicked"], sends))
 
 
-def check_shot(where, rows, text_rows, view, fonts, expected_buttons):
+def check_picture(where, rows, view, fonts, expected_buttons):
     for button in view["buttons"]:
-        x0, y0 = button["x0"], button["y0"]
+        x0, y0, x1, y1 = button["x0"], button["y0"], button["x1"], button["y1"]
         face = rgb(button["face"])
+        match = None
         if expected_buttons is not None:
-            match = [e for e in expected_buttons if e["box"] == (x0, y0, button["x1"], button["y1"])]
-            if match and match[0]["surface"] != face:
-                fail(where, "button at (%d, %d): face %s, style's surface %s" % (x0, y0, face, match[0]["surface"]))
+            match = [e for e in expected_buttons if e["box"] == (x0, y0, x1, y1)]
+            match = match[0] if match else None
+            if match and match["surface"] != face:
+                fail(where, "button at (%d, %d): face %s, style's surface %s" % (x0, y0, face, match["surface"]))
         CHECKED["button faces"] += 1
-        pixel = rows[y0 + 2][x0 + 2]
-        if pixel != face:
-            fail(where, "button at (%d, %d): screenshot shows %s inside, face colour %s" % (x0, y0, pixel, face))
+        # The face fills x0 .. x1 - 1 and y0 .. y1 - 1: its inner corners are of its colour.
+        for x, y in ((x0 + 1, y0 + 1), (x1 - 2, y0 + 1), (x0 + 1, y1 - 2), (x1 - 2, y1 - 2)):
+            if rows[y][x] != face:
+                fail(where, "button at (%d, %d): the picture shows %s at (%d, %d), face colour %s" % (
+                    x0, y0, rows[y][x], x, y, face))
+                break
+        if match and match["recess"]:
+            line = [rows[y][x1 + match["bevel"]] for y in range(y0, y1)]
+            if any(pixel != (0, 0, 0) for pixel in line):
+                fail(where, "button at (%d, %d): no black recess line at x %d: %s" % (
+                    x0, y0, x1 + match["bevel"], line))
     if fonts is None:
         return
-    colours = {rgb(item["fill"]) for item in view["texts"]}
+    boxes = [(b["x0"] - 4, b["y0"] - 4, b["x1"] + 4, b["y1"] + 4) for b in view["buttons"]]
     for item in view["texts"]:
-        end, expected, last = ink_end(text_rows, item, fonts, colours)
+        end, expected, last = ink_end(rows, item, fonts)
         if expected is None:
+            continue
+        # Labels on buttons are left out: the bevels may share their colour.
+        if any(bx0 <= item["x"] <= bx1 and by0 <= item["y"] + 4 <= by1 for bx0, by0, bx1, by1 in boxes):
             continue
         CHECKED["texts"] += 1
         # The ink ends inside the last character's cell, which ends where the widths say.
-        if end is None or not expected - last < end <= expected + 1:
+        if end is None or not expected - last < end <= expected:
             fail(where, "text %r at (%d, %d): ink ends at %s, the fonts' widths end it at %d" % (
                 item["text"], item["x"], item["y"], end, expected))
 
@@ -464,6 +561,20 @@ def main():
     sample = os.path.join(args.out, "sample")
     board_from_description(args.make_bbs, args.source, os.path.join(args.source, "example", "sample_bbs.txt"), sample)
     check_board("sample BBS", chromium, args.zantor, sample, [], "all", fonts, {})
+
+    # The sysop's own GRPS.ASC stays in place: its page draws that file, not zantor's menu.
+    own = os.path.join(args.out, "own-grps")
+    board_from_description(args.make_bbs, args.source, os.path.join(args.source, "example", "sample_bbs.txt"), own)
+    own_text = b"\x01h\x01cMy own message groups\r\n\x01n\x01y[1] Local  [2] Clubs\r\n"
+    with open(os.path.join(own, "sbbs", "text", "menu", "grps.asc"), "wb") as file:
+        file.write(own_text)
+    check_board("sysop's own GRPS.ASC", chromium, args.zantor, own, [], {"grps.html"}, fonts, {})
+    report = dump_report(chromium, os.path.join(own, "preview", "grps.html"))
+    CHECKED["own files shown"] += 1
+    if report is None or "left as yours" not in " ".join(report["status"]) or not any(
+            "grps.asc" in shown and "sysop's own" in shown for view in report["views"] for shown in view["shows"]):
+        fail("sysop's own GRPS.ASC", "the page does not say it draws the sysop's own file: %s" % (
+            None if report is None else (report["status"], [v["shows"] for v in report["views"]])))
 
     per_caller = os.path.join(args.out, "per-caller")
     board_from_description(args.make_bbs, args.source,

@@ -51,9 +51,11 @@ same_file() {
   fi
 }
 
-# listing DIRECTORY [NAME]: every file and directory below it, with its type; NAME left out
+# listing DIRECTORY [NAME]: every file and directory below it, with its type; NAME left out,
+# and the lock file, which only Windows keeps (Linux locks the menu directory itself)
 listing() {
-  (cd "$1" && find . -mindepth 1 ! -name "${2:-.}" -printf '%y %P\n' | LC_ALL=C sort)
+  (cd "$1" && find . -mindepth 1 ! -name "${2:-.}" ! -name .zantor.lock -printf '%y %P\n' |
+    LC_ALL=C sort)
 }
 
 # folded_listing DIRECTORY [NAME]: the same, the names in lower case. New menus are named in
@@ -168,12 +170,14 @@ completed relative relative
 same_tree relative "$out/relative/linux" "$out/relative/windows"
 
 # The second run replaces every menu (each made stale first, an earlier run's with its credit
-# line, so that none is kept beside) under the name it has, and leaves no temporary file behind.
+# line, of a version that kept no record, so that none is left as the sysop's) under the name
+# it has, and leaves no temporary file behind.
 declare -A first_grps first_subs1
 for system in linux windows; do
   menus="$out/relative/$system/sbbs/text/menu"
   cp -a "$out/relative/$system" "$out/relative/$system.first"
   for menu in "$menus"/*; do printf 'stale\r\n\1n\1h\1KMenu created by Zantor! 0.9  \r\n' >"$menu"; done
+  rm "$menus/.zantor-written"
   first_grps[$system]=$(menu_file "$menus" grps.asc)
   first_subs1[$system]=$(menu_file "$menus" subs1.rip)
   mv "${first_grps[$system]}" "$menus/Grps.asc"
