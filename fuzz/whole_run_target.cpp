@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/sha256.h"
 #include "host/written_record.h"
+#include "menus/asc_columns.h"
 #include "menus/menu_area.h"
 #include "menus/own_menus.h"
 #include "settings/color_set.h"
@@ -154,12 +155,14 @@ Config configFrom(const std::string& bytes) {
 }
 
 // What a menu file of the menu directory is: its area and whether it is the top menu; the
-// name is the menu directory's last component followed by a stem and ".ASC" or ".RIP".
+// name is the menu directory's last component followed by a stem and ".ASC", ".RIP" or, for
+// the narrow form of the ASC menu, ".40COL.ASC".
 struct MenuName {
   std::size_t area;
   bool top;
   bool asc;
   int number;  // of a group menu
+  bool narrow = false;
 };
 
 std::optional<MenuName> menuName(std::string_view name, std::string_view prefix) {
@@ -172,8 +175,12 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
   std::string_view extension = rest.substr(rest.size() - 4);
   if (extension != ".asc" && extension != ".rip") return std::nullopt;
   rest.remove_suffix(4);
+  const bool narrow = extension == ".asc" && rest.ends_with(".40col");
+  if (narrow) rest.remove_suffix(6);
   for (std::size_t area = 0; area < areaMenus.size(); ++area) {
-    if (rest == areaMenus[area].topStem) return MenuName{area, true, extension == ".asc", 0};
+    if (rest == areaMenus[area].topStem) {
+      return MenuName{area, true, extension == ".asc", 0, narrow};
+    }
     std::string_view stem = areaMenus[area].groupStem;
     if (rest.size() > stem.size() && rest.substr(0, stem.size()) == stem) {
       std::string_view digits = rest.substr(stem.size());
@@ -181,7 +188,7 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
           !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         continue;
       }
-      return MenuName{area, false, extension == ".asc", std::stoi(std::string(digits))};
+      return MenuName{area, false, extension == ".asc", std::stoi(std::string(digits)), narrow};
     }
   }
   return std::nullopt;
@@ -190,7 +197,13 @@ std::optional<MenuName> menuName(std::string_view name, std::string_view prefix)
 std::string expectedEnding(const MenuName& menu, const Config& config) {
   if (!menu.asc) return std::string(ripCredit) + (menu.top ? std::string(ripSceneEnd) : "");
   std::string ending(ascCredit);
-  if (menu.area == 2) ending += crLf("\n\1n" + config.externalProgramPromptAsc.str() + "\n");
+  if (menu.area == 2) {
+    const std::string prompt = "\1n" + config.externalProgramPromptAsc.str();
+    ending += crLf("\n" +
+                   std::string(menu.narrow ? fittingColumns(prompt, narrowColumns)
+                                           : std::string_view(prompt)) +
+                   "\n");
+  }
   return ending;
 }
 
@@ -394,11 +407,13 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
   std::size_t menusWritten = 0;
   for (const auto& [path, bytes] : result.before) {
     // Zantor's own group menus (by their credit line: there is no record yet) of groups that
-    // are gone are removed at the end of a complete run.
+    // are gone are removed at the end of a complete run, and so is zantor's own narrow form of
+    // a menu that no longer needs one.
     const std::optional<MenuName> before = menuDirectory && directoryOf(path) == *menuDirectory
                                                ? menuName(fileNameOf(path), menuPrefix)
                                                : std::nullopt;
-    const bool stale = before && !before->top && completed && endsWithCredit(bytes);
+    const bool stale =
+        before && endsWithCredit(bytes) && ((!before->top && completed) || before->narrow);
     check(result.after.count(path) || stale, path, " is gone");
     // A menu there that is not zantor's (no record yet: no credit line at its end) stays as
     // it is, whatever the run did.
@@ -436,7 +451,11 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       std::optional<host::WrittenRecord> record = host::WrittenRecord::parse(bytes);
       check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
       for (const auto& [recorded, entry] : record->entries()) {
-        auto file = result.after.find(std::string(*menuDirectory) + "/" + recorded);
+        // A menu directory at the disk's top holds its files without a folder before them.
+        const std::string recordedPath = menuDirectory->empty()
+                                             ? std::string(recorded)
+                                             : std::string(*menuDirectory) + "/" + recorded;
+        auto file = result.after.find(recordedPath);
         check(file != result.after.end() &&
                   entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
               "the record names ", recorded, " with bytes it does not hold");
@@ -502,6 +521,10 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       }
       return nullptr;
     };
+    const bool narrowHeads =
+        std::any_of(result.before.begin(), result.before.end(), [](const auto& file) {
+          return directoryOf(file.first) == "work" && folded(file.first).ends_with(".40col.asc");
+        });
     std::size_t from = 0;
     for (const AreaMenus& area : areaMenus) {
       std::size_t at = console.find(area.groupsCountLabel, from);
@@ -535,6 +558,19 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
                                           [&](const auto& file) { return file.second == *bytes; });
           check(menu && (sysops || bytes->ends_with(expectedEnding(*menu, *config))), "the menu ",
                 name, " is not complete after a complete run");
+        }
+        // An ASC menu of zantor's too wide for a 40-column screen has its narrow form beside
+        // it, which fits (but for a head of the sysop's own for that form, which is his to
+        // draw).
+        const std::string* asc = menuFile(menuPrefix + stem + ".ASC");
+        if (asc && endsWithCredit(*asc) && visibleColumns(*asc) > narrowColumns) {
+          const std::string name = menuPrefix + stem + ".40COL.ASC";
+          const std::string* narrow = menuFile(name);
+          std::optional<MenuName> menu = menuName(name, menuPrefix);
+          check(narrow && menu && narrow->ends_with(expectedEnding(*menu, *config)), "the menu ",
+                name, " is missing or not complete after a complete run");
+          check(narrowHeads || visibleColumns(*narrow) <= narrowColumns, "the menu ", name,
+                " has a line wider than ", narrowColumns, " columns");
         }
       }
     }

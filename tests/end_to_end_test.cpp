@@ -170,7 +170,7 @@ TEST(SampleRun, MenusAreNamedInTheCaseOfTheHost) {
     EXPECT_EQ(name, host::thisHostKind == host::HostKind::windows ? host::asciiUpperCase(name)
                                                                   : host::asciiLowerCase(name));
   }
-  EXPECT_EQ(menus, 30);
+  EXPECT_EQ(menus, 32);
 }
 
 // Through a pipe, as from a timed event: plain lines, one for each area, the same menus.
@@ -181,7 +181,7 @@ TEST(SampleRun, PlainConsoleThroughAPipe) {
   for (const char* arguments : {"", "--color=never"}) {
     testing::ProgramResult result = runProgram(dir.path(), arguments);
     const std::string counts =
-        *arguments ? "0 menus written, 30 up to date\n" : "30 menus written, 0 up to date\n";
+        *arguments ? "0 menus written, 32 up to date\n" : "32 menus written, 0 up to date\n";
     EXPECT_EQ(result.exitStatus, 0) << arguments;
     EXPECT_EQ(result.console,
               "Message Groups and Sub-Boards: 4 Message Groups, 15 Sub-Boards\n"
@@ -251,7 +251,7 @@ TEST(SampleRun, QuietShowsOnlyTheErrorThatEndsARun) {
   prepareSampleRun(dir.path());
   testing::ProgramResult first = runProgram(dir.path(), "--quiet");
   EXPECT_EQ(first.exitStatus, 0);
-  EXPECT_EQ(first.console, "30 menus written, 0 up to date\n");
+  EXPECT_EQ(first.console, "32 menus written, 0 up to date\n");
   for (const char* option : {"--quiet", "-q", "-q --color=always"}) {
     testing::ProgramResult result = runProgram(dir.path(), option);
     EXPECT_EQ(result.exitStatus, 0) << option;
@@ -471,7 +471,7 @@ TEST(SampleRunAtATerminal, ProgressStaysOnANarrowRow) {
   EXPECT_TRUE(bytes.ends_with(
       "Your callers will find their\n  way.\n\n\x1b[0m" +
       host::wrappedAtWords(
-          "30 menus written in " + menuDirectoryOf(dir.path()) + ", 0 up to date\n", 58)))
+          "32 menus written in " + menuDirectoryOf(dir.path()) + ", 0 up to date\n", 58)))
       << bytes;
   std::map<std::string, std::string> written = writtenFiles(dir.path());
   for (const auto& [name, bytes] : expectedFiles()) EXPECT_EQ(written[name], bytes) << name;
@@ -488,9 +488,9 @@ TEST(SampleRunAtATerminal, ADumbTerminalGetsPlainLines) {
   ASSERT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   // Later runs find every menu up to date: the same bytes but for the last line.
   auto upToDate = [](std::string bytes) {
-    const std::size_t last = bytes.rfind("30 menus written");
+    const std::size_t last = bytes.rfind("32 menus written");
     const std::string_view before = ", 0 up to date\n";
-    bytes.replace(bytes.rfind(before), before.size(), ", 30 up to date\n");
+    bytes.replace(bytes.rfind(before), before.size(), ", 32 up to date\n");
     return bytes.replace(last, 2, "0");
   };
   for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {

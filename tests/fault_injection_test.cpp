@@ -208,7 +208,8 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       }
     }
     for (const auto& [path, bytes] : start_) {
-      // Zantor's menus of a group that is gone go at the end of a run.
+      // Zantor's menus of a group that is gone go at the end of a run, and his narrow forms that
+      // no menu needs any more, as in the complete run.
       if (!tree.count(path) && !(isMenu(path) && !complete.count(path))) {
         wrong += path + " is gone\n";
       }

@@ -141,7 +141,7 @@ TEST_F(WholeRunChecks, TheIniFormOfTheSampleGivesTheSameMenus) {
     EXPECT_EQ(ini.after[path], bytes) << path;
     if (!path.ends_with(host::lockFileName) && !path.ends_with(host::writtenRecordName)) ++menus;
   }
-  EXPECT_EQ(menus, 30u);
+  EXPECT_EQ(menus, 30u + 2u);  // two of them the narrow forms of menus too wide for 40 columns
   EXPECT_NO_THROW(fuzz::checkWholeRun(ini, 100000));
 }
 

@@ -191,8 +191,10 @@ TEST(IniConfiguration, TheStockSetGivesTheMenusOfItsBinaryForm) {
             std::string::npos)
       << once.warnings;
 
-  // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections.
-  EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3));
+  // What the stock set holds: 2 groups, 1 library, 3 program sections, 2 text sections; and
+  // the narrow forms of the two menus with lines too wide for 40 columns, SUBS2 and XTRN3.
+  EXPECT_EQ(ini.menus.size(), 2u * (3 + 2 + 4 + 3) + 2u);
+  EXPECT_EQ(ini.menus.count("subs2.40col.asc") + ini.menus.count("xtrn3.40col.asc"), 2u);
   EXPECT_NE(ini.console.find("Number of Sub-Boards = \x1b[0;1;33m27\n"), std::string::npos);
   EXPECT_NE(ini.console.find("Number of Programs = \x1b[0;1;33m12\n"), std::string::npos);
   EXPECT_NE(ini.menus["grps.asc"].find("[\1n\1b\1h 1\1n\1c\1h] Local\r\n"
@@ -298,9 +300,10 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
   EXPECT_EQ(testing::listDirectory(menus),
             ".zantor-written\n" + testing::lockFileListed() +
                 testing::newMenuNames(
-                    "dirs1.asc\ndirs1.rip\ngrps.asc\ngrps.rip\nlibs.asc\nlibs.rip\nsubs1.asc\n"
-                    "subs1.rip\nsubs2.asc\nsubs2.rip\ntext1.asc\ntext1.rip\ntext_sec.asc\n"
-                    "text_sec.rip\nxtrn1.asc\nxtrn1.rip\nxtrn_sec.asc\nxtrn_sec.rip\n"));
+                    "dirs1.asc\ndirs1.rip\ngrps.40col.asc\ngrps.asc\ngrps.rip\nlibs.asc\n"
+                    "libs.rip\nsubs1.40col.asc\nsubs1.asc\nsubs1.rip\nsubs2.asc\nsubs2.rip\n"
+                    "text1.asc\ntext1.rip\ntext_sec.asc\ntext_sec.rip\nxtrn1.asc\nxtrn1.rip\n"
+                    "xtrn_sec.asc\nxtrn_sec.rip\n"));
   EXPECT_EQ(readFile(menus / "grps.asc"),
             "\1l"
             "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"
@@ -319,6 +322,22 @@ TEST(IniConfiguration, ATreeOfOnlyIniFilesRunsEndToEnd) {
             "\1l"
             "\1n\1b\1hSub-Boards of \1n\1c\1h"
             "The Lantern Room: Local Talk, Trading Post, Help Desk Corner\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Sysop Notices\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  // For 40 columns, the long name cut in the top menu and in the title, nothing else changed.
+  EXPECT_EQ(readFile(menus / "grps.40col.asc"),
+            "\1l"
+            "\1n\1b\1hMessage Groups on YOUR BBS NAME HERE\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] The Lantern Room: Local Talk, Tr\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 2\1n\1c\1h] DOVE-Net Echoes\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+  EXPECT_EQ(readFile(menus / "subs1.40col.asc"),
+            "\1l"
+            "\1n\1b\1hSub-Boards of \1n\1c\1hThe Lantern Room: Local Ta\r\n"
             "\r\n"
             "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Sysop Notices\r\n"
             "\r\n"

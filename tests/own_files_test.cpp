@@ -57,7 +57,7 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   const testing::ProgramResult verbose = runProgram(dir.path(), "-v");
   ASSERT_EQ(verbose.exitStatus, 0) << verbose.errors;
   EXPECT_TRUE(verbose.console.ends_with("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
-                                        "\n1 menu written, 29 up to date\n"))
+                                        "\n1 menu written, 31 up to date\n"))
       << verbose.console;
   EXPECT_EQ(linesStarting(verbose.console, "up to date: "), "");
   EXPECT_EQ(runProgram(dir.path(), "--verbose -q").console, "");
@@ -68,19 +68,19 @@ TEST(VerboseRun, ListsTheFilesWrittenAndWithTwoTheOnesUpToDate) {
   EXPECT_TRUE(colored.console.ends_with(
       "find their way.\n\n\x1b[0m" +
       host::wrappedAtWords("wrote: " + (menus / menuName("SUBS2.RIP")).string() +
-                               "\n1 menu written in " + menus.string() + ", 29 up to date\n",
+                               "\n1 menu written in " + menus.string() + ", 31 up to date\n",
                            80)))
       << colored.console;
 
   const testing::ProgramResult both = runProgram(dir.path(), "-vv");
   EXPECT_EQ(linesStarting(both.console, "wrote: "), "");
   const std::string upToDate = linesStarting(both.console, "up to date: ");
-  EXPECT_EQ(std::count(upToDate.begin(), upToDate.end(), '\n'), 30) << upToDate;
+  EXPECT_EQ(std::count(upToDate.begin(), upToDate.end(), '\n'), 32) << upToDate;
   EXPECT_TRUE(upToDate.starts_with("up to date: " + (menus / menuName("SUBS1.ASC")).string() +
                                    "\nup to date: " + (menus / menuName("SUBS1.RIP")).string() +
                                    "\n"))
       << upToDate;
-  EXPECT_TRUE(both.console.ends_with("\n0 menus written, 30 up to date\n"));
+  EXPECT_TRUE(both.console.ends_with("\n0 menus written, 32 up to date\n"));
 }
 
 // The warning for a menu file left as the sysop's.
@@ -107,7 +107,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   EXPECT_EQ(linesStarting(checked.console, "left as yours: "),
             "left as yours: " + grps.string() + "\n");
   EXPECT_TRUE(checked.console.ends_with(
-      "\n29 menus would change, 0 up to date, 1 left as yours, 1 warning\n"))
+      "\n31 menus would change, 0 up to date, 1 left as yours, 1 warning\n"))
       << checked.console;
   EXPECT_EQ(checked.errors, leftWarning(grps, "GRPS"));
 
@@ -118,8 +118,8 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
     EXPECT_EQ(run.errors, leftWarning(grps, "GRPS"));
     EXPECT_NE(run.console.find("left as yours: " + grps.string() + "\n"), std::string::npos);
     EXPECT_TRUE(run.console.ends_with(
-        night == 0 ? "\n29 menus written, 0 up to date, 1 left as yours, 1 warning\n"
-                   : "\n0 menus written, 29 up to date, 1 left as yours, 1 warning\n"))
+        night == 0 ? "\n31 menus written, 0 up to date, 1 left as yours, 1 warning\n"
+                   : "\n0 menus written, 31 up to date, 1 left as yours, 1 warning\n"))
         << run.console;
     EXPECT_EQ(readFile(grps), drawn);
     EXPECT_FALSE(fs::exists(menus / kept));
@@ -135,7 +135,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
                                 "\nwrote: " + grps.string() + "\n"),
             std::string::npos)
       << handed.console;
-  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 29 up to date, 1 kept, 1 warning\n"));
+  EXPECT_TRUE(handed.console.ends_with("\n1 menu written, 31 up to date, 1 kept, 1 warning\n"));
   EXPECT_EQ(readFile(menus / kept), drawn);
   const std::string ours = readFile(grps);
   EXPECT_NE(ours.find("Menu created by Zantor!"), std::string::npos);
@@ -149,7 +149,7 @@ TEST(OwnFiles, AHandMadeMenuStaysInUseUntilItIsHandedOver) {
   const testing::ProgramResult third = runProgram(dir.path(), "-q --replace-own");
   EXPECT_EQ(third.errors, "zantor: warning: " + grps.string() +
                               " was not written by zantor: kept as " + kept + ".2\n");
-  EXPECT_EQ(third.console, "1 menu written, 29 up to date, 1 kept, 1 warning\n");
+  EXPECT_EQ(third.console, "1 menu written, 31 up to date, 1 kept, 1 warning\n");
   EXPECT_EQ(readFile(menus / kept), drawn);
   EXPECT_EQ(readFile(menus / (kept + ".2")), "drawn again");
 }
@@ -178,7 +178,7 @@ TEST(OwnFiles, AnEditedMenuAndAMentionOfTheCreditAreTheSysops) {
   fs::remove(menus / ".zantor-written");
   const testing::ProgramResult lost = runProgram(dir.path(), "-q");
   EXPECT_EQ(lost.errors, leftWarning(libs, "LIBS"));
-  EXPECT_EQ(lost.console, "1 menu written, 28 up to date, 1 left as yours, 1 warning\n");
+  EXPECT_EQ(lost.console, "1 menu written, 30 up to date, 1 left as yours, 1 warning\n");
   EXPECT_NE(readFile(grps), edited);
 
   // A record that is no record: ignored with a warning, the credit line tells.
@@ -238,14 +238,14 @@ TEST(StaleMenus, ThoseOfAGroupThatIsGoneAreRemovedButNotTheSysops) {
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(linesStarting(checked.console, "would remove: "), "would remove: " + gone);
   EXPECT_TRUE(
-      checked.console.ends_with("\n2 menus would change, 26 up to date, 1 would be removed\n"))
+      checked.console.ends_with("\n2 menus would change, 28 up to date, 1 would be removed\n"))
       << checked.console;
   EXPECT_EQ(readFile(menus / menuName("SUBS4.ASC")), subs4);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 26 up to date, 1 removed\n");
+  EXPECT_EQ(run.console, "removed: " + gone + "2 menus written, 28 up to date, 1 removed\n");
   EXPECT_FALSE(fs::exists(menus / menuName("SUBS4.ASC")));
   EXPECT_EQ(readFile(menus / menuName("SUBS4.RIP")), edited);
   EXPECT_EQ(readFile(menus / menuName("SUBS7.ASC")), "Our own seventh group\r\n");
@@ -291,7 +291,7 @@ TEST(CaseTwins, TheLowerCaseOneIsWrittenAndTheOtherNamed) {
   const testing::ProgramResult checked = runProgram(dir.path(), "--check -q");
   EXPECT_EQ(checked.exitStatus, 1);
   EXPECT_EQ(checked.console, "would change: " + (menus / "grps.asc").string() +
-                                 "\n1 menu would change, 29 up to date, 1 warning\n");
+                                 "\n1 menu would change, 31 up to date, 1 warning\n");
   EXPECT_EQ(checked.errors, warning);
 
   const testing::ProgramResult run = runProgram(dir.path(), "-q");

@@ -105,12 +105,12 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   const fs::path menus = dir / "sbbs/text/menu";
   testing::ProgramResult first = runProgram(dir.path());
   ASSERT_EQ(first.exitStatus, 0) << first.console;
-  EXPECT_EQ(lastLine(first.console), "30 menus written, 0 up to date\n");
+  EXPECT_EQ(lastLine(first.console), "32 menus written, 0 up to date\n");
 
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult again = runProgram(dir.path());
   EXPECT_EQ(again.exitStatus, 0);
-  EXPECT_EQ(lastLine(again.console), "0 menus written, 30 up to date\n");
+  EXPECT_EQ(lastLine(again.console), "0 menus written, 32 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");
   EXPECT_EQ(runProgram(dir.path(), "--quiet").console, "");
 
@@ -120,7 +120,7 @@ TEST(Rerun, UnchangedRunLeavesEveryMenuAndChangedGroupRewritesWhatShowsIt) {
   before = stampsAfterSettingBack(menus);
   testing::ProgramResult renamed = runProgram(dir.path(), "-q");
   EXPECT_EQ(renamed.exitStatus, 0);
-  EXPECT_EQ(renamed.console, "4 menus written, 26 up to date\n");
+  EXPECT_EQ(renamed.console, "4 menus written, 28 up to date\n");
   std::string changed = changedNames(before, menus);
   for (const char* name : {"GRPS.ASC ", "GRPS.RIP ", "SUBS2.ASC ", "SUBS2.RIP "}) {
     EXPECT_NE(changed.find(menuName(name)), std::string::npos) << name << " in " << changed;
@@ -144,7 +144,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_EQ(fresh.exitStatus, 1);
   EXPECT_EQ(listDirectory(menus), "");
   EXPECT_EQ(listDirectory(dir.path()), workBefore);
-  EXPECT_EQ(lastLine(fresh.console), "30 menus would change, 0 up to date\n");
+  EXPECT_EQ(lastLine(fresh.console), "32 menus would change, 0 up to date\n");
   EXPECT_NE(fresh.console.find("\nwould change: " + (menus / menuName("GRPS.ASC")).string() + "\n"),
             std::string::npos)
       << fresh.console;
@@ -154,7 +154,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   std::map<std::string, Stamp> before = stampsAfterSettingBack(menus);
   testing::ProgramResult upToDate = runProgram(dir.path(), "--check");
   EXPECT_EQ(upToDate.exitStatus, 0);
-  EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 30 up to date\n");
+  EXPECT_EQ(lastLine(upToDate.console), "0 menus would change, 32 up to date\n");
   EXPECT_EQ(upToDate.console.find("would change:"), std::string::npos);
   // At a terminal it says that it checks, not that it creates, and puts the colours back
   // where the closing lines would do it.
@@ -163,7 +163,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   EXPECT_TRUE(colored.console.ends_with(
       "\x1b[0;32mChecking Menus for Text Sections and Text Files\x1b[s\x1b[0;1;36m\x1b[u\x1b[K"
       ".....\x1b[u\x1b[K.....\n\n\n\x1b[0;1;37mAll Menus have been checked...\n\n\x1b[0m" +
-      host::wrappedAtWords("0 menus would change in " + menus.string() + ", 30 up to date\n", 80)))
+      host::wrappedAtWords("0 menus would change in " + menus.string() + ", 32 up to date\n", 80)))
       << colored.console;
   EXPECT_EQ(colored.console.find("Creating Menus"), std::string::npos);
   EXPECT_EQ(colored.console.find("have been created"), std::string::npos);
@@ -179,7 +179,7 @@ TEST(Rerun, CheckWritesNothingAndTellsWhetherMenusWouldChange) {
   for (const char* name : {"SUBS2.ASC", "SUBS2.RIP", "GRPS.ASC", "GRPS.RIP"}) {
     expected += "would change: " + (menus / menuName(name)).string() + "\n";
   }
-  EXPECT_EQ(renamed.console, expected + "4 menus would change, 26 up to date\n");
+  EXPECT_EQ(renamed.console, expected + "4 menus would change, 28 up to date\n");
   EXPECT_EQ(changedNames(before, menus), "");
 
   // An error is status 1 too, and no default ZANTOR.CFG is written.

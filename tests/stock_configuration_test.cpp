@@ -13,6 +13,7 @@
 #include "settings/config.h"
 #include "support/bbs_fixture.h"
 #include "support/case_name.h"
+#include "support/narrow_check.h"
 
 namespace zantor {
 namespace {
@@ -307,9 +308,17 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
         {"text_sec", "text", stock.textSections, nullptr},
     };
     std::vector<std::string> names;
+    const fs::path menus = work / "sbbs/text/menu";
+    // A menu with a line too wide for 40 columns has its narrow form beside it.
+    auto addNarrowForm = [&](const std::string& stem) {
+      if (testing::shownWidth(testing::readFile(menus / (stem + ".asc"))) > 40) {
+        names.push_back(stem + ".40col.asc");
+      }
+    };
     for (const Area& area : areas) {
       names.push_back(std::string(area.top) + ".asc");
       names.push_back(std::string(area.top) + ".rip");
+      addNarrowForm(area.top);
       EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / names[names.size() - 2])),
                 area.groups)
           << area.top;
@@ -317,6 +326,7 @@ TEST(StockInstallation, AWholeRunWritesEveryMenu) {
         std::string stem = area.group + std::to_string(g);
         names.push_back(stem + ".asc");
         names.push_back(stem + ".rip");
+        addNarrowForm(stem);
         int items = area.nodes ? itemsOfGroup(*area.nodes, g - 1) : 0;
         EXPECT_EQ(entryLines(testing::readFile(work / "sbbs/text/menu" / (stem + ".asc"))), items)
             << stem;

@@ -307,7 +307,8 @@ class FileSystem {
   /// it exists, or when only checking. The reason when it cannot be made or a file stands in
   /// its place.
   DiskError makeDirectory(std::string_view dosPath);
-  /// Removes the regular file at `dosPath`, if there is one.
+  /// Removes the regular file at `dosPath`, if there is one; nothing when only checking. Its
+  /// directory is among those syncNamedDirectories syncs.
   void removeFile(std::string_view dosPath);
   /// Hands each replacement file created from now on, once committed, with all its bytes to
   /// `sink` (none: nobody): for a run that shows its menus as well as checking them.

@@ -86,7 +86,7 @@ struct MenuTally {
   std::size_t upToDate = 0;
   std::size_t kept = 0;  ///< files not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< files not zantor's, left in place
-  std::size_t removed = 0;      ///< zantor's own menus of groups that no longer exist
+  std::size_t removed = 0;      ///< zantor's own menus of groups that are gone, and narrow forms
 };
 
 /// The line after the closing lines: `1,204 menus written, 5,004 up to date`, with `, 1 kept`

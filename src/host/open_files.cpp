@@ -411,7 +411,22 @@ DiskError FileSystem::makeDirectory(std::string_view dosPath) {
 void FileSystem::removeFile(std::string_view dosPath) {
   if (checkOnly_) return;
   std::optional<fs::path> found = findExisting(dosPath);
-  if (found && disk_.kindOf(*found) == EntryKind::regularFile) disk_.remove(*found);
+  if (!found || disk_.kindOf(*found) != EntryKind::regularFile) return;
+  disk_.remove(*found);
+  // Gone from the directory's listing too; and the directory is synced, as for a new name,
+  // before the run says it is done.
+  std::unique_lock<std::shared_mutex> hold(state_);
+  noteNamedIn(found->parent_path());
+  auto listed = listings_.find(found->parent_path().native());
+  if (listed == listings_.end()) return;
+  const std::string name = narrowName(found->filename()).value_or(found->filename().string());
+  std::vector<std::string>& names = listed->second.names;
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+  auto created = listed->second.created.find(asciiLowerCase(name));
+  if (created != listed->second.created.end()) {
+    std::vector<std::string>& spellings = created->second;
+    spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
+  }
 }
 
 }  // namespace zantor::host

@@ -55,12 +55,15 @@ std::optional<WrittenRecord> WrittenRecord::parse(std::string_view text) {
   return record;
 }
 
+std::string WrittenRecord::firstLineText() { return std::string(firstLine) + "\r\n"; }
+
+std::string WrittenRecord::lineOf(const std::string& name, const WrittenEntry& entry) {
+  return std::to_string(entry.size) + " " + entry.hash + " " + name + "\r\n";
+}
+
 std::string WrittenRecord::text() const {
-  std::string out(firstLine);
-  out += "\r\n";
-  for (const auto& [name, entry] : entries_) {
-    out += std::to_string(entry.size) + " " + entry.hash + " " + name + "\r\n";
-  }
+  std::string out = firstLineText();
+  for (const auto& [name, entry] : entries_) out += lineOf(name, entry);
   return out;
 }
 
@@ -90,19 +93,55 @@ void WrittenFiles::noteRemoved(const std::filesystem::path& directory, const std
   notes_[name] = std::nullopt;
 }
 
+void WrittenFiles::forEachToSave(
+    const std::function<void(const std::string&, const WrittenEntry&)>& entry) const {
+  // Both in name order: merged, a note taking the place of the entry found under its name.
+  static const std::map<std::string, WrittenEntry, std::less<>> none;
+  const auto& found = found_ ? found_->entries() : none;
+  auto f = found.begin();
+  auto n = notes_.begin();
+  while (f != found.end() || n != notes_.end()) {
+    if (n == notes_.end() || (f != found.end() && f->first < n->first)) {
+      entry(f->first, f->second);
+      ++f;
+      continue;
+    }
+    if (f != found.end() && f->first == n->first) ++f;
+    if (n->second) entry(n->first, *n->second);
+    ++n;
+  }
+}
+
+bool WrittenFiles::changedHeld() const {
+  if (!started_ || (!found_ && notes_.empty())) return false;
+  if (!found_) return true;
+  for (const auto& [name, note] : notes_) {
+    const WrittenEntry* was = found_->find(name);
+    if (note ? !was || !(*was == *note) : was != nullptr) return true;
+  }
+  return false;
+}
+
+bool WrittenFiles::changed() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return changedHeld();
+}
+
 std::optional<WrittenRecord> WrittenFiles::toSave() const {
   std::lock_guard<std::mutex> hold(lock_);
-  if (!started_ || (!found_ && notes_.empty())) return std::nullopt;
-  WrittenRecord record = found_.value_or(WrittenRecord{});
-  for (const auto& [name, entry] : notes_) {
-    if (entry) {
-      record.set(name, *entry);
-    } else {
-      record.erase(name);
-    }
-  }
-  if (found_ && record.entries() == found_->entries()) return std::nullopt;
+  if (!changedHeld()) return std::nullopt;
+  WrittenRecord record;
+  forEachToSave(
+      [&](const std::string& name, const WrittenEntry& entry) { record.set(name, entry); });
   return record;
+}
+
+void WrittenFiles::writeToSave(const std::function<void(std::string_view)>& write) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  write(WrittenRecord::firstLineText());
+  forEachToSave([&](const std::string& name, const WrittenEntry& entry) {
+    write(WrittenRecord::lineOf(name, entry));
+  });
 }
 
 }  // namespace zantor::host

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,6 +74,9 @@ class WrittenRecord {
 
   /// Whether `name` may stand in a record: a plain name in the directory itself.
   static bool isPlainName(std::string_view name);
+  /// The record's first line and the line of one file, as text() writes them.
+  static std::string firstLineText();
+  static std::string lineOf(const std::string& name, const WrittenEntry& entry);
 
   const WrittenEntry* find(std::string_view name) const;
   void set(const std::string& name, WrittenEntry entry) { entries_[name] = std::move(entry); }
@@ -102,6 +106,11 @@ class WrittenFiles {
   void noteRemoved(const std::filesystem::path& directory, const std::string& name);
   /// The record to save: the one found with this run's notes; none when nothing changed it.
   std::optional<WrittenRecord> toSave() const;
+  /// Whether the run's notes change the record found (or there was none, and it noted files).
+  bool changed() const;
+  /// The text of toSave()'s record, line by line to `write`, made from the record found and the
+  /// notes as they stand: a run of many thousand files holds no copy of either, nor the text.
+  void writeToSave(const std::function<void(std::string_view)>& write) const;
 
  private:
   bool started_ = false;
@@ -109,6 +118,10 @@ class WrittenFiles {
   std::optional<WrittenRecord> found_;
   mutable std::mutex lock_;
   std::map<std::string, std::optional<WrittenEntry>> notes_;  // none: removed
+  // Each entry of the record to save, in name order; the lock is held.
+  void forEachToSave(
+      const std::function<void(const std::string&, const WrittenEntry&)>& entry) const;
+  bool changedHeld() const;
 };
 
 }  // namespace zantor::host

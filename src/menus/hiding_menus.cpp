@@ -9,6 +9,7 @@
 
 #include "host/messages.h"
 #include "host/text.h"
+#include "menus/asc_columns.h"
 
 namespace zantor {
 
@@ -306,7 +307,7 @@ std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::st
   return std::nullopt;
 }
 
-void ShadowingMenus::warnFor(std::string_view stem) {
+void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormSettled) {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return;
   const std::vector<Hider>& hiders = found->second;
@@ -332,6 +333,10 @@ void ShadowingMenus::warnFor(std::string_view stem) {
   for (const Shown& s : shown) {
     const Hider& hider = hiders[s.hider];
     const Folder& folder = folders_[hider.folder];
+    if (narrowFormSettled && folder.ours && hider.variant == 0 && hider.columns == narrowColumns &&
+        hider.extension == ascExtension) {
+      continue;
+    }
     // Both as they are on the disk, the written menu as it is named there or will be.
     warnShownInstead(
         host_, host_.files.shownPath(hider.path),

@@ -34,8 +34,10 @@ class ShadowingMenus {
   ShadowingMenus(const Config& config, Host& host, SynchronetVersions versions = {});
 
   /// Warns for menu `stem` (as the menu writer names it, "GRPS", "SUBS1") of each such file
-  /// the BBS shows to some callers, in the order it looks.
-  void warnFor(std::string_view stem);
+  /// the BBS shows to some callers, in the order it looks. With `narrowFormSettled`, the menu
+  /// directory's <stem>.40COL.ASC is left out: the run has written it as the menu's narrow
+  /// form, or told of it already.
+  void warnFor(std::string_view stem, bool narrowFormSettled = false);
 
   /// The file the BBS sends in place of menu `stem`'s .RIP (`rip`: to a RIP caller) or .ASC
   /// (to an ANSI caller with colour), of 80 columns and no language of his own, with the

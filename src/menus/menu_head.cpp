@@ -10,11 +10,12 @@ namespace zantor {
 
 namespace {
 
-// Copies <headBase><extension> into `menu`; false when there is no such file. While what is
-// copied fits in menuHeadKeptSize it is also put in `kept`, if given; `whole` tells whether it
-// all did.
-bool copyHead(std::string_view headBase, std::string_view extension, host::ReplacementFile& menu,
-              Host& host, std::string* kept, bool& whole) {
+// Copies <headBase><extension> to `write`, block by block; false when there is no such file.
+// While what is copied fits in menuHeadKeptSize it is also put in `kept`, if given; `whole`
+// tells whether it all did.
+template <typename Write>
+bool copyHead(std::string_view headBase, std::string_view extension, Write write, Host& host,
+              std::string* kept, bool& whole) {
   std::string name = std::string(headBase) + std::string(extension);
   host::InputFile file = host.files.openForReading(name);
   if (file.missing()) return false;
@@ -24,7 +25,7 @@ bool copyHead(std::string_view headBase, std::string_view extension, host::Repla
     std::array<char, menuHeadBlockSize> block;
     while (std::size_t n = text.readBlock(block.data(), block.size())) {
       std::string_view copied(block.data(), n);
-      menu.writeText(copied);
+      write(copied);
       if (whole && kept->size() + n <= menuHeadKeptSize) {
         kept->append(copied);
       } else if (whole) {
@@ -37,6 +38,18 @@ bool copyHead(std::string_view headBase, std::string_view extension, host::Repla
   if (file.failed()) stopOnReadFailure(host, name, file.error());
   return true;
 }
+
+// Writes text into a menu, measured where `columns` is given.
+struct HeadSink {
+  host::ReplacementFile* menu;
+  AscColumns* columns;
+  void operator()(std::string_view text) const {
+    if (menu) menu->writeText(text);
+    if (columns) columns->feed(text);
+  }
+};
+
+constexpr std::string_view narrowHeadExtension = ".40COL.ASC";
 
 }  // namespace
 
@@ -54,34 +67,49 @@ void writeMenuHead(std::string_view headBase, host::ReplacementFile& ascFile,
   MenuHeads(headBase).write(ascFile, ripFile, host);
 }
 
-void MenuHeads::write(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile, Host& host) {
-  writeOne(asc_, ".ASC", "\1l", ascFile, host);
-  writeOne(rip_, ".RIP", defaultRipScene(), ripFile, host);
+void MenuHeads::write(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile, Host& host,
+                      AscColumns* ascColumns) {
+  writeOne(asc_, ".ASC", defaultAscHead, &ascFile, host, ascColumns);
+  writeOne(rip_, ".RIP", defaultRipScene(), &ripFile, host, nullptr);
+  // Only looked for here, so that what the heads read is known after the first menu.
+  if (narrow_.state == Head::State::unread) {
+    writeOne(narrow_, narrowHeadExtension, defaultAscHead, nullptr, host, nullptr);
+  }
+}
+
+void MenuHeads::writeNarrow(host::ReplacementFile& narrowFile, Host& host) {
+  writeOne(narrow_, narrowHeadExtension, defaultAscHead, &narrowFile, host, nullptr);
 }
 
 bool MenuHeads::readsNoFile() const {
   auto known = [](const Head& head) {
     return head.state == Head::State::missing || head.state == Head::State::kept;
   };
-  return known(asc_) && known(rip_);
+  return known(asc_) && known(rip_) && known(narrow_);
 }
 
-void MenuHeads::writeKept(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile) const {
-  writeKnown(asc_, "\1l", ascFile);
-  writeKnown(rip_, defaultRipScene(), ripFile);
+void MenuHeads::writeKept(host::ReplacementFile& ascFile, host::ReplacementFile& ripFile,
+                          AscColumns* ascColumns) const {
+  writeKnown(asc_, defaultAscHead, ascFile, ascColumns);
+  writeKnown(rip_, defaultRipScene(), ripFile, nullptr);
 }
 
-void MenuHeads::writeKnown(const Head& head, std::string_view fallback,
-                           host::ReplacementFile& menu) {
+void MenuHeads::writeNarrowKept(host::ReplacementFile& narrowFile) const {
+  writeKnown(narrow_, defaultAscHead, narrowFile, nullptr);
+}
+
+void MenuHeads::writeKnown(const Head& head, std::string_view fallback, host::ReplacementFile& menu,
+                           AscColumns* columns) {
   menu.writeText(head.state == Head::State::kept ? std::string_view(head.text) : fallback);
+  if (columns) *columns = head.columns;
 }
 
 void MenuHeads::writeOne(Head& head, std::string_view extension, std::string_view fallback,
-                         host::ReplacementFile& menu, Host& host) {
+                         host::ReplacementFile* menu, Host& host, AscColumns* columns) {
   switch (head.state) {
     case Head::State::missing:
     case Head::State::kept:
-      writeKnown(head, fallback, menu);
+      if (menu) writeKnown(head, fallback, *menu, columns);
       return;
     case Head::State::unread:
     case Head::State::copied:
@@ -89,10 +117,12 @@ void MenuHeads::writeOne(Head& head, std::string_view extension, std::string_vie
   }
   bool first = head.state == Head::State::unread;
   bool whole = false;
-  bool found = copyHead(headBase_, extension, menu, host, first ? &head.text : nullptr, whole);
-  if (!found) menu.writeText(fallback);
+  bool found = copyHead(headBase_, extension, HeadSink{menu, columns}, host,
+                        first ? &head.text : nullptr, whole);
+  if (!found) HeadSink{menu, columns}(fallback);
   if (first) {
     head.state = !found ? Head::State::missing : whole ? Head::State::kept : Head::State::copied;
+    if (head.state != Head::State::copied) head.columns.feed(found ? head.text : fallback);
   }
 }
 

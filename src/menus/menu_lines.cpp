@@ -1,10 +1,15 @@
 #include "menus/menu_lines.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "host/failures.h"
 #include "host/messages.h"
+#include "host/native_file.h"
 #include "host/text.h"
+#include "menus/own_menus.h"
+#include "menus/rip_entry_texts.h"
 
 namespace zantor::menu_lines {
 
@@ -22,13 +27,23 @@ std::string menuNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/:");
   std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
   name = name.substr(0, name.rfind('.'));
-  return host::asciiUpperCase(name);
+  std::string menu = host::asciiUpperCase(name);
+  constexpr std::string_view narrow = ".40COL";
+  if (menu.ends_with(narrow))
+    return menu.substr(0, menu.size() - narrow.size()) + " for 40 columns";
+  return menu;
 }
 
 int decimalDigits(int value) {
   int digits = 1;
   for (; value >= 10; value /= 10) ++digits;
   return digits;
+}
+
+void nameMenuPair(MenuPair& pair, std::string_view stemPath) {
+  pair.ascPath.assign(stemPath).append(".ASC");
+  pair.ripPath.assign(stemPath).append(".RIP");
+  pair.narrowPath.assign(stemPath).append(".40COL.ASC");
 }
 
 }  // namespace
@@ -39,16 +54,14 @@ std::string_view shownName(std::string_view name, std::size_t maxLength) {
 
 void createMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
                     Host& host) {
-  pair.ascPath.assign(stemPath).append(".ASC");
-  pair.ripPath.assign(stemPath).append(".RIP");
+  nameMenuPair(pair, stemPath);
   pair.asc = host.files.createReplacing(pair.ascPath, host::NewName::bbsMenu, rule);
   pair.rip = host.files.createReplacing(pair.ripPath, host::NewName::bbsMenu, rule);
 }
 
 void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFileRule& rule,
                   Host& host) {
-  pair.ascPath.assign(stemPath).append(".ASC");
-  pair.ripPath.assign(stemPath).append(".RIP");
+  nameMenuPair(pair, stemPath);
   pair.asc = createMenuFile(pair.ascPath, rule, host);
   pair.rip = createMenuFile(pair.ripPath, rule, host);
 }
@@ -62,6 +75,7 @@ void openMenuPair(MenuPair& pair, std::string_view stemPath, const host::OwnFile
 void checkWritten(const MenuPair& pair, Host& host) {
   if (!pair.asc.error().empty()) stopOnMenuFailure(pair.asc, pair.ascPath, host);
   if (!pair.rip.error().empty()) stopOnMenuFailure(pair.rip, pair.ripPath, host);
+  if (!pair.narrow.error().empty()) stopOnMenuFailure(pair.narrow, pair.narrowPath, host);
 }
 
 void commitMenu(host::ReplacementFile& file, const std::string& path, MenuCounts& counts,
@@ -103,6 +117,42 @@ void commitMenuPair(MenuPair& pair, MenuCounts& counts, Host& host) {
   checkWritten(pair, host);
   commitMenu(pair.asc, pair.ascPath, counts, host);
   commitMenu(pair.rip, pair.ripPath, counts, host);
+  // A narrow form would hide the sysop's own menu, left in place, from the callers of 40
+  // columns.
+  if (pair.asc.leftInPlace()) pair.narrow = host::ReplacementFile();
+  if (pair.narrow.isOpen()) {
+    commitMenu(pair.narrow, pair.narrowPath, counts, host);
+    pair.narrowFormSettled = true;
+  } else {
+    // Zantor's own of an earlier run would show the callers of 40 columns an old menu.
+    const std::string menu = menuNameOf(pair.ascPath);
+    pair.narrowFormSettled = removeOwnMenuFile(
+        pair.narrowPath,
+        pair.asc.leftInPlace() ? "it would hide your own " + menu : menu + " fits 40 columns",
+        counts, host);
+  }
+}
+
+bool removeOwnMenuFile(const std::string& path, std::string_view why, MenuCounts& counts,
+                       Host& host) {
+  std::optional<std::filesystem::path> found = host.files.findExisting(path);
+  // Only a file there now: the listing is the run's first look.
+  if (!found || host.files.disk().kindOf(*found) != host::EntryKind::regularFile) return false;
+  std::string failure;
+  const std::optional<bool> own = isZantorsMenuFile(host.files, path, &failure);
+  // One that cannot be read cannot be told zantor's, and would hide the menu: the run stops,
+  // as where a menu that it replaces cannot be read.
+  if (!own) stopOnReadFailure(host, path, failure.empty() ? "cannot be read" : failure);
+  if (!*own) return false;
+  const std::string name = host::narrowName(found->filename()).value_or("");
+  if (!host.files.checkOnly()) {
+    host.files.removeFile(path);
+    host.files.writtenFiles().noteRemoved(found->parent_path(), name);
+  }
+  ++counts.removed;
+  // Named in every run, as the menus of groups that are gone.
+  counts.files.push_back({MenuFileNote::Kind::removed, name + " (" + std::string(why) + ")", {}});
+  return true;
 }
 
 void writeEntryStyle(MenuText& rip, const RipColor& labelColor) {
@@ -158,6 +208,68 @@ void writeAscEntry(MenuText& asc, int number, std::string_view name, const Color
   } else {
     asc << ascDataText(name) << "\n";
   }
+}
+
+namespace {
+
+// Whether the BBS's data in `text`, from `dataAt` on, ends in an '@' with no blank after it,
+// which ascDataText follows with a blank.
+bool endsInOpenAt(std::string_view text, std::size_t dataAt = 0) {
+  if (dataAt >= text.size()) return false;
+  const std::size_t at = text.rfind('@');
+  return at != std::string_view::npos && at >= dataAt &&
+         text.find(' ', at) == std::string_view::npos;
+}
+
+}  // namespace
+
+void writeAscLine(AscForms& asc, std::string_view line, std::size_t dataAt) {
+  asc.wide << line;
+  std::string cut(fittingColumns(line, narrowColumns));
+  if (endsInOpenAt(cut, dataAt)) {
+    if (visibleColumns(cut) >= narrowColumns) cut = fittingColumns(cut, narrowColumns - 1);
+    cut += ' ';
+  }
+  asc.narrow << cut;
+}
+
+std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& names,
+                                          const ColorSet& colors) {
+  // What an entry's line takes before its name, measured as written: the brackets are the
+  // sysop's, and the number takes a column more from 100 on.
+  std::size_t digits = 0;
+  std::size_t before = 0;
+  // Measured as written (ascDataText), and as alike as they are there.
+  std::vector<std::string> written;
+  written.reserve(names.size());
+  for (std::string_view name : names) written.push_back(ascDataText(name));
+  std::vector<EntryPlace> places;
+  places.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int number = static_cast<int>(i + 1);
+    if (decimalDigits(number) != static_cast<int>(digits)) {
+      digits = static_cast<std::size_t>(decimalDigits(number));
+      std::string line;
+      MenuText text(line);
+      writeAscEntry(text, number, "", colors);
+      before = visibleColumns(line);
+    }
+    places.push_back(
+        ascEntryPlace(written[i], narrowColumns > before ? narrowColumns - before : 0));
+  }
+  std::vector<std::string> texts = shownEntryTexts(places);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] == written[i]) continue;
+    // A blank where a name is cut would only end the line later; an '@' at the end of a cut
+    // name gets its blank back when it is written (ascDataText), in the room of a character.
+    std::string& text = texts[i];
+    text.erase(text.find_last_not_of(' ') + 1);
+    const std::size_t room = static_cast<std::size_t>(places[i].lastX + 1);
+    if (endsInOpenAt(text) && visibleColumns(text) >= room) {
+      text = std::string(fittingColumns(text, room > 0 ? room - 1 : 0));
+    }
+  }
+  return texts;
 }
 
 }  // namespace zantor::menu_lines

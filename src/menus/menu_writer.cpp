@@ -28,23 +28,32 @@ using namespace menu_lines;
 
 // The top menu, open while the group menus are written: one entry per group.
 struct TopMenu {
+  explicit TopMenu(std::string_view headBase) : heads(headBase) {}
+
   MenuPair files;
+  MenuHeads heads;
   ButtonLayout layout;
   MenuPlan plan;
-  std::vector<std::string> ripTexts;  ///< of the entries the plan shows
+  std::vector<std::string> ripTexts;     ///< of the entries the plan shows
+  std::vector<std::string> narrowTexts;  ///< of every entry
 };
 
-// `ripTitle` is cut to the title bar already (topTitleText, groupTitleText).
-void writeMenuTitle(MenuText& asc, MenuText& rip, std::string_view ascTitle,
-                    std::string_view ripTitle, const ColorSet& colors) {
-  asc << "\1n" << colors.headingColorAsc << ascTitle;
+// `ascTitle` runs to the end of its line, the BBS's data in it from `dataAt` on; `ripTitle` is
+// cut to the title bar already (topTitleText, groupTitleText).
+void writeMenuTitle(AscForms& asc, MenuText& rip, std::string_view ascTitle,
+                    std::string_view ripTitle, const ColorSet& colors,
+                    std::size_t dataAt = std::string_view::npos) {
+  std::string line = "\1n";
+  line += colors.headingColorAsc;
+  const std::size_t titleAt = line.size();
+  line += ascTitle;
+  writeAscLine(asc, line, dataAt == std::string_view::npos ? dataAt : titleAt + dataAt);
+  asc << "\n\n";
   rip << ripTitleStyle;
   // Every text is placed with a move and written at the pen: the BBS of 3.20 and older reads
   // an '@' for the start of an @-code wherever another follows with no blank between.
   rip << "!|c" << colors.headingColorRip << "|Y07000100|m0K0F|T" << ripTitle;
 }
-
-// A menu as written, before it replaces its files, and what the console is to show of it
 
 // The end of a list: the line that tells of entries without buttons, and the quit button.
 void writeListEnd(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
@@ -54,14 +63,18 @@ void writeListEnd(MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
 }
 
 // The end of every menu: the credits and, for programs, the prompt.
-void writeMenuClose(MenuText& asc, MenuText& rip, const AreaMenus& menus) {
+void writeMenuClose(AscForms& asc, MenuText& rip, const AreaMenus& menus) {
   asc << ascCredit;
   rip << ripCredit;
-  if (menus.programArea) asc << "\n\1n" << menus.config.externalProgramPromptAsc << "\n";
+  if (menus.programArea) {
+    asc << "\n";
+    writeAscLine(asc, "\1n" + menus.config.externalProgramPromptAsc.str());
+    asc << "\n";
+  }
 }
 
 // The end of every menu: the quit button, the credits and, for programs, the prompt.
-void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
+void writeMenuEnd(AscForms& asc, MenuText& rip, ButtonLayout& layout, const MenuPlan& plan,
                   AreaMenus& menus) {
   writeListEnd(rip, layout, plan, menus.colors);
   writeMenuClose(asc, rip, menus);
@@ -69,7 +82,7 @@ void writeMenuEnd(MenuText& asc, MenuText& rip, ButtonLayout& layout, const Menu
 
 // One whole list: its ASC lines, and its RIP buttons from the entry style to the quit button,
 // laid out for its own count. `ascNames` and `ripNames` name the same entries.
-void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>& ascNames,
+void writeList(AscForms& asc, MenuText& rip, const std::vector<std::string_view>& ascNames,
                const std::vector<std::string_view>& ripNames, bool leftAligned, bool groupMenu,
                const AreaMenus& menus, const ColorSet& colors) {
   const int count = static_cast<int>(ascNames.size());
@@ -81,8 +94,10 @@ void writeList(MenuText& asc, MenuText& rip, const std::vector<std::string_view>
       ripNames.begin(), ripNames.begin() + static_cast<std::ptrdiff_t>(plan.shownEntries));
   const std::vector<std::string> ripTexts =
       entryRipTexts(shown, menus.config.minimumColumns, leftAligned, groupMenu);
+  const std::vector<std::string> narrowTexts = narrowEntryTexts(ascNames, colors);
   for (int k = 1; k <= count; ++k) {
-    writeAscEntry(asc, k, ascNames[static_cast<std::size_t>(k - 1)], colors);
+    writeAscEntry(asc.wide, k, ascNames[static_cast<std::size_t>(k - 1)], colors);
+    writeAscEntry(asc.narrow, k, narrowTexts[static_cast<std::size_t>(k - 1)], colors);
     if (k <= plan.shownEntries) {
       writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], colors);
       advanceLayout(layout);
@@ -95,12 +110,11 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
   const MenuArea& area = menus.area;
   openMenuPair(top.files, menus.config.menuDirectory.str() + area.topMenuFileBase.str(),
                menus.menuRule, menus.host);
-  MenuText asc(top.files.asc);
+  AscForms asc(top.files);
   MenuText rip(top.files.rip);
-  writeMenuHead(area.topMenuHeadBase, top.files.asc, top.files.rip, menus.host);
+  top.heads.write(top.files.asc, top.files.rip, menus.host, &top.files.ascColumns);
   menus.colorLoads.load(area.topMenuHeadBase);
   writeMenuTitle(asc, rip, area.topMenuTitleAsc, topTitleText(area.topMenuTitleRip), menus.colors);
-  asc << "\n\n";
   rip << "\n";
   // A list in blocks is written whole at the end, one block per caller pattern.
   if (menus.blocksOf(menus.topPatterns)) return;
@@ -108,11 +122,10 @@ void openTopMenu(TopMenu& top, AreaMenus& menus) {
   startLayout(top.layout, menus.groupCount, menus.config.minimumColumns, false);
   top.plan = planMenu(menus.groupCount, menus.config.minimumColumns);
   std::vector<std::string_view> names;
-  names.reserve(static_cast<std::size_t>(top.plan.shownEntries));
-  for (int k = 0; k < top.plan.shownEntries; ++k) {
-    std::size_t g = menus.entries.listed[static_cast<std::size_t>(k)];
-    names.push_back(shownName(menus.lists.groups[g].name));
-  }
+  names.reserve(menus.entries.listed.size());
+  for (std::size_t g : menus.entries.listed) names.push_back(shownName(menus.lists.groups[g].name));
+  top.narrowTexts = narrowEntryTexts(names, menus.colors);
+  names.resize(static_cast<std::size_t>(top.plan.shownEntries));
   top.ripTexts = entryRipTexts(names, menus.config.minimumColumns, false, false);
 }
 
@@ -121,10 +134,12 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
     restartProgressRow(menus.host);
     return;
   }
-  MenuText asc(top.files.asc);
+  AscForms asc(top.files);
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
-  writeAscEntry(asc, number, groupName, menus.colors);
+  writeAscEntry(asc.wide, number, groupName, menus.colors);
+  writeAscEntry(asc.narrow, number, top.narrowTexts[static_cast<std::size_t>(number - 1)],
+                menus.colors);
   restartProgressRow(menus.host);
   if (number <= top.plan.shownEntries) {
     writeEntry(rip, top.layout, number, menus.groupCount,
@@ -136,12 +151,16 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
 
 // The title and the list of the group at 0-based position `g`, in blocks where its callers
 // number it differently.
-void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock,
+void writeGroupSection(AscForms& asc, MenuText& rip, std::size_t g, bool inBlock,
                        const AreaMenus& menus, const ColorSet& colors, WrittenMenu& menu) {
   const std::string_view groupName = shownName(menus.lists.groups[g].name);
   GroupTitleText ripTitle = groupTitleText(menus.area.groupMenuTitlePrefixRip, groupName);
-  writeMenuTitle(asc, rip, menus.area.groupMenuTitlePrefixAsc, ripTitle.prefix, colors);
-  asc << " \1n" << colors.namesColorAsc << ascDataText(groupName) << "\n\n";
+  std::string ascTitle = menus.area.groupMenuTitlePrefixAsc.str();
+  ascTitle += " \1n";
+  ascTitle += colors.namesColorAsc;
+  const std::size_t nameAt = ascTitle.size();
+  ascTitle += ascDataText(groupName);
+  writeMenuTitle(asc, rip, ascTitle, ripTitle.prefix, colors, nameAt);
   rip << " |c" << colors.namesColorRip << "|T" << ripTitle.name << "\n";
 
   const std::vector<const ItemNode*>& items = menus.entries.shown[g];
@@ -180,7 +199,7 @@ void writeGroupSection(MenuText& asc, MenuText& rip, std::size_t g, bool inBlock
 // What follows the heads of group menu `number`, in `colors`.
 void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector<Section>& sections,
                         const AreaMenus& menus, const ColorSet& colors) {
-  MenuText asc(menu.files.asc);
+  AscForms asc(menu.files);
   MenuText rip(menu.files.rip);
   for (const Section& section : sections) {
     asc << section.code;
@@ -199,22 +218,29 @@ void writeGroupMenuBody(WrittenMenu& menu, std::size_t number, const std::vector
 
 // A group menu's files replace the old ones, in the order of the groups, once the console has
 // shown the menu's progress.
-void commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
+// True when the file of the menu's narrow form's name is settled (MenuPair::narrowFormSettled).
+bool commitGroupMenu(WrittenMenu& menu, AreaMenus& menus) {
   // A file that could not be created ends the run before the menu shows any progress, as
   // where it is created here.
-  if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen()) checkWritten(menu.files, menus.host);
+  if (!menu.files.asc.isOpen() || !menu.files.rip.isOpen() || !menu.files.narrow.error().empty()) {
+    checkWritten(menu.files, menus.host);
+  }
   for (std::size_t d = 0; d < menu.progressDots; ++d) progressDot(menus.host);
   commitMenuPair(menu.files, menus.counts, menus.host);
   for (auto& block : menu.blockMenus) menus.blockMenus.push_back(std::move(block));
+  return menu.files.narrowFormSettled;
 }
 
-void writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
+bool writeGroupMenu(std::size_t number, const std::vector<Section>& sections, AreaMenus& menus) {
   WrittenMenu menu;
   openMenuPair(menu.files, groupMenuStem(number, menus), menus.menuRule, menus.host);
-  menus.groupHeads.write(menu.files.asc, menu.files.rip, menus.host);
+  menus.groupHeads.write(menu.files.asc, menu.files.rip, menus.host, &menu.files.ascColumns);
   menus.colorLoads.load(menus.area.groupMenuHeadBase);
   writeGroupMenuBody(menu, number, sections, menus, menus.colors);
-  commitGroupMenu(menu, menus);
+  writeNarrowForm(menu.files, menus.menuRule, menus.host, [&](host::ReplacementFile& narrow) {
+    menus.groupHeads.writeNarrow(narrow, menus.host);
+  });
+  return commitGroupMenu(menu, menus);
 }
 
 // A group menu written on a worker thread: its heads, known by now, its body and the end of the
@@ -225,14 +251,18 @@ void writeGroupMenuFiles(WrittenMenu& menu, std::size_t position, const AreaMenu
   const GroupMenuPlace place = groupMenuPlace(position, menus);
   menu.number = place.number;
   createMenuPair(menu.files, groupMenuStem(place.number, menus), menus.menuRule, menus.host);
-  menus.groupHeads.writeKept(menu.files.asc, menu.files.rip);
+  menus.groupHeads.writeKept(menu.files.asc, menu.files.rip, &menu.files.ascColumns);
   writeGroupMenuBody(menu, place.number, place.sections, menus, colors);
+  writeNarrowForm(menu.files, menus.menuRule, menus.host,
+                  [&](host::ReplacementFile& narrow) { menus.groupHeads.writeNarrowKept(narrow); });
   menu.files.asc.finishWriting();
   menu.files.rip.finishWriting();
+  menu.files.narrow.finishWriting();
 }
 
-void finishTopMenu(TopMenu& top, AreaMenus& menus) {
-  MenuText asc(top.files.asc);
+// True when the file of the menu's narrow form's name is settled (MenuPair::narrowFormSettled).
+bool finishTopMenu(TopMenu& top, AreaMenus& menus) {
+  AscForms asc(top.files);
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   if (const CallerPatterns* blocks = menus.blocksOf(menus.topPatterns)) {
@@ -253,8 +283,12 @@ void finishTopMenu(TopMenu& top, AreaMenus& menus) {
     writeMenuEnd(asc, rip, top.layout, top.plan, menus);
   }
   rip << ripSceneEnd;
+  writeNarrowForm(top.files, menus.menuRule, menus.host, [&](host::ReplacementFile& narrow) {
+    top.heads.writeNarrow(narrow, menus.host);
+  });
   progressDot(menus.host);
   commitMenuPair(top.files, menus.counts, menus.host);
+  return top.files.narrowFormSettled;
 }
 
 }  // namespace
@@ -275,9 +309,8 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
   // Listed for the menus that would hide ours before the first menu is placed there, so that
   // the menu directory is listed once, whole.
   ShadowingMenus shadows(config, host, versions);
-  TopMenu top;
+  TopMenu top(area.topMenuHeadBase);
   openTopMenu(top, menus);
-  shadows.warnFor(area.topMenuFileBase);
   // The first group menu is written here, and reads its heads and colour file; the others may
   // then be written by worker threads and handed back in order.
   ColorSet groupColors;
@@ -287,15 +320,16 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
     const std::size_t g = menus.entries.listed[position];
     writeTopEntry(top, static_cast<int>(position) + 1, shownName(lists.groups[g].name), menus);
     std::size_t number = 0;
+    bool narrowForm = false;
     if (workers) {
       WrittenMenu& menu = workers->take(position);
       number = menu.number;
       menus.colorLoads.load(area.groupMenuHeadBase);  // kept: as a group menu here loads it
-      commitGroupMenu(menu, menus);
+      narrowForm = commitGroupMenu(menu, menus);
     } else {
       const GroupMenuPlace place = groupMenuPlace(position, menus);
       number = place.number;
-      writeGroupMenu(place.number, place.sections, menus);
+      narrowForm = writeGroupMenu(place.number, place.sections, menus);
       const unsigned threads = position == 0 && groups > 2 ? groupMenuWorkers(menus) : 0;
       if (threads > 1) {
         groupColors = menus.colors;
@@ -304,10 +338,10 @@ void writeMenus(const Config& config, const AreaLists& lists, const MenuArea& ar
         });
       }
     }
-    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(number));
+    shadows.warnFor(area.groupMenuFileBase.str() + std::to_string(number), narrowForm);
   }
   workers.reset();
-  finishTopMenu(top, menus);
+  shadows.warnFor(area.topMenuFileBase, finishTopMenu(top, menus));
   for (const auto& [menu, count] : menus.blockMenus) showCallerPatterns(host, menu, count);
 }
 

@@ -34,7 +34,7 @@ struct MenuCounts {
   std::size_t upToDate = 0;     ///< held their bytes already and were left alone
   std::size_t kept = 0;         ///< not written by zantor, kept beside before they were replaced
   std::size_t leftAsYours = 0;  ///< not zantor's, left in place with nothing written
-  std::size_t removed = 0;      ///< zantor's own of groups that no longer exist, removed
+  std::size_t removed = 0;      ///< zantor's own no longer needed: of groups gone, narrow forms
   /// The group menus of each area written, for the stale ones to be found at the run's end.
   std::vector<GroupMenuRange> groupMenus;
   /// Files there that are not zantor's are kept beside as <file>.orig and replaced (false:

@@ -10,6 +10,7 @@
 #include "host/run_stop.h"
 #include "menus/caller_patterns.h"
 #include "menus/menu_head.h"
+#include "support/narrow_check.h"
 #include "support/rip_check.h"
 #include "support/temp_dir.h"
 
@@ -394,6 +395,90 @@ TEST_F(MenuWriter, ProgramAreaPromptInAscMenusOnly) {
   EXPECT_TRUE(menu("text1.asc").ends_with("Zantor! 1.0  \r\n"));
 }
 
+// A menu with a line wider than 40 columns has a narrow form beside it for the callers of 40:
+// its title and names cut to fit, alike names told apart, the same numbers, colours and
+// blocks, the narrow screens' own head or none, the credit and the prompt as far as it fits.
+TEST_F(MenuWriter, NarrowFormOfAMenuTooWideFor40Columns) {
+  work("XTRNLIST.CLR", exampleColors);
+  work("XTRNLIST.ASC", "A header of the sysop's, too wide for the narrow screens: 60 cols\r\n");
+  work("XTRNLIST.40COL.ASC", "\1h\1bNarrow head\r\n");
+  work("SUBLIST.ASC", "\1h\1b" + std::string(40, '=') + "\r\n");
+  work("MSGGRP.ASC", std::string(30, '='));
+  config.externalProgramPromptAsc = "\1y\1hWhich program would you like to run today? ";
+  group("Games of the Lantern Room's Long Winter Evenings");
+  item(0, "Synchronet Programming Tutorials: JavaScript");
+  item(0, "Synchronet Programming Tutorials: C and C++");
+  item(0, "Chess");
+  ItemNode restricted{0, "Sysops' Games"};
+  restricted.requirement = "SYSOP";
+  ASSERT_TRUE(lists.items.append(restricted));
+  group("Cards");
+  item(1, "Poker");
+  selectMenuArea(area, AreaKind::externalPrograms, config);
+  MenuCounts counts;
+  writeMenus(config, lists, area, colors, counts, host, PerCallerBlocks::written);
+
+  const std::string entries =
+      "   \1n\1b\1h[\1n\1h\1w 1\1n\1b\1h] Synchronet Programmi..JavaScript\r\n"
+      "   \1n\1b\1h[\1n\1h\1w 2\1n\1b\1h] Synchronet Programmin..C and C++\r\n"
+      "   \1n\1b\1h[\1n\1h\1w 3\1n\1b\1h] Chess\r\n";
+  EXPECT_EQ(menu("xtrn1.40col.asc"),
+            "\1h\1bNarrow head\r\n"
+            "\1n\1h\1cPrograms in \1n\1h\1yGames of the Lantern Room's \r\n"
+            "\r\n"
+            "@SHOW:SYSOP@" +
+                entries + "   \1n\1b\1h[\1n\1h\1w 4\1n\1b\1h] Sysops' Games\r\n" + "@SHOW:!SYSOP@" +
+                entries +
+                "@SHOW@"
+                "\r\n"
+                "\1n\1h\1KMenu created by Zantor! 1.0  \r\n"
+                "\r\n"
+                "\1n\1y\1hWhich program would you like to run toda\r\n");
+  EXPECT_NE(menu("xtrn1.asc").find("] Synchronet Programming Tutorials: C and C++\r\n"),
+            std::string::npos);
+  // The prompt alone is too wide: every menu of the area has its narrow form, counted.
+  EXPECT_EQ(listDirectory(menuDirectory()),
+            "xtrn1.40col.asc\nxtrn1.asc\nxtrn1.rip\nxtrn2.40col.asc\nxtrn2.asc\nxtrn2.rip\n"
+            "xtrn_sec.40col.asc\nxtrn_sec.asc\nxtrn_sec.rip\n");
+  EXPECT_EQ(counts.written, 9u);
+  EXPECT_EQ(console.str().find("40col"), std::string::npos) << console.str();
+
+  // A menu that fits, its head included, has none; a head's line too wide counts, here the
+  // head's last line, which the title continues.
+  lists = AreaLists();
+  group("Main");
+  item(0, "General");
+  write(AreaKind::messages);
+  EXPECT_FALSE(fs::exists(menuDirectory() / "subs1.40col.asc"));
+  EXPECT_EQ(menu("grps.40col.asc"),
+            "\1l"
+            "\1n\1b\1hMessage Groups\r\n"
+            "\r\n"
+            "   \1n\1c\1h[\1n\1b\1h 1\1n\1c\1h] Main\r\n"
+            "\r\n"
+            "\1n\1h\1KMenu created by Zantor! 1.0  \r\n");
+}
+
+// Names in the narrow form as in the .ASC: a line end in a name is a blank, and an '@' that
+// reaches the end of a cut name or title is followed by a blank, which the BBS of 3.20 and older
+// needs to take no @-code from there; each still within 40 columns.
+TEST_F(MenuWriter, NarrowFormKeepsTheNamesAsTheBbsReadsThem) {
+  group("Mail for the sysops at sysop@thelanternroom");
+  item(0, "A name with a line end\r\nin the middle of it");
+  item(0, "Reach the sysop at sysop@thelanternroom.example");
+  write(AreaKind::messages);
+  const std::string narrow = menu("subs1.40col.asc");
+  EXPECT_NE(narrow.find("\1hSub-Boards of \1n\1c\1hMail for the sysops at sys\r\n"),
+            std::string::npos)
+      << narrow;
+  EXPECT_NE(narrow.find("] A name with a line end  in the m\r\n"), std::string::npos) << narrow;
+  EXPECT_NE(narrow.find("] Reach the sysop at sysop@thelan \r\n"), std::string::npos) << narrow;
+  EXPECT_LE(testing::shownWidth(narrow), 40u);
+  EXPECT_NE(menu("grps.40col.asc").find("] Mail for the sysops at sysop@th \r\n"),
+            std::string::npos)
+      << menu("grps.40col.asc");
+}
+
 TEST_F(MenuWriter, AreaWithoutGroups) {
   write(AreaKind::externalPrograms);
   EXPECT_EQ(menu("xtrn_sec.asc"),
@@ -681,7 +766,9 @@ TEST_F(FailedRun, RenameFaultHalfway) {
 TEST_F(FailedRun, HeadFileReadFaultHalfway) {
   // Once group 2's menus are in place, the next file read (the group menus' header, too long
   // to be kept, before group 3's heading) fails.
-  work("SUBLIST.ASC", std::string(menuHeadKeptSize + 1, 'x'));
+  std::string head;
+  while (head.size() <= menuHeadKeptSize) head += "A line of the sysop's head\n";
+  work("SUBLIST.ASC", head);
   fs::path second = menuDirectory() / "subs2.rip";
   files.setFaultHook([&](host::IoOp op) {
     return op == host::IoOp::read && readFile(second).ends_with("1.0  \r\n");
@@ -705,6 +792,9 @@ class ThreadedRun : public MenuWriter {
   ThreadedRun() {
     work("SUBLIST.CLR", exampleColors);
     work("SUBLIST.ASC", "\1h\1bThe header\r\n");
+    for (const char* head : {"SUBLIST", "XTRNLIST", "TEXTLIST"}) {
+      work(std::string(head) + ".40COL.ASC", "\1h\1bNarrow\r\n");
+    }
     for (int g = 0; g < 40; ++g) {
       group(g % 7 == 3 ? std::string(60, 'G') + std::to_string(g) : "Group" + std::to_string(g));
       // Some groups without items (left out of the top menu of the message area), some
@@ -757,6 +847,15 @@ TEST_F(ThreadedRun, WritesWhatOneThreadWrites) {
       emptyMenuDirectory();
       Written single = writeAll(kind, blocks, true);
       EXPECT_GT(threaded.files.size(), 40u);
+      // The long names' menus have their narrow forms, each with the narrow screens' head.
+      std::size_t narrow = 0;
+      for (const auto& [name, bytes] : threaded.files) {
+        const std::size_t mark = name.find(".40col.");
+        if (mark == std::string::npos || !std::isdigit(name[mark - 1])) continue;
+        ++narrow;
+        EXPECT_TRUE(bytes.starts_with("\1h\1bNarrow\r\n")) << name;
+      }
+      EXPECT_GT(narrow, 4u);
       EXPECT_EQ(threaded.files, single.files);
       EXPECT_EQ(threaded.console, single.console);
       EXPECT_EQ(threaded.counts.written, threaded.files.size());

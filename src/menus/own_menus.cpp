@@ -158,11 +158,11 @@ void startWrittenRecord(const Config& config, Host& host) {
 
 bool saveWrittenRecord(const Config& config, Host& host, bool quietly) {
   if (host.files.checkOnly()) return true;
-  std::optional<host::WrittenRecord> record = host.files.writtenFiles().toSave();
-  if (!record) return true;
+  const host::WrittenFiles& written = host.files.writtenFiles();
+  if (!written.changed()) return true;
   const std::string path = recordPath(config);
   host::ReplacementFile file = host.files.createReplacing(path);
-  file.write(record->text());
+  written.writeToSave([&](std::string_view line) { file.write(line); });
   if (file.isOpen() && file.commit()) return true;
   if (!quietly) stopOnWriteFailure(host, path, file.error());
   return false;

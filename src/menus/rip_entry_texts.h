@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts a RIP menu's entries show: each name cut to its place, and alike names told apart.
+// The texts a menu's entries show: each name cut to its place, and alike names told apart.
 
 #include <cstddef>
 #include <string>
@@ -11,15 +11,23 @@
 
 namespace zantor {
 
+/// What an entry's place is measured in: the pixels of a RIP font, or the columns of a text
+/// screen (asc_columns.h), where Synchronet's Ctrl-A codes take none and are never cut apart.
+enum class EntryMeasure { ripPixels, ascColumns };
+
 /// One entry of a menu as it is to be shown: its name, where its text starts and the last x
-/// it may reach, and the most characters it may show.
+/// it may reach (pixels in `style`, or columns), and the most characters it may show.
 struct EntryPlace {
   std::string_view name;
   RipFontStyle style = RipFontStyle::entry;
   int x = 0;
   int lastX = 0;
   std::size_t maxLength = 0;
+  EntryMeasure measure = EntryMeasure::ripPixels;
 };
+
+/// The place of an ASC entry whose name may take `columns` columns.
+EntryPlace ascEntryPlace(std::string_view name, std::size_t columns);
 
 /// The mark between the start and the end of a name that is shown with its end kept.
 inline constexpr std::string_view keptEndMark = "..";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/asc_columns.h"
 #include "menus/rip_text.h"
 
 namespace zantor {
@@ -166,6 +167,55 @@ TEST(EntryTexts, RandomAlikeNamesAreAlwaysToldApart) {
     }
     SCOPED_TRACE("round " + std::to_string(round));
     expectFitAndToldApart(places, shownEntryTexts(places));
+  }
+}
+
+// On a text screen a place is a count of columns, Synchronet's Ctrl-A codes take none, and a
+// name is never cut inside one: alike names are told apart as in a RIP menu.
+TEST(EntryTexts, NamesOnATextScreenAreToldApartByColumns) {
+  const std::vector<std::string> names = {
+      "Synchronet Programming (Baja)",
+      "Synchronet Programming (JavaScript)",
+      "\1halt.binaries.\1cmultimedia.part01",
+      "\1halt.binaries.\1cmultimedia.part11",
+      "Hobby Corner",
+  };
+  std::vector<EntryPlace> places;
+  for (const std::string& name : names) places.push_back(ascEntryPlace(name, 24));
+  const std::vector<std::string> shown = shownEntryTexts(places);
+  EXPECT_EQ(shown[0], "Synchronet Progr..(Baja)");
+  EXPECT_EQ(shown[1], "Synchronet..(JavaScript)");
+  EXPECT_EQ(shown[2], "\1halt.binaries.\1cmul..part01");
+  EXPECT_EQ(shown[3], "\1halt.binaries.\1cmul..part11");
+  EXPECT_EQ(shown[4], "Hobby Corner");
+  std::mt19937 generator(40);
+  const std::string alphabet = "AAAAAA  \1\1hc..09@\x1b[m";
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> random(12);
+    for (std::string& name : random) {
+      const std::size_t length = 20 + generator() % 12;
+      for (std::size_t k = 0; k < length; ++k) name += alphabet[generator() % alphabet.size()];
+    }
+    places.clear();
+    for (const std::string& name : random) places.push_back(ascEntryPlace(name, 20));
+    const std::vector<std::string> texts = shownEntryTexts(places);
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_LE(visibleColumns(texts[i]), 20u) << texts[i];
+      // The text starts with a start of the name cut between its codes, and the rest is the
+      // mark and what follows it.
+      bool startsWell = false;
+      for (std::size_t k = 0; k <= random[i].size() && !startsWell; ++k) {
+        const std::string start = random[i].substr(0, k);
+        startsWell = cutsBetweenCodes(random[i], k) && texts[i].starts_with(start) &&
+                     (texts[i] == start || texts[i].substr(k).starts_with(keptEndMark));
+      }
+      EXPECT_TRUE(startsWell) << texts[i];
+      for (std::size_t j = 0; j < i; ++j) {
+        if (random[i] == random[j]) continue;
+        EXPECT_NE(shownAscText(texts[i]), shownAscText(texts[j])) << texts[i] << " | " << texts[j];
+      }
+    }
   }
 }
 

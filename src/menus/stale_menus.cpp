@@ -13,8 +13,9 @@ namespace zantor {
 
 namespace {
 
-// The group number in a name <prefix><stem><number>.<asc|rip>, without regard to case; none
-// for any other name (a number with a leading zero is no menu's).
+// The group number in a name <prefix><stem><number>.<asc|rip> or, a narrow form,
+// <prefix><stem><number>.40col.asc, without regard to case; none for any other name (a number
+// with a leading zero is no menu's).
 std::optional<long> groupNumberOf(std::string_view name, std::string_view prefix,
                                   std::string_view stem) {
   if (name.size() < prefix.size() + stem.size() + 5 ||
@@ -28,7 +29,12 @@ std::optional<long> groupNumberOf(std::string_view name, std::string_view prefix
       !host::equalsIgnoringAsciiCase(extension, ".rip")) {
     return std::nullopt;
   }
-  const std::string_view digits = name.substr(0, name.size() - 4);
+  std::string_view digits = name.substr(0, name.size() - 4);
+  constexpr std::string_view narrow = ".40col";
+  if (host::equalsIgnoringAsciiCase(extension, ".asc") && digits.size() > narrow.size() &&
+      host::equalsIgnoringAsciiCase(digits.substr(digits.size() - narrow.size()), narrow)) {
+    digits.remove_suffix(narrow.size());
+  }
   if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
       digits.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;

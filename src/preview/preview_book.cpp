@@ -73,8 +73,10 @@ void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> sho
   const std::string_view extension =
       dot == std::string::npos ? std::string_view() : std::string_view(file.name).substr(dot);
   const bool rip = host::equalsIgnoringAsciiCase(extension, ".rip");
-  // The run also hands over the colour files it would create.
+  // The run also hands over the colour files it would create, and the narrow forms of menus
+  // (<name>.40COL.ASC), which the pages do not draw: they show each menu's 80-column screen.
   if (!rip && !host::equalsIgnoringAsciiCase(extension, ".asc")) return;
+  if (stem.ends_with(".40COL")) return;
   std::vector<PreviewMenu>& menus = areas_.back().menus;
   PreviewMenu* menu = nullptr;
   // A menu's files come before the next menu's; the menus handed over are complete.

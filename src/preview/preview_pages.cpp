@@ -78,10 +78,10 @@ std::string screenStart(std::string_view kind, int width, int height) {
          "\">";
 }
 
-std::string frameImage(const ScreenFrame& frame, const FramePalette& palette) {
+std::string frameImage(const ScreenFrame& frame, const FramePalette& palette,
+                       const FrameOut& frames) {
   return "<img class=\"frame\" alt=\"\" width=\"" + std::to_string(frame.width) + "\" height=\"" +
-         std::to_string(frame.height) + "\" src=\"data:image/png;base64," +
-         base64(encodePng(frame, palette)) + "\">";
+         std::to_string(frame.height) + "\" src=\"" + escaped(frames(frame, palette)) + "\">";
 }
 
 // Rows of a text screen in one picture: a long list is drawn in several, one under the other.
@@ -95,7 +95,7 @@ std::string shownNote(const std::optional<ShownFile>& shown) {
 }
 
 void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
-               const PageOut& out) {
+               const PageOut& out, const FrameOut& frames) {
   out("<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
       ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's 8 × 16 "
       "font)</figcaption>" +
@@ -108,7 +108,8 @@ void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
   for (int first = 0; first < rows; first += rowsPerPicture) {
-    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette()));
+    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette(),
+                   frames));
   }
   out("<div class=\"layer\">");
   out(screen.html);
@@ -139,7 +140,7 @@ void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
 }
 
 void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
-               const PageOut& out) {
+               const PageOut& out, const FrameOut& frames) {
   out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
       ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>" +
       shownNote(menu.ripShown));
@@ -149,7 +150,7 @@ void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
   }
   const RipPicture picture = drawRipPicture(*bytes);
   out(screenStart("rip", picture.frame.width, picture.frame.height) +
-      frameImage(picture.frame, picture.palette) + "<div class=\"layer\">");
+      frameImage(picture.frame, picture.palette, frames) + "<div class=\"layer\">");
   std::string layer;
   for (const RipText& text : picture.texts) {
     layer += "<span class=\"text\" data-x=\"" + std::to_string(text.x) + "\" data-y=\"" +
@@ -204,7 +205,8 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area) {
   return role;
 }
 
-void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out) {
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out,
+                   const FrameOut& frames) {
   out(pageStart(menu.stem + " · menu preview", "menu-page") +
       "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
       escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
@@ -219,8 +221,8 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
   std::vector<CallerView> views = callerViews(asc, rip);
   if (views.empty()) {
     out("<section class=\"view\"><h2>every caller</h2><div class=\"screens\">");
-    ascFigure(menu, asc, out);
-    ripFigure(menu, rip, out);
+    ascFigure(menu, asc, out, frames);
+    ripFigure(menu, rip, out, frames);
     out("</div></section>\n");
   } else {
     out("<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
@@ -228,8 +230,8 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
     for (const CallerView& view : views) {
       out("<section class=\"view\" data-condition=\"" + escaped(view.condition) + "\"><h2>" +
           escaped(view.title) + "</h2><div class=\"screens\">");
-      ascFigure(menu, view.asc, out);
-      ripFigure(menu, view.rip, out);
+      ascFigure(menu, view.asc, out, frames);
+      ripFigure(menu, view.rip, out, frames);
       out("</div></section>\n");
     }
   }

@@ -70,6 +70,76 @@ INSTANTIATE_TEST_SUITE_P(
                   8,
                   {"44FFFFF441", "44FFFFF441", "FF77777881", "FF77777881", "FF77777881",
                    "FF77777881", "4488888441", "4488888441", "1111111111"}},
+        PixelCase{"a bar in the fill colour, not the drawing colour",
+                  "!|c0E|S0104|B01010303\r\n",
+                  0,
+                  0,
+                  4,
+                  4,
+                  {"11111", "14441", "14441", "14441", "11111"}},
+        PixelCase{"a line along a row covers whole pixels, both ends",
+                  "!|c0F|L01000500\r\n",
+                  0,
+                  0,
+                  6,
+                  0,
+                  {"1FFFFF1"}},
+        PixelCase{"a thick dotted diagonal",
+                  "!|=01000003|c02|L02020808\r\n",
+                  0,
+                  0,
+                  10,
+                  10,
+                  {"11111111111", "11111111111", "11111111111", "11112111111", "11112211111",
+                   "11112211111", "11111211111", "11111111211", "11111111211", "11111111211",
+                   "11111111111"}},
+        PixelCase{"a rectangle is four lines",
+                  "!|c02|R01010505\r\n",
+                  0,
+                  0,
+                  6,
+                  6,
+                  {"1111111", "1222221", "1211121", "1211121", "1211121", "1222221", "1111111"}},
+        PixelCase{"a circle is round on the EGA screen",
+                  "!|c0F|C050504\r\n",
+                  0,
+                  0,
+                  10,
+                  10,
+                  {"11111111111", "11111111111", "1111FFF1111", "11FF111FF11", "1F1111111F1",
+                   "1F1111111F1", "1F1111111F1", "11FF111FF11", "1111FFF1111", "11111111111",
+                   "11111111111"}},
+        PixelCase{"a filled oval in the fill colour, outlined in the brown of entry 6",
+                  "!|c06|S0109|o06060503\r\n",
+                  0,
+                  6,
+                  12,
+                  6,
+                  {"1699999999961"}},
+        PixelCase{"a filled oval is as tall as its own radius says",
+                  "!|c06|S0109|o06060503\r\n",
+                  6,
+                  1,
+                  6,
+                  11,
+                  {"1", "1", "6", "9", "9", "9", "9", "9", "6", "1", "1"}},
+        PixelCase{"a filled polygon, outlined",
+                  "!|c0F|S010C|p03000606060600\r\n",
+                  0,
+                  0,
+                  7,
+                  7,
+                  {"111111F1", "11111FF1", "1111FCF1", "111FCCF1", "11FCCCF1", "1FCCCCF1", "FFFFFFF1",
+                   "11111111"}},
+        PixelCase{"a pattern fill, its clear pixels black",
+                  "!|S0B0E|B00000707\r\n",
+                  0,
+                  0,
+                  8,
+                  8,
+                  {"E000E0001", "000000001", "00E000E01", "000000001", "E000E0001", "000000001",
+                   "00E000E01", "000000001", "111111111"}},
+        PixelCase{"a pixel", "!|c0E|X0201\r\n", 0, 0, 3, 2, {"1111", "11E1", "1111"}},
         // An entry button (12 x 8, recessed, bevel 1): the sunken ring on the face's own edge,
         // the recess's black frame at x1 + 1 and y1 + 1 with the white line beyond, the dark
         // line at x0 - 3 and y0 - 3.
@@ -153,7 +223,12 @@ TEST(RipPicture, ButtonsAndTextsAreKeptForThePage) {
   EXPECT_EQ(entry.face, 7);
   EXPECT_EQ(entry.command, "1^M");
   EXPECT_EQ(entry.sends, "1\u23CE");
-  EXPECT_EQ(picture.buttons[1].hotkey, "Q");
+  EXPECT_EQ(entry.hotkey, "");  // an entry button answers a click only
+  const RipButton& quit = picture.buttons[1];
+  EXPECT_TRUE(quit.mouse);
+  EXPECT_EQ(quit.hotkey, "Q");
+  EXPECT_EQ(quit.command, "Q");
+  EXPECT_EQ(quit.sends, "Q");
   // The label: about 18 pixels a two-digit label, here one digit, all in the label colour on
   // the face.
   int ink = 0;
@@ -167,7 +242,45 @@ TEST(RipPicture, ButtonsAndTextsAreKeptForThePage) {
   const RipText& name = picture.texts[3];
   EXPECT_EQ(name.text, "The Lantern Room");
   EXPECT_EQ(name.x, 217);  // where the title's widths end its first part
+  EXPECT_EQ(name.y, title.y);
   EXPECT_EQ(name.color, 14);
+}
+
+TEST(RipPicture, TextsAreWhatAPersonReads) {
+  struct Case {
+    std::string rip;
+    RipText text;
+  };
+  const std::vector<Case> cases = {
+      // Font 0 is 8 pixels a character; the text layer keeps the characters as drawn.
+      {"!|Y00000100|c0F|@0A0AA<&\\|B\r\n", {10, 10, 49, 0, 1, 15, "A<&|B"}},
+      // Blanks at the end are drawn (they take their pitch) but end nothing.
+      {"!|Y00000100|c0E|@0000AB  \r\n", {0, 0, 15, 0, 1, 14, "AB"}},
+      {"!|Y00000200|c0F|@0000AB\\\r\nCD\r\n", {0, 0, 63, 0, 2, 15, "ABCD"}},
+  };
+  for (const Case& c : cases) {
+    const RipPicture picture = drawRipPicture(c.rip);
+    ASSERT_EQ(picture.texts.size(), 1U) << c.rip;
+    const RipText& got = picture.texts[0];
+    EXPECT_EQ(std::vector<int>({got.x, got.y, got.end, got.font, got.size, got.color}),
+              std::vector<int>({c.text.x, c.text.y, c.text.end, c.text.font, c.text.size,
+                                c.text.color}))
+        << c.rip;
+    EXPECT_EQ(got.text, c.text.text) << c.rip;
+  }
+}
+
+TEST(RipPicture, AFrameOfTheHeadIsNoMouseButton) {
+  const RipPicture picture =
+      drawRipPicture("!|1B00000000LC0300000F080700000007000000|1U0303HO9M0000\r\n");
+  ASSERT_EQ(picture.buttons.size(), 1U);
+  const RipButton& frame = picture.buttons[0];
+  EXPECT_EQ(std::vector<int>({frame.x0, frame.y0, frame.x1, frame.y1}),
+            std::vector<int>({3, 3, 636, 346}));
+  EXPECT_FALSE(frame.mouse);
+  EXPECT_EQ(frame.face, 7);
+  EXPECT_EQ(frame.command, "");
+  EXPECT_EQ(frame.hotkey, "");
 }
 
 TEST(RipScript, ABackslashBeforeABarIsReadAsTheTerminalReadsIt) {

@@ -77,6 +77,7 @@ std::string encodePng(const ScreenFrame& frame, const FramePalette& palette) {
   }
   std::string png = "\x89PNG\r\n\x1a\n";
   appendChunk(png, "IHDR", header);
+  appendChunk(png, "tEXt", "Software" + std::string(1, '\0') + std::string(pngSoftware));
   appendChunk(png, "PLTE", colours);
   appendChunk(png, "IDAT", std::string_view(packed).substr(0, packedSize));
   appendChunk(png, "IEND", {});

@@ -288,11 +288,15 @@ def numbered_entries(text):
 
 # --- One board -----------------------------------------------------------------------------
 
-def data_png(sources):
-    """The rows of a screen's pictures, one under the other."""
+def data_png(sources, directory):
+    """The rows of a screen's pictures, one under the other (files beside the page, or data:
+    addresses)."""
     rows = []
     for src in sources:
-        rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
+        if src.startswith("data:"):
+            rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
+        else:
+            rows += read_png(os.path.join(directory, src))
     return rows
 
 
@@ -369,7 +373,7 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
         per_caller = any(v["condition"] is not None for v in report["views"])
         for k, view in enumerate(report["views"]):
             vhere = "%s view %d (%s)" % (here, k, view["title"])
-            frames = [(frame, data_png(frame["pngs"])) for frame in view["frames"]]
+            frames = [(frame, data_png(frame["pngs"], preview)) for frame in view["frames"]]
             for f, (frame, pixels) in enumerate(frames):
                 check_frame(vhere, frame, pixels, shots_done.get((page, k, f)))
             asc_frames = [pixels for frame, pixels in frames if frame["kind"] == "asc"]
