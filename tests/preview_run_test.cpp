@@ -61,13 +61,14 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
   EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
             std::string::npos);
-  // Each picture in a file of its own, beside the pages that show it.
-  const std::size_t src = grps.find("<img class=\"frame\"");
-  ASSERT_NE(src, std::string::npos);
-  const std::size_t name = grps.find("src=\"frame-", src) + 5;
-  const std::string picture = readFile(preview / grps.substr(name, grps.find('"', name) - name));
-  EXPECT_TRUE(picture.starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_NE(grps.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_NE(grps.find("data-command=\"2\""), std::string::npos);
+  // TEXT1's lines are too wide for 40 columns: its page shows the narrow form too, on a screen
+  // of 40 columns of 8 px; GRPS fits and has none.
+  const std::string text1 = readFile(preview / "text1.html");
+  EXPECT_NE(text1.find("data-screen=\"asc\" data-width=\"320\""), std::string::npos);
+  EXPECT_NE(text1.find("TEXT1.40COL.ASC"), std::string::npos);
+  EXPECT_EQ(grps.find("data-width=\"320\""), std::string::npos);
   // Nothing from the network.
   EXPECT_EQ(grps.find("http://"), std::string::npos);
   EXPECT_EQ(grps.find("https:"), std::string::npos);
@@ -82,13 +83,8 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   ASSERT_EQ(runProgram(dir.path(), "--quiet --preview=preview").exitStatus, 0);
   const std::string page = readFile(dir.path() / "preview/subs1.html");
   writeFile(dir.path() / "preview/subs9.html", page);
-  // A picture no page shows any more goes as well.
-  const std::size_t name = page.find("src=\"frame-") + 5;
-  const std::string picture = readFile(dir.path() / "preview" / page.substr(name, page.find('"', name) - name));
-  writeFile(dir.path() / "preview/frame-0123.png", picture);
   writeFile(dir.path() / "preview/zantor-preview.txt",
-            readFile(dir.path() / "preview/zantor-preview.txt") +
-                "subs9.html\nframe-0123.png\n../ZANTOR.CFG\n");
+            readFile(dir.path() / "preview/zantor-preview.txt") + "subs9.html\n../ZANTOR.CFG\n");
   const auto result = runProgram(dir.path(), "--quiet --preview=preview");
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
@@ -96,7 +92,6 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   EXPECT_EQ(index.find("would change"), std::string::npos);
   EXPECT_NE(index.find("up to date"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / "preview/subs9.html"));
-  EXPECT_FALSE(fs::exists(dir.path() / "preview/frame-0123.png"));
   EXPECT_TRUE(fs::exists(dir.path() / "ZANTOR.CFG"));
   EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
 }

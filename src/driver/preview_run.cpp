@@ -12,6 +12,7 @@
 #include "host/messages.h"
 #include "host/run_stop.h"
 #include "host/text.h"
+#include "menus/asc_columns.h"
 #include "menus/hiding_menus.h"
 #include "menus/menu_lines.h"
 #include "preview/preview_book.h"
@@ -109,8 +110,12 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     if (preview::PreviewBook::isMenuFile(file.name)) {
       const std::size_t dot = file.name.rfind('.');
       const bool rip = host::equalsIgnoringAsciiCase(file.name.substr(dot), ".rip");
-      if (auto other =
-              shadows ? shadows->shownInstead(file.name.substr(0, dot), rip) : std::nullopt) {
+      std::string_view stem = std::string_view(file.name).substr(0, dot);
+      // A narrow form stands in for its menu's .ASC to the callers of 40 columns.
+      const bool narrow = !rip && preview::PreviewBook::isNarrowForm(stem);
+      if (narrow) stem = stem.substr(0, stem.rfind('.'));
+      const unsigned columns = narrow ? static_cast<unsigned>(narrowColumns) : 80;
+      if (auto other = shadows ? shadows->shownInstead(stem, rip, columns) : std::nullopt) {
         shown = preview::ShownFile{host.files.shownPath(other->path), other->why,
                                    readWhole(host.files, other->path)};
       } else if (file.leftInPlace) {

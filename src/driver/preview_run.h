@@ -1,5 +1,11 @@
 #pragma once
 
+// The preview is a run whose file system only checks, as --check does, and hands each menu
+// file it commits, name and bytes, to a PreviewBook (FileSystem::setFinishedFileSink); the
+// run's warnings come the same way (Host::warningSeen). So the pages show exactly the bytes a
+// run would write, and the preview knows nothing of how the writer makes them. The pages are
+// written through a file system of their own beside the run's (FileSystem::alongside).
+
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "host/host.h"

@@ -3,7 +3,12 @@
 // One run at a time per menu directory: a lock of the directory itself, held for the length of
 // a run (exclusive) or of a check (shared, with other checks). It cannot be planted, nor made
 // unreadable by another user: where no lock can be had the run stops instead of going on
-// unlocked.
+// unlocked. On Linux the directory is opened (O_DIRECTORY) and locked with flock; on Windows
+// .zantor.lock there is opened with sharing denied, or, where that file cannot be made, the
+// folder's handle is opened for deleting without sharing that. The lock file .zantor.lock
+// stands in only where a file system locks no directory; a link, directory or FIFO at that
+// name is told of once and left alone. Under this lock alone are the leftovers of killed runs
+// removed: at the end of a run, only the temporary names of the files it wrote.
 
 #include <chrono>
 #include <filesystem>

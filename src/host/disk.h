@@ -2,7 +2,9 @@
 
 // What the file system layer asks of the place where files are kept: the machine's own file
 // system, or one held in memory (for the fuzz targets, and for tests of what a machine does
-// that a test cannot make it do, as a folder it may not read).
+// that a test cannot make it do, as a folder it may not read). The machine's is native_file,
+// with native_names, native_sync, native_lock and native_moves: the only files that make the
+// machine's own calls. The one in memory is MemoryDisk, in tools/test_support.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,14 @@
 #pragma once
 
+// The files of a run as the BBS names them: names looked up without regard to case, with the
+// listings of the directories kept for the run (name_spellings tells which spelling is found,
+// and which of a menu's twins the BBS opens); the file read (input_file) and each file
+// replaced (open_files): written aside, moved over the old one only when complete, and left
+// alone when its bytes are the same. A file there that would change is judged by an
+// OwnFileRule and, when it is not the program's own, left in place or, with --replace-own,
+// kept beside first (kept_files). Listings and ways to directories are kept under a lock,
+// shared where they are only read, for the worker threads that write group menus.
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>

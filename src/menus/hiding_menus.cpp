@@ -280,7 +280,8 @@ void ShadowingMenus::walk(const std::vector<Hider>& hiders, int versionClass, st
 }
 
 std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::string_view stem,
-                                                                         bool rip) const {
+                                                                         bool rip,
+                                                                         unsigned columns) const {
   auto found = hiders_.find(host::asciiLowerCase(stem));
   if (found == hiders_.end()) return std::nullopt;
   int newest = 0;
@@ -290,18 +291,23 @@ std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::st
   }
   std::vector<Shown> shown;
   walk(found->second, newest, 0, rip ? ripCaller : ansiCaller, shown);
-  // In the order the BBS tries them: the first for a caller of 80 columns is what he gets.
-  constexpr unsigned columns = 80;
+  // The run writes the narrow form as the first .ASC of the menu directory a narrow caller is
+  // tried for: the files there after it are never reached.
+  const bool narrow = !rip && columns == narrowColumns;
+  // In the order the BBS tries them: the first for a caller of these columns is what he gets.
   for (const Shown& s : shown) {
     const Hider& hider = found->second[s.hider];
+    if (narrow && folders_[hider.folder].ours && hider.extension == ascExtension) break;
     if ((hider.variant == 0 && hider.columns != columns) ||
         (hider.variant == 1 && hider.columns > columns)) {
       continue;
     }
+    const std::string menu = menuDirectory_ + std::string(stem) +
+                             (rip      ? ".RIP"
+                              : narrow ? ".40COL.ASC"
+                                       : ".ASC");
     return ShownInstead{hider.path, "shown by the BBS in place of " +
-                                        host_.files.shownPath(menuDirectory_ + std::string(stem) +
-                                                                  (rip ? ".RIP" : ".ASC"),
-                                                              host::NewName::bbsMenu) +
+                                        host_.files.shownPath(menu, host::NewName::bbsMenu) +
                                         shownTo(s.callers, {}, hider.variant, hider.columns)};
   }
   return std::nullopt;

@@ -43,12 +43,14 @@ class ShadowingMenus {
   /// (to an ANSI caller with colour), of 80 columns and no language of his own, with the
   /// newest of the versions: its path as the disk names it, and why, in words ("shown by the
   /// BBS in place of GRPS.ASC to callers with 80 columns or more"). None where the BBS sends
-  /// the menu written.
+  /// the menu written. With `columns` of narrowColumns, in place of the narrow form
+  /// (<stem>.40COL.ASC) to such a caller: none where the BBS sends the narrow form.
   struct ShownInstead {
     std::string path;
     std::string why;
   };
-  std::optional<ShownInstead> shownInstead(std::string_view stem, bool rip) const;
+  std::optional<ShownInstead> shownInstead(std::string_view stem, bool rip,
+                                           unsigned columns = 80) const;
 
  private:
   // A file of a menu's name, where the BBS finds it.

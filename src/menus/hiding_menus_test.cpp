@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/text.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
@@ -190,6 +191,48 @@ TEST(HidingMenus, MenusWrittenIntoTheModsDirectory) {
                                 (mods / "grps.asc").make_preferred().string() +
                                 " to ANSI callers; remove or rename it to have the new menu "
                                 "shown.\n");
+}
+
+// The file the preview draws for a caller of 80 columns and for one of exactly 40, who is sent
+// the narrow form the run writes (GRPS.40COL.ASC) before any other .ASC of the menu directory.
+TEST(HidingMenus, WhatTheBbsSendsInPlaceOfTheMenuAndOfItsNarrowForm) {
+  struct Shown {
+    const char* file;    // under the Synchronet directory
+    const char* wide;    // what an 80-column caller gets in place of GRPS.ASC; "" for it
+    const char* narrow;  // what a 40-column caller gets in place of GRPS.40COL.ASC; "" for it
+  };
+  const Shown cases[] = {
+      {"text/menu/grps.40col.asc", "", ""},
+      {"text/menu/grps.c20.asc", "text/menu/grps.c20.asc", ""},
+      {"text/menu/grps.ans", "text/menu/grps.ans", "text/menu/grps.ans"},
+      {"text/menu/grps.40col.ans", "", "text/menu/grps.40col.ans"},
+      {"mods/text/menu/grps.40col.asc", "", "mods/text/menu/grps.40col.asc"},
+      {"mods/text/menu/grps.asc", "mods/text/menu/grps.asc", "mods/text/menu/grps.asc"},
+  };
+  for (const Shown& c : cases) {
+    testing::TempDir root;
+    fs::create_directories(root / "sbbs/text/menu");
+    fs::create_directories(root / "sbbs/mods/text/menu");
+    testing::writeFile(root / "sbbs" / c.file, "menu");
+    host::FileSystem files(root.path(), root / "work");
+    std::ostringstream console;
+    Host host{files, console, {}, &console};
+    Config config;
+    config.synchronetPath = "C:\\SBBS\\";
+    config.menuDirectory = "C:\\SBBS\\TEXT\\MENU\\";
+    const ShadowingMenus shadows(config, host, head);
+    for (const auto& [columns, expected] : {std::pair{80U, c.wide}, std::pair{40U, c.narrow}}) {
+      const auto shown = shadows.shownInstead("GRPS", false, columns);
+      const std::string path = shown ? fs::path(files.shownPath(shown->path)).string() : "";
+      EXPECT_EQ(path, *expected ? (root / "sbbs" / expected).make_preferred().string() : "")
+          << c.file << " at " << columns << " columns";
+      if (shown && columns == 40) {
+        // In place of the narrow form, named as the host names new menus.
+        EXPECT_NE(host::asciiLowerCase(shown->why).find("grps.40col.asc"), std::string::npos)
+            << shown->why;
+      }
+    }
+  }
 }
 
 }  // namespace

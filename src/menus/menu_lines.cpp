@@ -223,14 +223,40 @@ bool endsInOpenAt(std::string_view text, std::size_t dataAt = 0) {
 
 }  // namespace
 
-void writeAscLine(AscForms& asc, std::string_view line, std::size_t dataAt) {
-  asc.wide << line;
+namespace {
+
+// `line` cut to narrowColumns, its BBS's data from `dataAt` on kept as ascDataText gives it.
+std::string narrowLine(std::string_view line, std::size_t dataAt) {
   std::string cut(fittingColumns(line, narrowColumns));
   if (endsInOpenAt(cut, dataAt)) {
     if (visibleColumns(cut) >= narrowColumns) cut = fittingColumns(cut, narrowColumns - 1);
     cut += ' ';
   }
-  asc.narrow << cut;
+  return cut;
+}
+
+}  // namespace
+
+void writeAscLine(AscForms& asc, std::string_view line, std::size_t dataAt) {
+  asc.wide << line;
+  asc.narrow << narrowLine(line, dataAt);
+}
+
+void writeNarrowEntry(MenuText& narrow, int number, std::string_view text, const ColorSet& colors) {
+  std::string line;
+  MenuText out(line);
+  writeAscEntry(out, number, text, colors);
+  if (visibleColumns(line) <= narrowColumns) {
+    narrow << line;
+    return;
+  }
+  // The texts were cut for the colours of the list's start; the colour file, read again for
+  // each entry, may have changed the brackets since.
+  std::string prefix;
+  MenuText before(prefix);
+  writeAscEntry(before, number, "", colors);
+  line.pop_back();
+  narrow << narrowLine(line, prefix.size() - 1) << "\n";
 }
 
 std::vector<std::string> narrowEntryTexts(const std::vector<std::string_view>& names,

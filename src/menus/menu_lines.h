@@ -151,6 +151,10 @@ std::string ascDataText(std::string_view name);
 /// `name` as it stands in the BBS's data (see ascDataText).
 void writeAscEntry(MenuText& asc, int number, std::string_view name, const ColorSet& colors);
 
+/// The entry's line in the narrow form: as writeAscEntry writes `text`, cut to narrowColumns
+/// where the colours of the moment leave less room than `text` was cut for.
+void writeNarrowEntry(MenuText& narrow, int number, std::string_view text, const ColorSet& colors);
+
 /// A line of the sysop's text (a title, the program prompt) in both forms: whole, and in the
 /// narrow form cut to narrowColumns. From `dataAt` on it holds the BBS's data, as ascDataText
 /// gives it, which the cut form keeps that way: a blank after an '@' that reaches its end.

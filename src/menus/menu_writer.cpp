@@ -97,7 +97,7 @@ void writeList(AscForms& asc, MenuText& rip, const std::vector<std::string_view>
   const std::vector<std::string> narrowTexts = narrowEntryTexts(ascNames, colors);
   for (int k = 1; k <= count; ++k) {
     writeAscEntry(asc.wide, k, ascNames[static_cast<std::size_t>(k - 1)], colors);
-    writeAscEntry(asc.narrow, k, narrowTexts[static_cast<std::size_t>(k - 1)], colors);
+    writeNarrowEntry(asc.narrow, k, narrowTexts[static_cast<std::size_t>(k - 1)], colors);
     if (k <= plan.shownEntries) {
       writeEntry(rip, layout, k, count, ripTexts[static_cast<std::size_t>(k - 1)], colors);
       advanceLayout(layout);
@@ -138,8 +138,8 @@ void writeTopEntry(TopMenu& top, int number, std::string_view groupName, AreaMen
   MenuText rip(top.files.rip);
   menus.colorLoads.load(menus.area.topMenuHeadBase);
   writeAscEntry(asc.wide, number, groupName, menus.colors);
-  writeAscEntry(asc.narrow, number, top.narrowTexts[static_cast<std::size_t>(number - 1)],
-                menus.colors);
+  writeNarrowEntry(asc.narrow, number, top.narrowTexts[static_cast<std::size_t>(number - 1)],
+                   menus.colors);
   restartProgressRow(menus.host);
   if (number <= top.plan.shownEntries) {
     writeEntry(rip, top.layout, number, menus.groupCount,

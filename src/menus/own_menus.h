@@ -2,7 +2,8 @@
 
 // Which menu files are zantor's own: those whose bytes the record of written files in the menu
 // directory holds for them, or, where there is no record, those that end with zantor's credit
-// line. Nothing else there is ever replaced or removed, unless the sysop hands it over.
+// line. Nothing else there is ever replaced or removed, unless the sysop hands it over. The
+// writer, the stale menus and the preview all ask this one rule.
 
 #include <optional>
 #include <string>

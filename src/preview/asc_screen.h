@@ -21,12 +21,13 @@ const char* textColor(int index);
 /// digit, then '@'.
 std::size_t atCodeLength(std::string_view text, std::size_t at);
 
-/// One character cell of a text screen.
+/// One character cell of a text screen, in two bytes: a top menu of a large board holds
+/// millions.
 struct AscCell {
   unsigned char character = ' ';
-  std::uint8_t foreground = 7;  ///< 0-15, high intensity included
-  std::uint8_t background = 0;  ///< 0-7
-  bool blink = false;
+  std::uint8_t foreground : 4 = 7;  ///< 0-15, high intensity included
+  std::uint8_t background : 3 = 0;  ///< 0-7
+  bool blink : 1 = false;
 };
 
 /// A run of cells on one row (an @-code, or characters that blink).

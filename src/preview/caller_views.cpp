@@ -191,11 +191,14 @@ std::string viewTitle(std::string_view condition) {
   return "callers who meet " + joined(met, " and ") + " but not " + joined(unmet, " nor ");
 }
 
-std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip) {
+std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip,
+                                    std::optional<std::string_view> narrow) {
   std::vector<std::string> conditions = showConditions(asc);
-  for (std::string& condition : showConditions(rip)) {
-    if (std::find(conditions.begin(), conditions.end(), condition) == conditions.end()) {
-      conditions.push_back(std::move(condition));
+  for (std::string_view file : {rip, narrow.value_or(std::string_view())}) {
+    for (std::string& condition : showConditions(file)) {
+      if (std::find(conditions.begin(), conditions.end(), condition) == conditions.end()) {
+        conditions.push_back(std::move(condition));
+      }
     }
   }
   std::vector<CallerView> views;
@@ -204,9 +207,10 @@ std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip) 
   auto viewFor = [&](const SampleCaller& caller, CallerView& view) {
     view.asc = receivedBy(asc, caller);
     view.rip = receivedBy(rip, caller);
+    if (narrow) view.narrow = receivedBy(*narrow, caller);
   };
   for (const std::string& condition : conditions) {
-    CallerView view{condition, viewTitle(condition), std::nullopt, std::nullopt};
+    CallerView view{condition, viewTitle(condition), std::nullopt, std::nullopt, std::nullopt};
     for (const SampleCaller& caller : callers) {
       if (meetsRequirement(condition, caller) == true) {
         viewFor(caller, view);
@@ -220,7 +224,7 @@ std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip) 
       return meetsRequirement(c, caller) != false;
     });
     if (meetsNone) {
-      CallerView view{{}, "every other caller", std::nullopt, std::nullopt};
+      CallerView view{{}, "every other caller", std::nullopt, std::nullopt, std::nullopt};
       viewFor(caller, view);
       views.push_back(std::move(view));
       break;

@@ -28,10 +28,13 @@ struct CallerView {
   /// or it cannot be evaluated.
   std::optional<std::string> asc;
   std::optional<std::string> rip;
+  std::optional<std::string> narrow;  ///< of the .ASC's narrow form, where there is one
 };
 
-/// One view per condition of the two files' show codes, then one for the callers who meet
-/// none of them, where there are any. Empty when neither file holds a show code.
-std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip);
+/// One view per condition of the files' show codes, then one for the callers who meet none of
+/// them, where there are any. Empty when no file holds a show code. `narrow` is the .ASC's
+/// narrow form; none where the menu has none.
+std::vector<CallerView> callerViews(std::string_view asc, std::string_view rip,
+                                    std::optional<std::string_view> narrow = std::nullopt);
 
 }  // namespace zantor::preview

@@ -137,7 +137,7 @@ std::string_view pageScript() {
     out.id = 'check-results';
     const page = document.documentElement;
     out.textContent = JSON.stringify({ errors: errors, views: views,
-      scroll: [page.scrollWidth, page.clientWidth],
+      scroll: [page.scrollWidth, page.clientWidth], room: document.body.clientWidth,
       status: Array.from(document.querySelectorAll('.status')).map((p) => p.textContent),
       links: Array.from(document.querySelectorAll('a[href]')).map((a) => a.getAttribute('href'))
         .filter((href) => href !== '#') });

@@ -46,6 +46,7 @@ void PreviewBook::handOver(std::size_t first) {
       std::string().swap(menu.rip);
       if (menu.ascShown) std::string().swap(menu.ascShown->bytes);
       if (menu.ripShown) std::string().swap(menu.ripShown->bytes);
+      menu.narrow.reset();
     }
   }
   handed_ = std::max(handed_, area.menus.size());
@@ -59,6 +60,12 @@ void PreviewBook::startArea(std::string title, std::string counts,
   handed_ = 0;
 }
 
+bool PreviewBook::isNarrowForm(std::string_view stem) {
+  constexpr std::string_view suffix = ".40col";
+  return stem.size() > suffix.size() &&
+         host::equalsIgnoringAsciiCase(stem.substr(stem.size() - suffix.size()), suffix);
+}
+
 bool PreviewBook::isMenuFile(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
@@ -69,14 +76,15 @@ bool PreviewBook::isMenuFile(std::string_view name) {
 void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> shown) {
   if (areas_.empty()) return;
   const std::size_t dot = file.name.rfind('.');
-  const std::string stem = host::asciiUpperCase(file.name.substr(0, dot));
+  std::string stem = host::asciiUpperCase(file.name.substr(0, dot));
   const std::string_view extension =
       dot == std::string::npos ? std::string_view() : std::string_view(file.name).substr(dot);
   const bool rip = host::equalsIgnoringAsciiCase(extension, ".rip");
-  // The run also hands over the colour files it would create, and the narrow forms of menus
-  // (<name>.40COL.ASC), which the pages do not draw: they show each menu's 80-column screen.
+  // The run also hands over the colour files it would create.
   if (!rip && !host::equalsIgnoringAsciiCase(extension, ".asc")) return;
-  if (stem.ends_with(".40COL")) return;
+  // A narrow form comes after its menu's .ASC and .RIP.
+  const bool narrow = !rip && isNarrowForm(stem);
+  if (narrow) stem.resize(stem.rfind('.'));
   std::vector<PreviewMenu>& menus = areas_.back().menus;
   PreviewMenu* menu = nullptr;
   // A menu's files come before the next menu's; the menus handed over are complete.
@@ -93,6 +101,11 @@ void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> sho
     while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
     if (digits < stem.size() && stem.size() - digits < 7)
       menu->number = std::stoi(stem.substr(digits));
+  }
+  if (narrow) {
+    menu->narrow = NarrowForm{file.name, std::move(file.bytes), file.upToDate, file.leftInPlace,
+                              std::move(shown)};
+    return;
   }
   (rip ? menu->ripName : menu->ascName) = file.name;
   (rip ? menu->rip : menu->asc) = std::move(file.bytes);

@@ -21,6 +21,14 @@ struct ShownFile {
   std::string bytes;
 };
 
+/// The narrow form of a menu's .ASC (<name>.40COL.ASC), for the callers of 40 columns.
+struct NarrowForm {
+  std::string name;  ///< in the menu directory
+  std::string bytes;
+  bool upToDate = false, leftInPlace = false;
+  std::optional<ShownFile> shown;  ///< what the BBS sends those callers in its place
+};
+
 /// One menu: its ASC and RIP files as a run would write them.
 struct PreviewMenu {
   std::string stem;              ///< "GRPS", "SUBS2"
@@ -30,6 +38,7 @@ struct PreviewMenu {
   bool ascUpToDate = false, ripUpToDate = false;
   bool ascLeftInPlace = false, ripLeftInPlace = false;  ///< the sysop's own, left as they are
   std::optional<ShownFile> ascShown, ripShown;          ///< what the BBS sends in their place
+  std::optional<NarrowForm> narrow;                     ///< where the run writes one
   std::vector<std::string> warnings;                    ///< those that name this menu
 };
 
@@ -51,11 +60,15 @@ class PreviewBook {
   explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
   /// The area the files and warnings that follow belong to.
   void startArea(std::string title, std::string counts, std::vector<std::string> groupNames);
-  /// A menu file (.ASC or .RIP), as the file system hands it over once committed, with the
-  /// file the BBS sends in its place if any; any other file is left out.
+  /// A menu file (.ASC, .RIP or a narrow form, .40COL.ASC), as the file system hands it over
+  /// once committed, with the file the BBS sends in its place if any; any other file is left
+  /// out.
   void addFile(host::FinishedFile& file, std::optional<ShownFile> shown = std::nullopt);
   /// Whether `name` is a menu file the book takes (.ASC or .RIP).
   static bool isMenuFile(std::string_view name);
+  /// Whether the stem of a menu file's name is that of a narrow form ("SUBS4.40COL"); the
+  /// menu's is before the last dot.
+  static bool isNarrowForm(std::string_view stem);
   void addWarning(std::string_view text);
   /// Hands over the menus not handed yet and puts each warning left beside the menu it names.
   void finish();
@@ -64,7 +77,7 @@ class PreviewBook {
   const std::deque<PreviewArea>& areas() const { return areas_; }
   /// The warnings before the first area (the settings').
   const std::vector<std::string>& generalWarnings() const { return general_; }
-  /// Menu files in all: each .ASC and each .RIP counts.
+  /// Menu files in all: each .ASC and each .RIP counts (a narrow form is a view of its menu).
   std::size_t fileCount() const { return files_; }
 
  private:

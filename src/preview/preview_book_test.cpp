@@ -12,16 +12,17 @@ host::FinishedFile menuFile(std::string name, std::string bytes, bool upToDate =
 TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
   PreviewBook book;
   book.startArea("Message Groups and Sub-Boards", "2 Message Groups, 3 Sub-Boards", {"A", "B"});
-  for (auto file : {menuFile("subs1.asc", "a1"), menuFile("subs1.rip", "r1", true),
-                    menuFile("SUBS2.ASC", "a2"), menuFile("SUBLIST.CLR", "colours"),
-                    menuFile("grps.asc", "ga"), menuFile("grps.rip", "gr")}) {
+  for (auto file :
+       {menuFile("subs1.asc", "a1"), menuFile("subs1.rip", "r1", true), menuFile("SUBS2.ASC", "a2"),
+        menuFile("SUBS2.40COL.ASC", "n2", true), menuFile("SUBLIST.CLR", "colours"),
+        menuFile("grps.asc", "ga"), menuFile("grps.rip", "gr")}) {
     book.addFile(file);
   }
   book.finish();
   ASSERT_EQ(book.areas().size(), 1U);
   const auto& menus = book.areas()[0].menus;
-  ASSERT_EQ(menus.size(), 3U);  // the colour file is no menu
-  EXPECT_EQ(book.fileCount(), 5U);
+  ASSERT_EQ(menus.size(), 3U);      // the colour file is no menu
+  EXPECT_EQ(book.fileCount(), 5U);  // the narrow form is a view of its menu
   EXPECT_EQ(menus[0].stem, "GRPS");
   EXPECT_EQ(menus[0].number, 0);
   EXPECT_EQ(menus[1].stem, "SUBS1");
@@ -32,6 +33,11 @@ TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
   EXPECT_TRUE(menus[1].ripUpToDate);
   EXPECT_EQ(menus[2].ascName, "SUBS2.ASC");
   EXPECT_EQ(menus[2].ripName, "");
+  ASSERT_TRUE(menus[2].narrow);
+  EXPECT_EQ(menus[2].narrow->name, "SUBS2.40COL.ASC");
+  EXPECT_EQ(menus[2].narrow->bytes, "n2");
+  EXPECT_TRUE(menus[2].narrow->upToDate);
+  EXPECT_FALSE(menus[1].narrow);
 }
 
 TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {

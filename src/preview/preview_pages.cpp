@@ -15,9 +15,10 @@ namespace zantor::preview {
 
 namespace {
 
-// The text screen: 80 columns (a parameter of the drawing, for narrower terminals), and the
-// caller's screen of 24 rows that the BBS pauses.
+// The text screens: 80 columns, and 40 for a menu's narrow form; the caller's screen of 24 rows
+// that the BBS pauses.
 constexpr int ascColumns = 80;
+constexpr int narrowColumns = 40;
 constexpr int callerRows = 24;
 
 std::string pageStart(std::string_view title, std::string_view bodyClass) {
@@ -78,10 +79,10 @@ std::string screenStart(std::string_view kind, int width, int height) {
          "\">";
 }
 
-std::string frameImage(const ScreenFrame& frame, const FramePalette& palette,
-                       const FrameOut& frames) {
+std::string frameImage(const ScreenFrame& frame, const FramePalette& palette) {
   return "<img class=\"frame\" alt=\"\" width=\"" + std::to_string(frame.width) + "\" height=\"" +
-         std::to_string(frame.height) + "\" src=\"" + escaped(frames(frame, palette)) + "\">";
+         std::to_string(frame.height) + "\" src=\"data:image/png;base64," +
+         base64(encodePng(frame, palette)) + "\">";
 }
 
 // Rows of a text screen in one picture: a long list is drawn in several, one under the other.
@@ -94,22 +95,30 @@ std::string shownNote(const std::optional<ShownFile>& shown) {
          escaped(shown->why) + ". zantor's menu is not what callers see.</p>";
 }
 
-void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
-               const PageOut& out, const FrameOut& frames) {
-  out("<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
-      ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's 8 × 16 "
-      "font)</figcaption>" +
-      shownNote(menu.ascShown));
+// A text screen of `columns`: the .ASC, or its narrow form for 40 columns.
+void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_view> bytes,
+               const PageOut& out) {
+  if (columns == narrowColumns) {
+    out("<figure class=\"asc-view narrow\" data-columns=\"40\"><figcaption>" + escaped(menu.stem) +
+        ".40COL.ASC, the narrow form, shown by the BBS in place of " + escaped(menu.stem) +
+        ".ASC to callers with exactly 40 columns, as a colour ANSI terminal of 40 columns "
+        "shows it (the IBM PC's 8 × 16 font)</figcaption>" +
+        shownNote(menu.narrow->shown));
+  } else {
+    out("<figure class=\"asc-view\"><figcaption>" + escaped(menu.stem) +
+        ".ASC, as a colour ANSI terminal shows it (80 columns, the IBM PC's 8 × 16 "
+        "font)</figcaption>" +
+        shownNote(menu.ascShown));
+  }
   if (!bytes) {
     out("<p class=\"none\">No caller receives this view.</p></figure>");
     return;
   }
-  const AscScreen screen = drawAscScreen(*bytes, ascColumns);
+  const AscScreen screen = drawAscScreen(*bytes, columns);
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
   for (int first = 0; first < rows; first += rowsPerPicture) {
-    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette(),
-                   frames));
+    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette()));
   }
   out("<div class=\"layer\">");
   out(screen.html);
@@ -139,8 +148,7 @@ void ascFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
   out(layer + "</div></div>" + notesList(screen.notes) + "</figure>");
 }
 
-void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
-               const PageOut& out, const FrameOut& frames) {
+void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes, const PageOut& out) {
   out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
       ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>" +
       shownNote(menu.ripShown));
@@ -150,7 +158,7 @@ void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
   }
   const RipPicture picture = drawRipPicture(*bytes);
   out(screenStart("rip", picture.frame.width, picture.frame.height) +
-      frameImage(picture.frame, picture.palette, frames) + "<div class=\"layer\">");
+      frameImage(picture.frame, picture.palette) + "<div class=\"layer\">");
   std::string layer;
   for (const RipText& text : picture.texts) {
     layer += "<span class=\"text\" data-x=\"" + std::to_string(text.x) + "\" data-y=\"" +
@@ -205,24 +213,29 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area) {
   return role;
 }
 
-void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out,
-                   const FrameOut& frames) {
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out) {
   out(pageStart(menu.stem + " · menu preview", "menu-page") +
       "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
       escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
       "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
       status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + " · " +
       escaped(menu.ripName) + ": " +
-      status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) + "</p>\n" +
-      warningsList(menu.warnings));
+      status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) +
+      (menu.narrow ? " · " + escaped(menu.narrow->name) + ": " +
+                         status(true, menu.narrow->upToDate, menu.narrow->leftInPlace)
+                   : std::string()) +
+      "</p>\n" + warningsList(menu.warnings));
   // The files the BBS sends: the menus written, or those in their place.
   const std::string& asc = menu.ascShown ? menu.ascShown->bytes : menu.asc;
   const std::string& rip = menu.ripShown ? menu.ripShown->bytes : menu.rip;
-  std::vector<CallerView> views = callerViews(asc, rip);
+  std::optional<std::string_view> narrow;
+  if (menu.narrow) narrow = menu.narrow->shown ? menu.narrow->shown->bytes : menu.narrow->bytes;
+  std::vector<CallerView> views = callerViews(asc, rip, narrow);
   if (views.empty()) {
     out("<section class=\"view\"><h2>every caller</h2><div class=\"screens\">");
-    ascFigure(menu, asc, out, frames);
-    ripFigure(menu, rip, out, frames);
+    ascFigure(menu, ascColumns, asc, out);
+    ripFigure(menu, rip, out);
+    if (narrow) ascFigure(menu, narrowColumns, narrow, out);
     out("</div></section>\n");
   } else {
     out("<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
@@ -230,8 +243,9 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
     for (const CallerView& view : views) {
       out("<section class=\"view\" data-condition=\"" + escaped(view.condition) + "\"><h2>" +
           escaped(view.title) + "</h2><div class=\"screens\">");
-      ascFigure(menu, view.asc, out, frames);
-      ripFigure(menu, view.rip, out, frames);
+      ascFigure(menu, ascColumns, view.asc, out);
+      ripFigure(menu, view.rip, out);
+      if (narrow) ascFigure(menu, narrowColumns, view.narrow, out);
       out("</div></section>\n");
     }
   }

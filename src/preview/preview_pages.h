@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "preview/preview_book.h"
-#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
@@ -20,15 +19,9 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area);
 /// Where a page goes, a piece at a time.
 using PageOut = std::function<void(std::string_view)>;
 
-/// Where the pictures of a page go: takes a frame and its colours, returns the address the page
-/// shows it by.
-using FrameOut = std::function<std::string(const ScreenFrame&, const FramePalette&)>;
-
 /// A menu's page: every view of it (one per kind of caller where it holds per-caller blocks),
-/// each with its ASC screen and its RIP picture, handed to `out` as it is drawn, the pictures
-/// to `frames`.
-void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out,
-                   const FrameOut& frames);
+/// each with its ASC screen and its RIP picture, handed to `out` as it is drawn.
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out);
 
 /// The index: the areas, each with its menus, counts, warnings and whether a run would
 /// change each file. `menuDirectory` as the settings name it.

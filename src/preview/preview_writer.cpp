@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -14,7 +11,6 @@
 #include "host/ordered_jobs.h"
 #include "preview/preview_assets.h"
 #include "preview/preview_pages.h"
-#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
@@ -30,46 +26,11 @@ void commitFile(host::ReplacementFile& file, const std::string& path, Host& host
   }
 }
 
-// A file drawn and written aside by a worker, for the run's own thread to commit.
-struct AsideFile {
-  std::string name;
+// A page drawn and written aside by a worker, for the run's own thread to commit.
+struct PageFile {
   std::string path;
   host::ReplacementFile file;
 };
-
-// A page and the pictures it is the first to show.
-struct PageFile : AsideFile {
-  std::vector<AsideFile> frames;
-};
-
-// The name of a picture's file, from its pixels and colours: many views and menus show the
-// same screen (the callers' views of a menu differ in a few lines of text, the menus of a
-// large board share their heads), and each is written once and shown from its file by all.
-// Two independent 64-bit lanes, 128 bits in all: the chance of two screens of a board
-// sharing a name is nil.
-std::string frameName(const ScreenFrame& frame, const FramePalette& palette) {
-  std::uint64_t a = 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(frame.width),
-                b = 0xC2B2AE3D27D4EB4FULL ^ static_cast<std::uint64_t>(frame.height);
-  auto mix = [&](std::uint64_t word) {
-    a = (a ^ word) * 0xFF51AFD7ED558CCDULL;
-    a ^= a >> 33;
-    b = (b + word) * 0xC4CEB9FE1A85EC53ULL;
-    b ^= b >> 29;
-  };
-  for (std::uint32_t rgb : palette) mix(rgb);
-  const std::vector<std::uint8_t>& pixels = frame.pixels;
-  std::size_t i = 0;
-  for (; i + 8 <= pixels.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels.data() + i, 8);
-    mix(word);
-  }
-  for (; i < pixels.size(); ++i) mix(pixels[i] | 0x100U);
-  char name[48];
-  std::snprintf(name, sizeof name, "frame-%016llx%016llx.png", static_cast<unsigned long long>(a),
-                static_cast<unsigned long long>(b));
-  return name;
-}
 
 // The names an earlier preview listed in its manifest.
 std::vector<std::string> earlierNames(host::FileSystem& files, const std::string& path) {
@@ -115,10 +76,6 @@ bool isPreviewFileAt(host::FileSystem& files, const std::string& path, std::stri
 bool isPreviewFile(std::string_view name, std::string_view start) {
   if (name == "preview.css") return start.starts_with("/* zantor --preview */\n");
   if (name == "preview.js") return start.starts_with("// zantor --preview\n");
-  if (name.ends_with(".png")) {
-    return name.starts_with("frame-") && start.starts_with("\x89PNG\r\n\x1a\n") &&
-           start.find(pngSoftware) != std::string_view::npos;
-  }
   return name.ends_with(".html") && start.starts_with("<!DOCTYPE html>") &&
          start.find("<meta name=\"generator\" content=\"zantor ") != std::string_view::npos;
 }
@@ -143,10 +100,7 @@ std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosD
 
 PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDirectory,
                              host::FileSystem& files, Host& host)
-    : files_(files),
-      host_(host),
-      menuDirectory_(std::move(menuDirectory)),
-      frames_(std::make_unique<Frames>()) {
+    : files_(files), host_(host), menuDirectory_(std::move(menuDirectory)) {
   if (host::DiskError failure = files.makeDirectory(dosDirectory)) {
     stopOnWriteFailure(host, dosDirectory, failure.reason, host::NewName::asGiven,
                        WriteTarget::preview);
@@ -171,12 +125,6 @@ void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
 struct PreviewWriter::Batch {
   std::vector<Waiting> menus;
   std::unique_ptr<host::OrderedJobs<PageFile>> pages;
-};
-
-// The pictures' files claimed so far, by whichever page drew them first.
-struct PreviewWriter::Frames {
-  std::mutex lock;
-  std::set<std::string> claimed;
 };
 
 PreviewWriter::~PreviewWriter() = default;
@@ -212,27 +160,10 @@ void PreviewWriter::startBatch() {
   drawing_->pages = std::make_unique<host::OrderedJobs<PageFile>>(
       menus.size(), threads, menus.size(), [this, &menus](std::size_t m, PageFile& page) {
         const Waiting& waiting = menus[m];
-        page.name = pageName(waiting.menu);
-        page.path = prefix_ + page.name;
+        page.path = prefix_ + pageName(waiting.menu);
         page.file = files_.createReplacing(page.path);
-        auto frame = [&](const ScreenFrame& pixels, const FramePalette& palette) {
-          std::string name = frameName(pixels, palette);
-          {
-            const std::lock_guard<std::mutex> hold(frames_->lock);
-            if (!frames_->claimed.insert(name).second) return name;
-          }
-          AsideFile& file = page.frames.emplace_back();
-          file.name = name;
-          file.path = prefix_ + name;
-          file.file = files_.createReplacing(file.path);
-          file.file.write(encodePng(pixels, palette));
-          file.file.finishWriting();
-          file.file.syncAhead();
-          return name;
-        };
-        writeMenuPage(
-            waiting.menu, *waiting.area, [&](std::string_view piece) { page.file.write(piece); },
-            frame);
+        writeMenuPage(waiting.menu, *waiting.area,
+                      [&](std::string_view piece) { page.file.write(piece); });
         page.file.finishWriting();
         page.file.syncAhead();
       });
@@ -242,12 +173,8 @@ void PreviewWriter::commitBatch() {
   if (!drawing_) return;
   for (std::size_t m = 0; m < drawing_->menus.size(); ++m) {
     PageFile page = drawing_->pages->take(m);
-    for (AsideFile& frame : page.frames) {
-      commitFile(frame.file, frame.path, host_);
-      written_.insert(frame.name);
-    }
     commitFile(page.file, page.path, host_);
-    written_.insert(page.name);
+    written_.insert(pageName(drawing_->menus[m].menu));
   }
   drawing_.reset();
 }

@@ -17,8 +17,7 @@ namespace zantor::preview {
 inline constexpr std::string_view manifestName = "zantor-preview.txt";
 
 /// Whether a file of the preview's directory, whose first bytes are `start`, is one that a
-/// preview wrote: a page with zantor's generator, the style sheet or the script with its mark,
-/// a picture of a screen with its mark.
+/// preview wrote: a page with zantor's generator, the style sheet or the script with its mark.
 bool isPreviewFile(std::string_view name, std::string_view start);
 
 /// The entries of `dosDirectory` that keep a preview out of it, named (up to three, then
@@ -54,7 +53,6 @@ class PreviewWriter {
     const PreviewArea* area;
   };
   struct Batch;
-  struct Frames;
   void startBatch();
   void commitBatch();
   void writeFile(const std::string& name, std::string_view bytes);
@@ -67,7 +65,6 @@ class PreviewWriter {
   std::set<std::string> written_;
   std::vector<Waiting> waiting_;    // the menus handed over since the last batch started
   std::unique_ptr<Batch> drawing_;  // the batch being drawn while the run goes on
-  std::unique_ptr<Frames> frames_;
 };
 
 }  // namespace zantor::preview

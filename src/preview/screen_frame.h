@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zantor::preview {
@@ -40,9 +39,6 @@ const FramePalette& pcPalette();
 
 /// An EGA colour number (bits: blue, green, red at 2/3, then the same at 1/3) as 0xRRGGBB.
 std::uint32_t egaColor(int value);
-
-/// What a PNG of encodePng() names as its software (a tEXt chunk).
-inline constexpr std::string_view pngSoftware = "zantor --preview";
 
 /// The frame as a PNG file: 4-bit indexed colour over `palette`.
 std::string encodePng(const ScreenFrame& frame, const FramePalette& palette);

@@ -3,15 +3,17 @@
 Chromium, checked on the rendered pages and on their screenshots.
 
 For each board: every page loads without a script error and the index links every page; each
-screen ([data-screen]) is shown at a whole multiple of its frame (2 x in a window 1,600 px
-wide), its picture of EGA colours only and, on the screenshot, as the browser shows it; no page
+screen ([data-screen]) is shown at the largest whole multiple of its frame that fits the page
+(2 x for 640 px in a window 1,600 px wide, 4 x for a 40-column screen's 320 px), its picture of EGA colours only and, on the screenshot, as the browser shows it; no page
 scrolls sideways in a window 390 px wide; each ASC screen's text is the menu with its Ctrl-A
 codes removed, each character has the colours its codes give, in the text layer and in the
-picture's cells, and a list longer than a 24-row screen marks where the BBS pauses; each RIP
+picture's cells, and a list longer than a 24-row screen marks where the BBS pauses; a menu
+with a narrow form (<name>.40col.asc) shows it too, on a screen of 40 columns, its text that
+file's; each RIP
 button's box is that of its |1U command, its face of its style's surface colour in the
 picture, with the recess's black line at x1 + 1 for an entry button; each RIP text's ink ends
 where the RIP fonts' widths say; a sysop's own GRPS.ASC is the screen drawn for GRPS, and
-said to be his; and each per-caller view lists only its own callers' entries, numbered 1, 2,
+said to be his, as is his own TEXT1.40COL.ASC; and each per-caller view lists only its own callers' entries, numbered 1, 2,
 3 ...
 
 The expectations are worked out here from the menu files a run writes, independently of the
@@ -34,7 +36,7 @@ import zlib
 FAILURES = []
 CHECKED = {"pages": 0, "ASC screens": 0, "ASC cells": 0, "buttons": 0, "button faces": 0,
            "texts": 0, "screens scaled": 0, "pauses": 0, "narrow pages": 0, "per-caller views": 0,
-           "own files shown": 0}
+           "own files shown": 0, "narrow screens": 0}
 
 
 def fail(where, text):
@@ -288,15 +290,11 @@ def numbered_entries(text):
 
 # --- One board -----------------------------------------------------------------------------
 
-def data_png(sources, directory):
-    """The rows of a screen's pictures, one under the other (files beside the page, or data:
-    addresses)."""
+def data_png(sources):
+    """The rows of a screen's pictures, one under the other."""
     rows = []
     for src in sources:
-        if src.startswith("data:"):
-            rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
-        else:
-            rows += read_png(os.path.join(directory, src))
+        rows += decode_png(base64.b64decode(src.split(",", 1)[1]))
     return rows
 
 
@@ -332,9 +330,12 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
         for page in pages:
             if page != "index.html":
                 jobs[page] = pool.submit(dump_report, chromium, os.path.join(preview, page))
-        # On a phone: the index and the first menu page, 390 px wide.
+        # On a phone: the index, the first menu page and the first with a narrow form, 390 px
+        # wide.
+        with_narrow = [p for p in pages if p[:-5] + ".40col.asc" in menu_files]
         narrow = {page: pool.submit(dump_report, chromium, os.path.join(preview, page), 390)
-                  for page in ["index.html"] + [p for p in pages if p != "index.html"][:1]}
+                  for page in ["index.html"] + [p for p in pages if p != "index.html"][:1] +
+                  with_narrow[:1]}
         reports = {page: job.result() for page, job in jobs.items()}
         shot_jobs = {}
         for page, report in reports.items():
@@ -370,13 +371,16 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
             fail(here, "script errors: %s" % report["errors"])
         stem = page[:-5]
         asc, rip = menu_files.get(stem + ".asc"), menu_files.get(stem + ".rip")
+        narrow = menu_files.get(stem + ".40col.asc")
         per_caller = any(v["condition"] is not None for v in report["views"])
         for k, view in enumerate(report["views"]):
             vhere = "%s view %d (%s)" % (here, k, view["title"])
-            frames = [(frame, data_png(frame["pngs"], preview)) for frame in view["frames"]]
+            frames = [(frame, data_png(frame["pngs"])) for frame in view["frames"]]
             for f, (frame, pixels) in enumerate(frames):
-                check_frame(vhere, frame, pixels, shots_done.get((page, k, f)))
+                check_frame(vhere, frame, pixels, shots_done.get((page, k, f)), report["room"])
             asc_frames = [pixels for frame, pixels in frames if frame["kind"] == "asc"]
+            if narrow is not None:
+                check_narrow(vhere, view, narrow, per_caller, frames)
             rip_frames = [pixels for frame, pixels in frames if frame["kind"] == "rip"]
             if not per_caller and asc is not None:
                 check_asc(vhere, view["screens"][0], asc, asc_frames[0],
@@ -390,12 +394,14 @@ def check_board(name, chromium, zantor, work, options, shots, fonts, expected_vi
                               rip_buttons(rip) if not per_caller else None)
 
 
-def check_frame(where, frame, pixels, shot):
-    """A screen at a whole multiple of its frame (2 x here, 1,600 px wide), its colours EGA's,
-    and shown by the browser as its picture holds it."""
+def check_frame(where, frame, pixels, shot, room):
+    """A screen at the largest whole multiple of its frame that fits the page's `room` (2 x
+    for 640 px here, 1,600 px wide), its colours EGA's, and shown by the browser as its picture
+    holds it."""
     CHECKED["screens scaled"] += 1
     width, height = frame["box"]
-    if width != 2 * frame["width"] or height != 2 * frame["height"]:
+    scale = room // frame["width"]
+    if width != scale * frame["width"] or height != scale * frame["height"]:
         fail(where, "%s screen shown %gx%g, its frame %dx%d" % (
             frame["kind"], width, height, frame["width"], frame["height"]))
     if len(pixels) != frame["height"] or len(pixels[0]) != frame["width"]:
@@ -409,7 +415,28 @@ def check_frame(where, frame, pixels, shot):
         fail(where, "the browser shows the %s picture otherwise than it holds it" % frame["kind"])
 
 
-def check_asc(where, screen, data, pixels, frame):
+def check_narrow(where, view, data, per_caller, frames):
+    """The narrow form on a screen of 40 columns (320 px at 1 x), after the 80-column one."""
+    if not view["screens"]:
+        return  # no caller receives this view
+    CHECKED["narrow screens"] += 1
+    asc = [(frame, pixels) for frame, pixels in frames if frame["kind"] == "asc"]
+    if len(asc) != 2 or len(view["screens"]) != 2 or asc[1][0]["width"] != 320:
+        fail(where, "no 40-column screen for the narrow form: %s" % [f["width"] for f, _ in asc])
+        return
+    frame, pixels = asc[1]
+    if per_caller:
+        wide, narrow = (numbered_entries(s["text"]) for s in view["screens"])
+        if [n for n, _ in narrow] != [n for n, _ in wide]:
+            fail(where, "the narrow form numbers %s, the menu %s" % (
+                [n for n, _ in narrow], [n for n, _ in wide]))
+        if any(len(line) > 40 for line in view["screens"][1]["text"].split("\n")):
+            fail(where, "a line of the narrow form is wider than 40 columns")
+        return
+    check_asc(where + " (40 columns)", view["screens"][1], data, pixels, frame, 40)
+
+
+def check_asc(where, screen, data, pixels, frame, columns=80):
     CHECKED["ASC screens"] += 1
     expected = [item for item in asc_expected(data) if item[0] != "\f"]
     text = "".join(c for c, _ in expected)
@@ -433,7 +460,7 @@ def check_asc(where, screen, data, pixels, frame):
     if at != len(shown):
         fail(where, "ASC runs hold %d characters of %d" % (at, len(shown)))
     # The picture: each cell 8 x 16 pixels of its two colours, ink where a character is.
-    cells = asc_cells(data)
+    cells = asc_cells(data, columns)
     for r, row in enumerate(cells):
         for c, (char, fg, bg) in enumerate(row):
             block = {pixels[r * 16 + y][c * 8 + x] for y in range(16) for x in range(8)}
@@ -572,6 +599,8 @@ def main():
     own_text = b"\x01h\x01cMy own message groups\r\n\x01n\x01y[1] Local  [2] Clubs\r\n"
     with open(os.path.join(own, "sbbs", "text", "menu", "grps.asc"), "wb") as file:
         file.write(own_text)
+    with open(os.path.join(own, "sbbs", "text", "menu", "text1.40col.asc"), "wb") as file:
+        file.write(b"\x01h\x01gMy own texts\r\n\x01n\x01g[1] Rules\r\n")
     check_board("sysop's own GRPS.ASC", chromium, args.zantor, own, [], {"grps.html"}, fonts, {})
     report = dump_report(chromium, os.path.join(own, "preview", "grps.html"))
     CHECKED["own files shown"] += 1
@@ -579,6 +608,12 @@ def main():
             "grps.asc" in shown and "sysop's own" in shown for view in report["views"] for shown in view["shows"]):
         fail("sysop's own GRPS.ASC", "the page does not say it draws the sysop's own file: %s" % (
             None if report is None else (report["status"], [v["shows"] for v in report["views"]])))
+    report = dump_report(chromium, os.path.join(own, "preview", "text1.html"))
+    CHECKED["own files shown"] += 1
+    if report is None or not any("text1.40col.asc" in shown and "sysop's own" in shown
+                                 for view in report["views"] for shown in view["shows"]):
+        fail("sysop's own TEXT1.40COL.ASC", "the page does not say it draws the sysop's own file: %s" % (
+            None if report is None else [v["shows"] for v in report["views"]]))
 
     per_caller = os.path.join(args.out, "per-caller")
     board_from_description(args.make_bbs, args.source,
