@@ -43,9 +43,9 @@ std::uint32_t egaColor(int value) {
 std::string encodePng(const ScreenFrame& frame, const FramePalette& palette) {
   // Each row: filter type 0 (none), then two pixels a byte, the left one in the high half.
   const std::size_t rowBytes = (static_cast<std::size_t>(frame.width) + 1) / 2;
-  // Each thread keeps its buffers from screen to screen: thousands of them a run, each larger
-  // than what the allocator keeps at hand, were a page fault every few kilobytes.
-  thread_local std::string raw, packed;
+  // Buffers of the call's own: buffers kept per thread (thread_local strings) crashed the
+  // Windows build now and then as its threads ended.
+  std::string raw, packed;
   raw.assign((rowBytes + 1) * static_cast<std::size_t>(frame.height), '\0');
   for (int y = 0; y < frame.height; ++y) {
     const std::uint8_t* pixels = frame.pixels.data() + frame.index(0, y);
