@@ -148,7 +148,8 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
   out(layer + "</div></div>" + notesList(screen.notes) + "</figure>");
 }
 
-void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes, const PageOut& out) {
+void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
+               const PageOut& out) {
   out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
       ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>" +
       shownNote(menu.ripShown));

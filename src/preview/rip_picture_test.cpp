@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   7,
                   7,
-                  {"111111F1", "11111FF1", "1111FCF1", "111FCCF1", "11FCCCF1", "1FCCCCF1", "FFFFFFF1",
-                   "11111111"}},
+                  {"111111F1", "11111FF1", "1111FCF1", "111FCCF1", "11FCCCF1", "1FCCCCF1",
+                   "FFFFFFF1", "11111111"}},
         PixelCase{"a pattern fill, its clear pixels black",
                   "!|S0B0E|B00000707\r\n",
                   0,
@@ -262,9 +262,9 @@ TEST(RipPicture, TextsAreWhatAPersonReads) {
     const RipPicture picture = drawRipPicture(c.rip);
     ASSERT_EQ(picture.texts.size(), 1U) << c.rip;
     const RipText& got = picture.texts[0];
-    EXPECT_EQ(std::vector<int>({got.x, got.y, got.end, got.font, got.size, got.color}),
-              std::vector<int>({c.text.x, c.text.y, c.text.end, c.text.font, c.text.size,
-                                c.text.color}))
+    EXPECT_EQ(
+        std::vector<int>({got.x, got.y, got.end, got.font, got.size, got.color}),
+        std::vector<int>({c.text.x, c.text.y, c.text.end, c.text.font, c.text.size, c.text.color}))
         << c.rip;
     EXPECT_EQ(got.text, c.text.text) << c.rip;
   }
