@@ -6,30 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/area_entries.h"
+
 namespace zantor {
 namespace {
 
-struct Entry {
-  int group;  // -1: a group, otherwise an item of that group
-  const char* name;
-  const char* requirement = "";
-  bool eventOnly = false;
-};
-
-AreaLists listsOf(const std::vector<Entry>& entries) {
-  AreaLists lists;
-  for (const Entry& entry : entries) {
-    if (entry.group < 0) {
-      GroupNode group{entry.name, entry.requirement};
-      EXPECT_TRUE(lists.groups.append(group));
-    } else {
-      ItemNode item{static_cast<std::int16_t>(entry.group), entry.name, entry.requirement,
-                    entry.eventOnly};
-      EXPECT_TRUE(lists.items.append(item));
-    }
-  }
-  return lists;
-}
+using testing::Entry;
+using testing::listsOf;
 
 // The names of an ASC menu that Synchronet 3.20 and older read an @-code from, each once.
 TEST(MenuEntries, NamesHoldingOldAtCodesAreWarnedOfOnce) {

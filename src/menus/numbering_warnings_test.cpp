@@ -14,32 +14,14 @@
 #include "bbsdata/message_areas.h"
 #include "bbsdata/text_files.h"
 #include "menus/requirement_eval.h"
+#include "support/area_entries.h"
 #include "support/temp_dir.h"
 
 namespace zantor {
 namespace {
 
-struct Entry {
-  int group;  // -1: a group, otherwise an item of that group
-  const char* name;
-  const char* requirement = "";
-  bool eventOnly = false;
-};
-
-AreaLists listsOf(const std::vector<Entry>& entries) {
-  AreaLists lists;
-  for (const Entry& entry : entries) {
-    if (entry.group < 0) {
-      GroupNode group{entry.name, entry.requirement};
-      EXPECT_TRUE(lists.groups.append(group));
-    } else {
-      ItemNode item{static_cast<std::int16_t>(entry.group), entry.name, entry.requirement,
-                    entry.eventOnly};
-      EXPECT_TRUE(lists.items.append(item));
-    }
-  }
-  return lists;
-}
+using testing::Entry;
+using testing::listsOf;
 
 // What the area's lists are warned of on standard error, the advice after them included.
 std::string warningsFor(const AreaLists& lists, AreaKind kind, PerCallerBlocks blocks) {
