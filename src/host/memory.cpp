@@ -4,6 +4,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/resource.h>
 #endif
 
 namespace zantor::host {
@@ -19,7 +20,7 @@ void prepareMemory() {
   // reserves 64 MiB of address space: under a limit of the address space (ulimit -v) a run
   // with its worker threads failed for want of space it never used. The workers share the
   // one arena; what they allocate is small and short-lived.
-  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_ARENA_MAX, 16);
 #endif
 }
 

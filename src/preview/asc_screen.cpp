@@ -302,4 +302,33 @@ ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
   return frame;
 }
 
+std::string_view ascPng(PngEncoder& encoder, const AscScreen& screen, int firstRow, int rowCount) {
+  const BitmapFont& font = ibmFont(16);
+  const int last = std::min(firstRow + rowCount, screen.rows());
+  // A cell's row of eight pixels is four bytes of two pixels; each byte is one of the four
+  // pairs of its two colours, picked by two bits of the glyph's row.
+  return encoder.encode(
+      screen.columns * 8, std::max(rowCount, 0) * 16, pcPalette(), [&](int y, std::uint8_t* out) {
+        const int row = firstRow + y / 16;
+        if (row < 0 || row >= last) {
+          std::fill_n(out, static_cast<std::size_t>(screen.columns) * 4, std::uint8_t{0});
+          return;
+        }
+        const AscCell* cell = screen.cells.data() + static_cast<std::size_t>(row * screen.columns);
+        const auto line = static_cast<std::size_t>(y % 16);
+        for (int column = 0; column < screen.columns; ++column, ++cell, out += 4) {
+          const std::uint8_t fore = cell->foreground, back = cell->background;
+          const std::uint8_t pairs[4] = {static_cast<std::uint8_t>(back << 4 | back),
+                                         static_cast<std::uint8_t>(back << 4 | fore),
+                                         static_cast<std::uint8_t>(fore << 4 | back),
+                                         static_cast<std::uint8_t>(fore << 4 | fore)};
+          const std::uint8_t bits = font.rows[cell->character][line];
+          out[0] = pairs[bits >> 6 & 3];
+          out[1] = pairs[bits >> 4 & 3];
+          out[2] = pairs[bits >> 2 & 3];
+          out[3] = pairs[bits & 3];
+        }
+      });
+}
+
 }  // namespace zantor::preview

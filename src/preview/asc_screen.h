@@ -58,4 +58,8 @@ AscScreen drawAscScreen(std::string_view bytes, int columns = 80);
 /// 8 x 16 font, in the entries of pcPalette().
 ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount);
 
+/// The same rows as ascFrame() gives, packed by `encoder` into a PNG file without the frame
+/// between (valid until the encoder's next picture).
+std::string_view ascPng(PngEncoder& encoder, const AscScreen& screen, int firstRow, int rowCount);
+
 }  // namespace zantor::preview

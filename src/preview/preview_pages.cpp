@@ -79,10 +79,11 @@ std::string screenStart(std::string_view kind, int width, int height) {
          "\">";
 }
 
-std::string frameImage(const ScreenFrame& frame, const FramePalette& palette) {
-  return "<img class=\"frame\" alt=\"\" width=\"" + std::to_string(frame.width) + "\" height=\"" +
-         std::to_string(frame.height) + "\" src=\"data:image/png;base64," +
-         base64(encodePng(frame, palette)) + "\">";
+std::string frameImage(int width, int height, std::string_view png) {
+  std::string html = "<img class=\"frame\" alt=\"\" width=\"" + std::to_string(width) +
+                     "\" height=\"" + std::to_string(height) + "\" src=\"data:image/png;base64,";
+  appendBase64(html, png);
+  return html + "\">";
 }
 
 // Rows of a text screen in one picture: a long list is drawn in several, one under the other.
@@ -97,7 +98,7 @@ std::string shownNote(const std::optional<ShownFile>& shown) {
 
 // A text screen of `columns`: the .ASC, or its narrow form for 40 columns.
 void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_view> bytes,
-               const PageOut& out) {
+               PngEncoder& encoder, const PageOut& out) {
   if (columns == narrowColumns) {
     out("<figure class=\"asc-view narrow\" data-columns=\"40\"><figcaption>" + escaped(menu.stem) +
         ".40COL.ASC, the narrow form, shown by the BBS in place of " + escaped(menu.stem) +
@@ -118,7 +119,8 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
   for (int first = 0; first < rows; first += rowsPerPicture) {
-    out(frameImage(ascFrame(screen, first, std::min(rowsPerPicture, rows - first)), pcPalette()));
+    const int count = std::min(rowsPerPicture, rows - first);
+    out(frameImage(screen.columns * 8, count * 16, ascPng(encoder, screen, first, count)));
   }
   out("<div class=\"layer\">");
   out(screen.html);
@@ -149,7 +151,7 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
 }
 
 void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
-               const PageOut& out) {
+               PngEncoder& encoder, const PageOut& out) {
   out("<figure class=\"rip-view\"><figcaption>" + escaped(menu.stem) +
       ".RIP, as a RIPscrip 1.54 terminal shows it (640 × 350)</figcaption>" +
       shownNote(menu.ripShown));
@@ -159,7 +161,9 @@ void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
   }
   const RipPicture picture = drawRipPicture(*bytes);
   out(screenStart("rip", picture.frame.width, picture.frame.height) +
-      frameImage(picture.frame, picture.palette) + "<div class=\"layer\">");
+      frameImage(picture.frame.width, picture.frame.height,
+                 encoder.encode(picture.frame, picture.palette)) +
+      "<div class=\"layer\">");
   std::string layer;
   for (const RipText& text : picture.texts) {
     layer += "<span class=\"text\" data-x=\"" + std::to_string(text.x) + "\" data-y=\"" +
@@ -214,7 +218,8 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area) {
   return role;
 }
 
-void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out) {
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, PngEncoder& encoder,
+                   const PageOut& out) {
   out(pageStart(menu.stem + " · menu preview", "menu-page") +
       "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
       escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
@@ -234,9 +239,9 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
   std::vector<CallerView> views = callerViews(asc, rip, narrow);
   if (views.empty()) {
     out("<section class=\"view\"><h2>every caller</h2><div class=\"screens\">");
-    ascFigure(menu, ascColumns, asc, out);
-    ripFigure(menu, rip, out);
-    if (narrow) ascFigure(menu, narrowColumns, narrow, out);
+    ascFigure(menu, ascColumns, asc, encoder, out);
+    ripFigure(menu, rip, encoder, out);
+    if (narrow) ascFigure(menu, narrowColumns, narrow, encoder, out);
     out("</div></section>\n");
   } else {
     out("<p class=\"views\">Written in blocks for " + std::to_string(views.size()) +
@@ -244,9 +249,9 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageO
     for (const CallerView& view : views) {
       out("<section class=\"view\" data-condition=\"" + escaped(view.condition) + "\"><h2>" +
           escaped(view.title) + "</h2><div class=\"screens\">");
-      ascFigure(menu, ascColumns, view.asc, out);
-      ripFigure(menu, view.rip, out);
-      if (narrow) ascFigure(menu, narrowColumns, view.narrow, out);
+      ascFigure(menu, ascColumns, view.asc, encoder, out);
+      ripFigure(menu, view.rip, encoder, out);
+      if (narrow) ascFigure(menu, narrowColumns, view.narrow, encoder, out);
       out("</div></section>\n");
     }
   }

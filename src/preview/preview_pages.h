@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "preview/preview_book.h"
+#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
@@ -20,8 +21,10 @@ std::string menuRole(const PreviewMenu& menu, const PreviewArea& area);
 using PageOut = std::function<void(std::string_view)>;
 
 /// A menu's page: every view of it (one per kind of caller where it holds per-caller blocks),
-/// each with its ASC screen and its RIP picture, handed to `out` as it is drawn.
-void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, const PageOut& out);
+/// each with its ASC screen and its RIP picture (packed by `encoder`), handed to `out` as it
+/// is drawn.
+void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, PngEncoder& encoder,
+                   const PageOut& out);
 
 /// The index: the areas, each with its menus, counts, warnings and whether a run would
 /// change each file. `menuDirectory` as the settings name it.

@@ -8,7 +8,6 @@
 
 #include "host/failures.h"
 #include "host/messages.h"
-#include "host/ordered_jobs.h"
 #include "preview/preview_assets.h"
 #include "preview/preview_pages.h"
 
@@ -16,21 +15,15 @@ namespace zantor::preview {
 
 namespace {
 
-// Menus drawn together, a batch at a time while the run writes the next: what a preview holds
-// at once does not grow with the board.
-constexpr std::size_t batchSize = 32;
+// The menus a preview holds at once, waiting, being drawn, or drawn and not yet named: what
+// it holds does not grow with the board.
+constexpr std::size_t menusHeld = 32;
 
 void commitFile(host::ReplacementFile& file, const std::string& path, Host& host) {
   if (!file.isOpen() || !file.commit()) {
     stopOnWriteFailure(host, path, file.error(), host::NewName::asGiven, WriteTarget::preview);
   }
 }
-
-// A page drawn and written aside by a worker, for the run's own thread to commit.
-struct PageFile {
-  std::string path;
-  host::ReplacementFile file;
-};
 
 // The names an earlier preview listed in its manifest.
 std::vector<std::string> earlierNames(host::FileSystem& files, const std::string& path) {
@@ -109,6 +102,10 @@ PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDire
   earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
   writeFile("preview.css", styleSheet());
   writeFile("preview.js", pageScript());
+  const unsigned threads =
+      files.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
+  pages_ = std::make_unique<host::JobStream<Waiting, PageFile>>(
+      threads, menusHeld, [this](Waiting& waiting, PageFile& page) { drawPage(waiting, page); });
 }
 
 void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
@@ -119,22 +116,13 @@ void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
   written_.insert(name);
 }
 
-// Pages drawn and written aside by workers while the run goes on, committed in order by the
-// run's own thread when the next batch is ready, so that a failure stops at the first page
-// that failed.
-struct PreviewWriter::Batch {
-  std::vector<Waiting> menus;
-  std::unique_ptr<host::OrderedJobs<PageFile>> pages;
-};
-
 PreviewWriter::~PreviewWriter() = default;
 
 void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
   // The bytes are moved, the rest copied: the book keeps it for the index.
   std::string asc = std::move(menu.asc), rip = std::move(menu.rip);
   std::optional<ShownFile> ascShown = std::move(menu.ascShown), ripShown = std::move(menu.ripShown);
-  waiting_.push_back(Waiting{menu, &area});
-  Waiting& waiting = waiting_.back();
+  Waiting waiting{menu, &area};
   waiting.menu.asc = std::move(asc);
   waiting.menu.rip = std::move(rip);
   waiting.menu.ascShown = std::move(ascShown);
@@ -144,46 +132,51 @@ void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
     menu.ascShown = ShownFile{waiting.menu.ascShown->name, waiting.menu.ascShown->why, {}};
   if (waiting.menu.ripShown)
     menu.ripShown = ShownFile{waiting.menu.ripShown->name, waiting.menu.ripShown->why, {}};
-  if (waiting_.size() >= batchSize) {
-    commitBatch();
-    startBatch();
+  while (pages_->full()) commitPage(true);
+  pages_->add(std::move(waiting));
+  while (commitPage(false)) {
   }
 }
 
-void PreviewWriter::startBatch() {
-  if (waiting_.empty()) return;
-  const unsigned threads =
-      files_.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
-  drawing_ = std::make_unique<Batch>();
-  drawing_->menus = std::exchange(waiting_, {});
-  const std::vector<Waiting>& menus = drawing_->menus;
-  drawing_->pages = std::make_unique<host::OrderedJobs<PageFile>>(
-      menus.size(), threads, menus.size(), [this, &menus](std::size_t m, PageFile& page) {
-        const Waiting& waiting = menus[m];
-        page.path = prefix_ + pageName(waiting.menu);
-        page.file = files_.createReplacing(page.path);
-        writeMenuPage(waiting.menu, *waiting.area,
-                      [&](std::string_view piece) { page.file.write(piece); });
-        page.file.finishWriting();
-        page.file.syncAhead();
-      });
+// A worker's job: the page drawn and written aside, its bytes synced ahead of their name.
+void PreviewWriter::drawPage(Waiting& waiting, PageFile& page) {
+  page.name = pageName(waiting.menu);
+  page.file = files_.createReplacing(prefix_ + page.name);
+  // A worker takes an encoder for the page and puts it back after: each keeps its packer's
+  // tables and buffers from one picture to the next.
+  std::unique_ptr<PngEncoder> encoder;
+  {
+    std::lock_guard<std::mutex> hold(encodersLock_);
+    if (!encoders_.empty()) {
+      encoder = std::move(encoders_.back());
+      encoders_.pop_back();
+    }
+  }
+  if (!encoder) encoder = std::make_unique<PngEncoder>();
+  writeMenuPage(waiting.menu, *waiting.area, *encoder,
+                [&](std::string_view piece) { page.file.write(piece); });
+  {
+    std::lock_guard<std::mutex> hold(encodersLock_);
+    encoders_.push_back(std::move(encoder));
+  }
+  page.file.finishWriting();
+  page.file.syncAhead();
 }
 
-void PreviewWriter::commitBatch() {
-  if (!drawing_) return;
-  for (std::size_t m = 0; m < drawing_->menus.size(); ++m) {
-    PageFile page = drawing_->pages->take(m);
-    commitFile(page.file, page.path, host_);
-    written_.insert(pageName(drawing_->menus[m].menu));
-  }
-  drawing_.reset();
+// Names the next page drawn, in the order of the menus, so that a failure stops at the first
+// page that failed: waiting for it or only when it is done; false when none was named.
+bool PreviewWriter::commitPage(bool wait) {
+  std::optional<PageFile> page = pages_->next(wait);
+  if (!page) return false;
+  commitFile(page->file, prefix_ + page->name, host_);
+  written_.insert(page->name);
+  return true;
 }
 
 std::string PreviewWriter::finish(PreviewBook& book) {
   book.finish();
-  commitBatch();
-  startBatch();
-  commitBatch();
+  while (commitPage(true)) {
+  }
   writeFile("index.html", indexPage(book, menuDirectory_));
   std::string manifest;
   for (const std::string& name : written_) manifest += name + "\n";

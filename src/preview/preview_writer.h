@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@
 
 #include "host/file_system.h"
 #include "host/host.h"
+#include "host/job_stream.h"
 #include "preview/preview_book.h"
+#include "preview/screen_frame.h"
 
 namespace zantor::preview {
 
@@ -26,11 +29,11 @@ bool isPreviewFile(std::string_view name, std::string_view start);
 std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosDirectory);
 
 /// Writes a preview into its directory through `files` as the run goes: the style sheet and
-/// the script at once, each menu's page soon after the book hands the menu over (a few at a
-/// time, drawn on up to eight threads where the file system allows it), the index and the
-/// list of files at the end. A file on an earlier preview's list and not written by this one is
-/// then removed where a preview wrote it, otherwise left with a warning. A directory or file
-/// that cannot be made or written ends the run (RunStop).
+/// the script at once, each menu's page soon after the book hands the menu over (drawn on up
+/// to eight threads where the file system allows it, a few dozen menus held at a time), the
+/// index and the list of files at the end. A file on an earlier preview's list and not written by
+/// this one is then removed where a preview wrote it, otherwise left with a warning. A directory or
+/// file that cannot be made or written ends the run (RunStop).
 class PreviewWriter {
  public:
   /// Makes `dosDirectory` where it is missing. `menuDirectory` as the index names it.
@@ -52,9 +55,13 @@ class PreviewWriter {
     PreviewMenu menu;
     const PreviewArea* area;
   };
-  struct Batch;
-  void startBatch();
-  void commitBatch();
+  // A page drawn and written aside by a worker, for the run's own thread to name.
+  struct PageFile {
+    std::string name;
+    host::ReplacementFile file;
+  };
+  void drawPage(Waiting& waiting, PageFile& page);
+  bool commitPage(bool wait);
   void writeFile(const std::string& name, std::string_view bytes);
 
   host::FileSystem& files_;
@@ -63,8 +70,9 @@ class PreviewWriter {
   std::string menuDirectory_;
   std::vector<std::string> earlier_;
   std::set<std::string> written_;
-  std::vector<Waiting> waiting_;    // the menus handed over since the last batch started
-  std::unique_ptr<Batch> drawing_;  // the batch being drawn while the run goes on
+  std::mutex encodersLock_;
+  std::vector<std::unique_ptr<PngEncoder>> encoders_;  // those not in a worker's hands
+  std::unique_ptr<host::JobStream<Waiting, PageFile>> pages_;
 };
 
 }  // namespace zantor::preview

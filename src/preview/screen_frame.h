@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor::preview {
@@ -40,10 +43,35 @@ const FramePalette& pcPalette();
 /// An EGA colour number (bits: blue, green, red at 2/3, then the same at 1/3) as 0xRRGGBB.
 std::uint32_t egaColor(int value);
 
+/// Packs frames into PNG files (4-bit indexed colour over a palette), keeping its zlib state
+/// and buffers from one picture to the next: a preview packs thousands, on several threads,
+/// each thread with an encoder of its own.
+class PngEncoder {
+ public:
+  /// Fills one row of the picture, two pixels a byte, the left one in the high half.
+  using RowFill = std::function<void(int y, std::uint8_t* row)>;
+
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+
+  /// The file of a picture whose rows `fill` gives, top to bottom; valid until the next call.
+  std::string_view encode(int width, int height, const FramePalette& palette, const RowFill& fill);
+  std::string_view encode(const ScreenFrame& frame, const FramePalette& palette);
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  std::vector<std::uint8_t> rows_;  // rows waiting for the packer, each after its filter byte
+  std::string png_;
+};
+
 /// The frame as a PNG file: 4-bit indexed colour over `palette`.
 std::string encodePng(const ScreenFrame& frame, const FramePalette& palette);
 
-/// `bytes` in base 64, for a data: address.
+/// `bytes` in base 64 after `out`, for a data: address.
+void appendBase64(std::string& out, std::string_view bytes);
 std::string base64(std::string_view bytes);
 
 }  // namespace zantor::preview
