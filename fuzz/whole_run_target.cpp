@@ -457,7 +457,7 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
                                              : std::string(*menuDirectory) + "/" + recorded;
         auto file = result.after.find(recordedPath);
         check(file != result.after.end() &&
-                  entry == host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)},
+                  entry == host::WrittenEntry{file->second.size(), host::sha256(file->second)},
               "the record names ", recorded, " with bytes it does not hold");
       }
       continue;

@@ -181,7 +181,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       if (was && *was == entry) continue;
       auto file = tree.find("sbbs/text/menu/" + name);
       if (file == tree.end() ||
-          entry != host::WrittenEntry{file->second.size(), host::sha256Hex(file->second)}) {
+          entry != host::WrittenEntry{file->second.size(), host::sha256(file->second)}) {
         wrong += "the record names " + name + " with bytes it does not hold\n";
       }
     }
@@ -208,7 +208,7 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
       if (path.find(".orig") != std::string::npos) continue;  // the sysop's, kept
       const std::string name = path.substr(path.rfind('/') + 1);
       const std::string& bytes = tree.at(path);
-      const host::WrittenEntry now{bytes.size(), host::sha256Hex(bytes)};
+      const host::WrittenEntry now{bytes.size(), host::sha256(bytes)};
       const host::WrittenEntry* recorded = parsed ? parsed->find(name) : nullptr;
       bool known = recorded && *recorded == now;
       for (const auto& [journaled, entry] : journal)

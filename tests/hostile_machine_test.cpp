@@ -401,7 +401,7 @@ TEST(KilledRuns, LeaveTheirMenusZantorsForARunOnAChangedBoard) {
       const host::WrittenEntry* entry = record ? record->find(name) : nullptr;
       unrecorded =
           unrecorded || (before.count(name) && before.at(name) != bytes && entry &&
-                         *entry != host::WrittenEntry{bytes.size(), host::sha256Hex(bytes)});
+                         *entry != host::WrittenEntry{bytes.size(), host::sha256(bytes)});
     }
     return unrecorded;
   };

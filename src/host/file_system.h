@@ -204,7 +204,7 @@ class ReplacementFile {
   bool hashing_ = false;      // the bytes are hashed for the record of written files
   Sha256 hash_;
   std::uint64_t hashed_ = 0;
-  std::string digest_;
+  std::optional<Sha256Digest> digest_;
   std::string keptAs_;
   bool open_ = false;
   bool differs_ = false;   // the new bytes are not the old file's

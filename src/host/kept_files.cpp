@@ -56,7 +56,7 @@ void ReplacementFile::judgeOld() {
     if (tail.size() > ownTailSize) tail.erase(0, tail.size() - ownTailSize);
     if (got < bufferSize) break;
   }
-  fingerprint.hash = hash.hexDigest();
+  fingerprint.hash = hash.digest();
   const WrittenFiles& record = fileSystem_->writtenFiles_;
   const bool own =
       rule_.isOwn(record.records(directory_) ? record.found() : nullptr, targetName_, fingerprint);

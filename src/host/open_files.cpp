@@ -302,8 +302,8 @@ bool ReplacementFile::commitUnnamed() {
 }
 
 WrittenEntry ReplacementFile::writtenEntry() {
-  if (digest_.empty()) digest_ = hash_.hexDigest();
-  return {hashed_, digest_};
+  if (!digest_) digest_ = hash_.digest();
+  return {hashed_, *digest_};
 }
 
 void ReplacementFile::noteWritten() {

@@ -84,7 +84,7 @@ void Sha256::update(const char* bytes, std::size_t size) {
   used_ = size;
 }
 
-std::string Sha256::hexDigest() {
+Sha256Digest Sha256::digest() {
   const std::uint64_t bits = total_ * 8;
   const unsigned char one = 0x80;
   update(reinterpret_cast<const char*>(&one), 1);
@@ -93,13 +93,45 @@ std::string Sha256::hexDigest() {
   unsigned char length[8];
   for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
   update(reinterpret_cast<const char*>(length), 8);
+  Sha256Digest digest;
+  for (std::size_t w = 0; w < state_.size(); ++w) {
+    for (std::size_t b = 0; b < 4; ++b) {
+      digest[4 * w + b] = static_cast<std::uint8_t>(state_[w] >> (24 - 8 * b));
+    }
+  }
+  return digest;
+}
+
+std::string Sha256::hexText(const Sha256Digest& digest) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(64);
-  for (std::uint32_t word : state_) {
-    for (int shift = 28; shift >= 0; shift -= 4) hex += digits[(word >> shift) & 0xf];
+  for (std::uint8_t byte : digest) {
+    hex += digits[byte >> 4];
+    hex += digits[byte & 15];
   }
   return hex;
+}
+
+bool Sha256::fromHexText(std::string_view text, Sha256Digest& digest) {
+  if (text.size() != 64) return false;
+  auto value = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t b = 0; b < digest.size(); ++b) {
+    const int high = value(text[2 * b]), low = value(text[2 * b + 1]);
+    if (high < 0 || low < 0) return false;
+    digest[b] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return true;
+}
+
+Sha256Digest sha256(std::string_view bytes) {
+  Sha256 hash;
+  hash.update(bytes);
+  return hash.digest();
 }
 
 std::string sha256Hex(std::string_view bytes) {

@@ -12,13 +12,21 @@
 
 namespace zantor::host {
 
+/// A digest as its 32 bytes.
+using Sha256Digest = std::array<std::uint8_t, 32>;
+
 class Sha256 {
  public:
   Sha256();
   void update(const char* bytes, std::size_t size);
   void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
-  /// The digest of everything given, as 64 lower-case hexadecimal digits. Once only.
-  std::string hexDigest();
+  /// The digest of everything given. Once only.
+  Sha256Digest digest();
+  /// The same as 64 lower-case hexadecimal digits.
+  std::string hexDigest() { return hexText(digest()); }
+  static std::string hexText(const Sha256Digest& digest);
+  /// The digest that 64 lower-case hexadecimal digits give; false when `text` is not that.
+  static bool fromHexText(std::string_view text, Sha256Digest& digest);
 
  private:
   void compress(const unsigned char* block);
@@ -29,7 +37,9 @@ class Sha256 {
   std::uint64_t total_ = 0;
 };
 
-/// The digest of `bytes`, as Sha256::hexDigest gives it.
+/// The digest of `bytes`.
+Sha256Digest sha256(std::string_view bytes);
+/// The same as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
 
 }  // namespace zantor::host

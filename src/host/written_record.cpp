@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view firstLine = "zantor written files 1";
 constexpr std::string_view journalFirstLine = "zantor written files journal 1";
 
-bool isHexDigest(std::string_view text) {
-  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 }  // namespace
 
 bool WrittenRecord::isPlainName(std::string_view name) {
@@ -39,9 +35,11 @@ bool parseLine(std::string_view line, std::string_view& name, WrittenEntry& entr
   const auto [end, error] = std::from_chars(line.data(), line.data() + blank, size);
   if (error != std::errc{} || end != line.data() + blank) return false;
   line.remove_prefix(blank + 1);
-  if (line.size() < 66 || !isHexDigest(line.substr(0, 64)) || line[64] != ' ') return false;
+  Sha256Digest hash;
+  if (line.size() < 66 || !Sha256::fromHexText(line.substr(0, 64), hash) || line[64] != ' ')
+    return false;
   name = line.substr(65);
-  entry = {size, std::string(line.substr(0, 64))};
+  entry = {size, hash};
   return true;
 }
 
@@ -90,7 +88,7 @@ std::string WrittenRecord::firstLineText() { return std::string(firstLine) + "\r
 std::string WrittenRecord::journalFirstLineText() { return std::string(journalFirstLine) + "\r\n"; }
 
 std::string WrittenRecord::lineOf(const std::string& name, const WrittenEntry& entry) {
-  return std::to_string(entry.size) + " " + entry.hash + " " + name + "\r\n";
+  return std::to_string(entry.size) + " " + Sha256::hexText(entry.hash) + " " + name + "\r\n";
 }
 
 std::string WrittenRecord::text() const {

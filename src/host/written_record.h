@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/disk.h"
+#include "host/sha256.h"
 
 namespace zantor::host {
 
@@ -33,7 +34,7 @@ inline constexpr std::string_view writtenJournalName = ".zantor-written.journal"
 /// What the record holds of one file.
 struct WrittenEntry {
   std::uint64_t size = 0;
-  std::string hash;  ///< SHA-256, 64 lower-case hexadecimal digits
+  Sha256Digest hash{};  ///< SHA-256; the record's text holds it as 64 hexadecimal digits
 
   bool operator==(const WrittenEntry&) const = default;
 };
@@ -42,7 +43,7 @@ struct WrittenEntry {
 /// bytes (up to ownTailSize), where the credit line of the program's menus stands.
 struct FileFingerprint {
   std::uint64_t size = 0;
-  std::string hash;
+  Sha256Digest hash{};
   std::string tail;
 
   WrittenEntry entry() const { return {size, hash}; }

@@ -29,11 +29,18 @@ TEST(Sha256, KnownDigests) {
 
 const std::string hashA(64, 'a');
 const std::string hashB(64, 'b');
+Sha256Digest digestOf(const std::string& hex) {
+  Sha256Digest digest{};
+  EXPECT_TRUE(Sha256::fromHexText(hex, digest)) << hex;
+  return digest;
+}
+const Sha256Digest digestA = digestOf(hashA);
+const Sha256Digest digestB = digestOf(hashB);
 
 TEST(WrittenRecord, ReadsWhatItWritesAndRefusesWhatIsNoRecord) {
   WrittenRecord record;
-  record.set("subs1.asc", {12, hashA});
-  record.set("grps.rip", {0, hashB});
+  record.set("subs1.asc", {12, digestA});
+  record.set("grps.rip", {0, digestB});
   const std::string text = record.text();
   EXPECT_EQ(text,
             "zantor written files 1\r\n0 " + hashB + " grps.rip\r\n12 " + hashA + " subs1.asc\r\n");
@@ -76,14 +83,14 @@ TEST(WrittenRecord, NamesOutsideTheDirectoryAreLeftOut) {
 TEST(WrittenFiles, SavesTheFoundRecordWithTheNotesOfTheRun) {
   const std::filesystem::path menus = "/sbbs/text/menu";
   WrittenRecord found;
-  found.set("grps.asc", {1, hashA});
-  found.set("subs3.asc", {2, hashA});
+  found.set("grps.asc", {1, digestA});
+  found.set("subs3.asc", {2, digestA});
   WrittenFiles files;
   files.start(menus, found);
-  files.noteWritten(menus, "grps.asc", {1, hashA});
-  files.noteWritten("/elsewhere", "other.asc", {1, hashA});
+  files.noteWritten(menus, "grps.asc", {1, digestA});
+  files.noteWritten("/elsewhere", "other.asc", {1, digestA});
   EXPECT_FALSE(files.toSave()) << "nothing changed";
-  files.noteWritten(menus, "grps.rip", {3, hashB});
+  files.noteWritten(menus, "grps.rip", {3, digestB});
   files.noteRemoved(menus, "subs3.asc");
   std::optional<WrittenRecord> saved = files.toSave();
   ASSERT_TRUE(saved);
@@ -93,7 +100,7 @@ TEST(WrittenFiles, SavesTheFoundRecordWithTheNotesOfTheRun) {
   WrittenFiles none;
   none.start(menus, std::nullopt);
   EXPECT_FALSE(none.toSave());
-  none.noteWritten(menus, "grps.asc", {1, hashA});
+  none.noteWritten(menus, "grps.asc", {1, digestA});
   ASSERT_TRUE(none.toSave());
   EXPECT_EQ(none.toSave()->entries().size(), 1u);
 }

@@ -152,7 +152,7 @@ std::optional<host::FileFingerprint> fingerprintOf(host::FileSystem& files,
     if (failure) *failure = file.error();
     return std::nullopt;
   }
-  fingerprint.hash = hash.hexDigest();
+  fingerprint.hash = hash.digest();
   return fingerprint;
 }
 

@@ -59,7 +59,7 @@ TEST(OwnMenus, WithARecordOnlyTheRecordedBytesAreZantors) {
   const std::string ours = "menu\r\n\r\n\1n\1h\1KMenu created by Zantor! 1.0  \r\n";
   const std::string edited = "edited " + ours;
   auto fingerprint = [](const std::string& bytes) {
-    return host::FileFingerprint{bytes.size(), host::sha256Hex(bytes), bytes};
+    return host::FileFingerprint{bytes.size(), host::sha256(bytes), bytes};
   };
   host::WrittenRecord record;
   record.set("grps.asc", fingerprint(ours).entry());

@@ -172,8 +172,33 @@ class Painter {
       outline.insert(outline.begin(), {cx, cy});
       outline.emplace_back(cx, cy);
     }
-    if (filled) fillPolygon(picture.frame, outline, fill());
+    if (filled) fillInside(outline);
     drawPolyline(picture.frame, outline, color_, LineStyle{0xFFFF, thickness_});
+  }
+
+  // Fills a curved outline as the terminal does, inside the outline's pixels: the polygon's
+  // fill and the outline's line steps round the curve apart by a pixel here and there, and
+  // the fill never shows past the outline's first and last pixel on a row.
+  void fillInside(const std::vector<RipPoint>& outline) {
+    ScreenFrame& frame = picture.frame;
+    ScreenFrame drawn(frame.width, frame.height);
+    drawPolyline(drawn, outline, 1, LineStyle{0xFFFF, thickness_});
+    constexpr std::uint8_t untouched = 0xFF;  // no palette entry
+    ScreenFrame filled(frame.width, frame.height);
+    std::fill(filled.pixels.begin(), filled.pixels.end(), untouched);
+    fillPolygon(filled, outline, fill());
+    for (int y = 0; y < frame.height; ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < frame.width; ++x) {
+        if (drawn.at(x, y) != 1) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      for (int x = first + 1; x < last; ++x) {
+        const std::uint8_t entry = filled.pixels[filled.index(x, y)];
+        if (entry != untouched) frame.pixels[frame.index(x, y)] = entry;
+      }
+    }
   }
 
   // Draws text with its top at y; returns where a following |T continues.

@@ -190,6 +190,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "F111F1", "F111F1", "111111"}}),
     [](const auto& info) { return testing::caseName(info.param.what); });
 
+// A filled oval or pie slice stays inside its outline on every row: the fill takes no pixel
+// beyond the outline's first and last on the row, at any size.
+TEST(RipPicture, AFilledOvalOrPieStaysInsideItsOutline) {
+  auto number = [](int value) {
+    std::string digits;
+    for (int i = 0; i < 2; ++i, value /= 36)
+      digits.insert(digits.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[value % 36]);
+    return digits;
+  };
+  for (int rx : {3, 7, 20, 45, 90}) {
+    for (int ry : {2, 9, 31, 60}) {
+      for (const std::string& shape :
+           {"|o" + number(150) + number(120) + number(rx) + number(ry),
+            "|i" + number(150) + number(120) + number(20) + number(300) + number(rx)}) {
+        SCOPED_TRACE(shape);
+        // Outline in white (15), fill in light blue (9) over black.
+        const RipPicture picture = drawRipPicture("!|c0F|S0109" + shape + "\r\n");
+        for (int y = 0; y < picture.frame.height; ++y) {
+          int first = -1, last = -1;
+          for (int x = 0; x < picture.frame.width; ++x) {
+            if (picture.frame.at(x, y) == 15) {
+              if (first < 0) first = x;
+              last = x;
+            }
+          }
+          for (int x = 0; x < picture.frame.width; ++x) {
+            if (picture.frame.at(x, y) != 9) continue;
+            ASSERT_TRUE(first >= 0 && x > first && x < last)
+                << "fill at " << x << ", " << y << " outside the outline " << first << "-" << last;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(RipPicture, PaletteFillsAndResetsActOnThePixels) {
   // A palette change recolours what is on the screen already.
   RipPicture picture = drawRipPicture("!|c01|X0000|a0100\r\n");
