@@ -306,27 +306,43 @@ std::string_view ascPng(PngEncoder& encoder, const AscScreen& screen, int firstR
   const BitmapFont& font = ibmFont(16);
   const int last = std::min(firstRow + rowCount, screen.rows());
   // A cell's row of eight pixels is four bytes of two pixels; each byte is one of the four
-  // pairs of its two colours, picked by two bits of the glyph's row.
+  // pairs of its two colours, picked by two bits of the glyph's row. The pairs and glyphs of a
+  // row of cells serve its sixteen rows of pixels.
+  struct Cell {
+    std::array<std::uint8_t, 4> pairs;
+    const std::array<std::uint8_t, 16>* glyph;
+  };
+  std::vector<Cell> cells(static_cast<std::size_t>(screen.columns));
+  int cellsRow = -1;
   return encoder.encode(
       screen.columns * 8, std::max(rowCount, 0) * 16, pcPalette(), [&](int y, std::uint8_t* out) {
         const int row = firstRow + y / 16;
         if (row < 0 || row >= last) {
-          std::fill_n(out, static_cast<std::size_t>(screen.columns) * 4, std::uint8_t{0});
+          std::fill_n(out, cells.size() * 4, std::uint8_t{0});
           return;
         }
-        const AscCell* cell = screen.cells.data() + static_cast<std::size_t>(row * screen.columns);
+        if (row != cellsRow) {
+          cellsRow = row;
+          const AscCell* cell = screen.cells.data() + static_cast<std::size_t>(row) * cells.size();
+          for (Cell& c : cells) {
+            const auto fore = static_cast<std::uint8_t>(cell->foreground);
+            const auto back = static_cast<std::uint8_t>(cell->background);
+            c.pairs = {static_cast<std::uint8_t>(back << 4 | back),
+                       static_cast<std::uint8_t>(back << 4 | fore),
+                       static_cast<std::uint8_t>(fore << 4 | back),
+                       static_cast<std::uint8_t>(fore << 4 | fore)};
+            c.glyph = &font.rows[cell->character];
+            ++cell;
+          }
+        }
         const auto line = static_cast<std::size_t>(y % 16);
-        for (int column = 0; column < screen.columns; ++column, ++cell, out += 4) {
-          const std::uint8_t fore = cell->foreground, back = cell->background;
-          const std::uint8_t pairs[4] = {static_cast<std::uint8_t>(back << 4 | back),
-                                         static_cast<std::uint8_t>(back << 4 | fore),
-                                         static_cast<std::uint8_t>(fore << 4 | back),
-                                         static_cast<std::uint8_t>(fore << 4 | fore)};
-          const std::uint8_t bits = font.rows[cell->character][line];
-          out[0] = pairs[bits >> 6 & 3];
-          out[1] = pairs[bits >> 4 & 3];
-          out[2] = pairs[bits >> 2 & 3];
-          out[3] = pairs[bits & 3];
+        for (const Cell& c : cells) {
+          const std::uint8_t bits = (*c.glyph)[line];
+          out[0] = c.pairs[bits >> 6 & 3];
+          out[1] = c.pairs[bits >> 4 & 3];
+          out[2] = c.pairs[bits >> 2 & 3];
+          out[3] = c.pairs[bits & 3];
+          out += 4;
         }
       });
 }

@@ -102,8 +102,10 @@ PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDire
   earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
   writeFile("preview.css", styleSheet());
   writeFile("preview.js", pageScript());
+  // Drawing is most of a preview's work: up to twelve threads draw (eight left the run's own
+  // thread waiting for pages for half its time on a large board).
   const unsigned threads =
-      files.sharesAcrossThreads() ? std::min(8u, std::thread::hardware_concurrency()) : 0;
+      files.sharesAcrossThreads() ? std::min(12u, std::thread::hardware_concurrency()) : 0;
   pages_ = std::make_unique<host::JobStream<Waiting, PageFile>>(
       threads, menusHeld, [this](Waiting& waiting, PageFile& page) { drawPage(waiting, page); });
 }

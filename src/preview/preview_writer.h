@@ -30,7 +30,7 @@ std::string foreignPreviewEntries(host::FileSystem& files, std::string_view dosD
 
 /// Writes a preview into its directory through `files` as the run goes: the style sheet and
 /// the script at once, each menu's page soon after the book hands the menu over (drawn on up
-/// to eight threads where the file system allows it, a few dozen menus held at a time), the
+/// to twelve threads where the file system allows it, a few dozen menus held at a time), the
 /// index and the list of files at the end. A file on an earlier preview's list and not written by
 /// this one is then removed where a preview wrote it, otherwise left with a warning. A directory or
 /// file that cannot be made or written ends the run (RunStop).
