@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 
 #include "host/text.h"
 #include "preview/html_text.h"
@@ -94,11 +96,16 @@ bool applyAnsi(std::string_view parameters, char letter, Attribute& attribute, b
   return known;
 }
 
+// The `<pre class="asc">` of a screen: held whole, or handed on a piece at a time where a sink
+// is given (a top menu of a large board is megabytes of it).
 class ScreenText {
  public:
+  explicit ScreenText(const AscTextOut* out = nullptr) : out_(out) {
+    html_ = "<pre class=\"asc\">";
+  }
   void setAttribute(const Attribute& attribute) { attribute_ = attribute; }
   void clear() {
-    html_.clear();
+    html_ = "<pre class=\"asc\">";
     open_ = false;
   }
   // Opens a run of the current colour where the last one differs.
@@ -120,6 +127,7 @@ class ScreenText {
     if (open_) html_ += "</span>";
     open_ = false;
     html_ += '\n';
+    if (out_ && html_.size() >= ascTextPiece) (*out_)(std::exchange(html_, {}));
   }
   void atCode(std::string_view code) {
     startRun();
@@ -129,10 +137,13 @@ class ScreenText {
   }
   std::string finish() {
     if (open_) html_ += "</span>";
-    return "<pre class=\"asc\">" + html_ + "</pre>";
+    html_ += "</pre>";
+    if (out_) (*out_)(std::exchange(html_, {}));
+    return std::move(html_);
   }
 
  private:
+  const AscTextOut* out_;
   std::string html_;
   Attribute attribute_;
   Attribute shown_;
@@ -144,6 +155,10 @@ class ScreenText {
 class ScreenCells {
  public:
   explicit ScreenCells(AscScreen& screen) : screen_(screen) {}
+  // Room for `rows` rows at once, so that a long list's cells grow in one step.
+  void reserve(std::size_t rows) {
+    screen_.cells.reserve(rows * static_cast<std::size_t>(screen_.columns));
+  }
   void put(unsigned char c, const Attribute& attribute) {
     if (needRow_ || column_ == screen_.columns) {
       screen_.cells.resize(screen_.cells.size() + static_cast<std::size_t>(screen_.columns));
@@ -216,15 +231,29 @@ std::size_t atCodeLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
-AscScreen drawAscScreen(std::string_view bytes, int columns) {
-  AscScreen screen;
-  screen.columns = columns > 0 ? columns : 80;
-  ScreenText text;
-  ScreenCells cells(screen);
+namespace {
+
+// Where the screen shown starts: after the last clear, in the colours of that point.
+struct ShownStart {
+  std::size_t at = 0;
   Attribute attribute;
+};
+
+// Interprets the bytes from `start` as the terminal does, into the text and the cells where
+// given; notes what it does not draw into `screen`. Returns where the screen shown starts.
+ShownStart interpret(std::string_view bytes, ShownStart start, ScreenText* text, ScreenCells* cells,
+                     AscScreen& screen) {
+  Attribute attribute = start.attribute;
+  ShownStart shown = start;
+  if (text) text->setAttribute(attribute);
   bool codesNoted = false;
   int line = 1;
-  std::size_t i = 0;
+  std::size_t i = start.at;
+  auto clearScreen = [&](std::size_t after) {
+    if (text) text->clear();
+    if (cells) cells->clear();
+    shown = {after, attribute};
+  };
   while (i < bytes.size()) {
     const char c = bytes[i];
     if (c == '\1') {
@@ -234,16 +263,13 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
         screen.notes.push_back("line " + std::to_string(line) + ": Ctrl-A " +
                                escaped(std::string(1, bytes[i + 1])) + " not drawn");
       }
-      if (clear) {
-        text.clear();
-        cells.clear();
-      }
-      text.setAttribute(attribute);
       i += 2;
+      if (clear) clearScreen(i);
+      if (text) text->setAttribute(attribute);
     } else if (c == '\r' || c == '\n') {
       i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-      text.lineEnd();
-      cells.lineEnd();
+      if (text) text->lineEnd();
+      if (cells) cells->lineEnd();
       ++line;
     } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       std::size_t end = i + 2;
@@ -254,15 +280,12 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
         screen.notes.push_back("line " + std::to_string(line) + ": ANSI sequence ESC " +
                                escaped(bytes.substr(i + 1, end + 1 - (i + 1))) + " not drawn");
       }
-      if (clear) {
-        text.clear();
-        cells.clear();
-      }
-      text.setAttribute(attribute);
       i = end + 1;
+      if (clear) clearScreen(i);
+      if (text) text->setAttribute(attribute);
     } else if (std::size_t code = atCodeLength(bytes, i)) {
-      text.atCode(bytes.substr(i, code));
-      cells.atCode(bytes.substr(i, code), attribute);
+      if (text) text->atCode(bytes.substr(i, code));
+      if (cells) cells->atCode(bytes.substr(i, code), attribute);
       codesNoted = true;
       i += code;
     } else {
@@ -271,16 +294,47 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
              bytes[end] != '\x1b' && bytes[end] != '@') {
         ++end;
       }
-      text.text(bytes.substr(i, end - i));
-      cells.text(bytes.substr(i, end - i), attribute);
+      if (text) text->text(bytes.substr(i, end - i));
+      if (cells) cells->text(bytes.substr(i, end - i), attribute);
       i = end;
     }
   }
   if (codesNoted) {
     screen.notes.emplace_back("marked: @-codes, shown as they stand; the BBS replaces each");
   }
+  return shown;
+}
+
+}  // namespace
+
+AscScreen drawAscScreen(std::string_view bytes, int columns) {
+  AscScreen screen;
+  screen.columns = columns > 0 ? columns : 80;
+  ScreenText text;
+  ScreenCells cells(screen);
+  interpret(bytes, {}, &text, &cells, screen);
   screen.html = text.finish();
   return screen;
+}
+
+AscScreen drawAscCells(std::string_view bytes, int columns) {
+  AscScreen screen;
+  screen.columns = columns > 0 ? columns : 80;
+  ScreenCells cells(screen);
+  cells.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  interpret(bytes, {}, nullptr, &cells, screen);
+  return screen;
+}
+
+void writeAscText(std::string_view bytes, const AscTextOut& out) {
+  // The text shown is what comes after the last clear: found first, so that nothing before it
+  // is handed on.
+  AscScreen unused;
+  const ShownStart start = interpret(bytes, {}, nullptr, nullptr, unused);
+  ScreenText text(&out);
+  AscScreen notes;
+  interpret(bytes, start, &text, nullptr, notes);
+  text.finish();
 }
 
 ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {

@@ -5,6 +5,7 @@
 // character set.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,18 @@ struct AscScreen {
 
 /// The screen for the bytes of an ASC menu (CR LF line ends) on a terminal of `columns`.
 AscScreen drawAscScreen(std::string_view bytes, int columns = 80);
+
+/// The same screen without its html, for a page that writes the html with writeAscText().
+AscScreen drawAscCells(std::string_view bytes, int columns = 80);
+
+/// Where the html of a screen goes, a piece at a time.
+using AscTextOut = std::function<void(std::string_view)>;
+/// The size a piece of the html reaches before it is handed on.
+inline constexpr std::size_t ascTextPiece = 64 * 1024;
+
+/// The html of the screen (AscScreen::html), handed to `out` in pieces of about ascTextPiece
+/// bytes as it is made: a top menu of thousands of lines is not held whole.
+void writeAscText(std::string_view bytes, const AscTextOut& out);
 
 /// `rowCount` rows of the screen's cells from `firstRow` (blank past its last) in the IBM PC's
 /// 8 x 16 font, in the entries of pcPalette().

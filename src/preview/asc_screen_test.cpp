@@ -116,5 +116,52 @@ TEST(AscScreen, AtCodesFollowTheRulesOfTheParser) {
   EXPECT_EQ(atCodeLength("@" + std::string(130, 'A') + "@", 0), 0U);  // too long
 }
 
+// A page draws a screen's cells and writes its text in pieces: together they are the screen
+// drawn whole, also where the screen is cleared part of the way and where the text runs to
+// many pieces.
+TEST(AscScreen, ItsTextInPiecesAndItsCellsAreTheScreenDrawnWhole) {
+  std::string longList;
+  for (int i = 0; i < 3000; ++i)
+    longList += "\1h\1c[\1w" + std::to_string(i) + "\1c] Entry @NAME@\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"plain lines", "\1n\1gOne\r\n\1h\1yTwo\r\n"},
+      {"cleared by Ctrl-A L, colours kept", "\1rgone\r\n\1l\1hshown\r\nmore"},
+      {"cleared by ANSI, twice",
+       "a\x1b[2Jb\1"
+       "4c\x1b[2J\x1b[1;33md\r\n"},
+      {"cleared at the very end", "text\r\n\1l"},
+      {"a long list", longList},
+      {"a long list, then cleared", longList + "\1lthe end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AscScreen whole = drawAscScreen(c.bytes, 40);
+    std::string text;
+    std::size_t pieces = 0;
+    writeAscText(c.bytes, [&](std::string_view piece) {
+      text += piece;
+      ++pieces;
+    });
+    EXPECT_EQ(text, whole.html);
+    EXPECT_LE(pieces, whole.html.size() / ascTextPiece + 2);
+    if (whole.html.size() > 2 * ascTextPiece) {
+      EXPECT_GT(pieces, 2u);
+    }
+    const AscScreen cells = drawAscCells(c.bytes, 40);
+    EXPECT_TRUE(cells.html.empty());
+    ASSERT_EQ(cells.rows(), whole.rows());
+    for (std::size_t i = 0; i < cells.cells.size(); ++i) {
+      ASSERT_EQ(cells.cells[i].character, whole.cells[i].character) << i;
+      ASSERT_EQ(cells.cells[i].foreground, whole.cells[i].foreground) << i;
+      ASSERT_EQ(cells.cells[i].background, whole.cells[i].background) << i;
+    }
+    EXPECT_EQ(cells.notes, whole.notes);
+    EXPECT_EQ(cells.atCodes.size(), whole.atCodes.size());
+  }
+}
+
 }  // namespace
 }  // namespace zantor::preview

@@ -1,6 +1,7 @@
 #include "preview/preview_book.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/text.h"
 
@@ -25,12 +26,11 @@ bool names(std::string_view warning, std::string_view stem) {
 
 }  // namespace
 
-void PreviewBook::handOver(std::size_t first) {
+void PreviewBook::handOver() {
   if (areas_.empty()) return;
   PreviewArea& area = areas_.back();
   std::vector<std::string>& pending = pending_.back();
-  for (std::size_t m = std::max(first, handed_); m < area.menus.size(); ++m) {
-    PreviewMenu& menu = area.menus[m];
+  for (PreviewMenu& menu : open_) {
     // The warnings that name it have come by now: they come before its files or with them.
     for (auto warning = pending.begin(); warning != pending.end();) {
       if (names(*warning, menu.stem)) {
@@ -40,24 +40,17 @@ void PreviewBook::handOver(std::size_t first) {
         ++warning;
       }
     }
-    if (done_) {
-      done_(menu, area);
-      std::string().swap(menu.asc);
-      std::string().swap(menu.rip);
-      if (menu.ascShown) std::string().swap(menu.ascShown->bytes);
-      if (menu.ripShown) std::string().swap(menu.ripShown->bytes);
-      menu.narrow.reset();
-    }
+    if (done_) done_(menu, area);
+    area.menus.push_back(std::move(static_cast<MenuListing&>(menu)));
   }
-  handed_ = std::max(handed_, area.menus.size());
+  open_.clear();
 }
 
 void PreviewBook::startArea(std::string title, std::string counts,
                             std::vector<std::string> groupNames) {
-  handOver(0);
+  handOver();
   areas_.push_back(PreviewArea{std::move(title), std::move(counts), std::move(groupNames), {}, {}});
   pending_.emplace_back();
-  handed_ = 0;
 }
 
 bool PreviewBook::isNarrowForm(std::string_view stem) {
@@ -85,17 +78,15 @@ void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> sho
   // A narrow form comes after its menu's .ASC and .RIP.
   const bool narrow = !rip && isNarrowForm(stem);
   if (narrow) stem.resize(stem.rfind('.'));
-  std::vector<PreviewMenu>& menus = areas_.back().menus;
   PreviewMenu* menu = nullptr;
   // A menu's files come before the next menu's; the menus handed over are complete.
-  for (std::size_t m = handed_; m < menus.size(); ++m) {
-    if (menus[m].stem == stem) menu = &menus[m];
+  for (PreviewMenu& open : open_) {
+    if (open.stem == stem) menu = &open;
   }
   if (!menu) {
     // A new menu: those before it are complete.
-    handOver(0);
-    menus.emplace_back();
-    menu = &menus.back();
+    handOver();
+    menu = &open_.emplace_back();
     menu->stem = stem;
     std::size_t digits = stem.size();
     while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
@@ -124,16 +115,22 @@ void PreviewBook::addWarning(std::string_view text) {
 }
 
 void PreviewBook::finish() {
-  handOver(0);
+  handOver();
   for (std::size_t a = 0; a < areas_.size(); ++a) {
     PreviewArea& area = areas_[a];
-    // The top menu is written last; it is listed first.
-    std::stable_sort(
-        area.menus.begin(), area.menus.end(),
-        [](const PreviewMenu& x, const PreviewMenu& y) { return x.number < y.number; });
+    // The top menu is written last; it is listed first. Moved there in place: an area may
+    // list 32,767 menus.
+    auto byNumber = [](const MenuListing& x, const MenuListing& y) { return x.number < y.number; };
+    if (!area.menus.empty() && area.menus.back().number == 0 &&
+        std::is_sorted(area.menus.begin(), std::prev(area.menus.end()), byNumber) &&
+        (area.menus.size() == 1 || area.menus.front().number > 0)) {
+      std::rotate(area.menus.begin(), std::prev(area.menus.end()), area.menus.end());
+    } else {
+      std::stable_sort(area.menus.begin(), area.menus.end(), byNumber);
+    }
     for (std::string& warning : pending_[a]) {
-      PreviewMenu* named = nullptr;
-      for (PreviewMenu& menu : area.menus) {
+      MenuListing* named = nullptr;
+      for (MenuListing& menu : area.menus) {
         if (names(warning, menu.stem)) {
           named = &menu;
           break;

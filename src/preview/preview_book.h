@@ -29,32 +29,36 @@ struct NarrowForm {
   std::optional<ShownFile> shown;  ///< what the BBS sends those callers in its place
 };
 
-/// One menu: its ASC and RIP files as a run would write them.
-struct PreviewMenu {
+/// What the index lists of a menu: a board of 32,767 groups has as many, all kept to the end.
+struct MenuListing {
   std::string stem;              ///< "GRPS", "SUBS2"
   int number = 0;                ///< a group menu's number; 0 for the top menu
   std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
-  std::string asc, rip;
   bool ascUpToDate = false, ripUpToDate = false;
   bool ascLeftInPlace = false, ripLeftInPlace = false;  ///< the sysop's own, left as they are
-  std::optional<ShownFile> ascShown, ripShown;          ///< what the BBS sends in their place
-  std::optional<NarrowForm> narrow;                     ///< where the run writes one
   std::vector<std::string> warnings;                    ///< those that name this menu
+};
+
+/// One menu: its ASC and RIP files as a run would write them.
+struct PreviewMenu : MenuListing {
+  std::string asc, rip;
+  std::optional<ShownFile> ascShown, ripShown;  ///< what the BBS sends in their place
+  std::optional<NarrowForm> narrow;             ///< where the run writes one
 };
 
 struct PreviewArea {
   std::string title;                    ///< "Message Groups and Sub-Boards"
   std::string counts;                   ///< "4 Message Groups, 15 Sub-Boards"
   std::vector<std::string> groupNames;  ///< group n's name at n - 1
-  std::vector<PreviewMenu> menus;
-  std::vector<std::string> warnings;  ///< those of the area that name none of its menus
+  std::deque<MenuListing> menus;        ///< those handed over; the top menu first after finish()
+  std::vector<std::string> warnings;    ///< those of the area that name none of its menus
 };
 
 class PreviewBook {
  public:
   /// Called with each menu once its files are all in (when the next menu's first file comes,
-  /// an area starts or the book is finished), with the warnings named so far beside it; its
-  /// bytes may be taken: the book drops them after it.
+  /// an area starts or the book is finished), with the warnings named so far beside it; all
+  /// but its listing may be taken: the book keeps only the listing after it.
   using MenuDone = std::function<void(PreviewMenu& menu, const PreviewArea& area)>;
 
   explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}
@@ -81,13 +85,13 @@ class PreviewBook {
   std::size_t fileCount() const { return files_; }
 
  private:
-  void handOver(std::size_t first);  // the current area's menus from `first` on, not yet handed
+  void handOver();  // the current area's open menus, into its listings
 
   MenuDone done_;
   std::deque<PreviewArea> areas_;
   std::vector<std::string> general_;
   std::vector<std::vector<std::string>> pending_;  // per area: warnings not placed yet
-  std::size_t handed_ = 0;                         // of the current area's menus
+  std::vector<PreviewMenu> open_;                  // the current area's, not handed over yet
   std::size_t files_ = 0;
 };
 

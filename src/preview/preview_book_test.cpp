@@ -10,7 +10,8 @@ host::FinishedFile menuFile(std::string name, std::string bytes, bool upToDate =
 }
 
 TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
-  PreviewBook book;
+  std::vector<PreviewMenu> handed;
+  PreviewBook book([&](PreviewMenu& menu, const PreviewArea&) { handed.push_back(menu); });
   book.startArea("Message Groups and Sub-Boards", "2 Message Groups, 3 Sub-Boards", {"A", "B"});
   for (auto file :
        {menuFile("subs1.asc", "a1"), menuFile("subs1.rip", "r1", true), menuFile("SUBS2.ASC", "a2"),
@@ -27,17 +28,48 @@ TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
   EXPECT_EQ(menus[0].number, 0);
   EXPECT_EQ(menus[1].stem, "SUBS1");
   EXPECT_EQ(menus[1].number, 1);
-  EXPECT_EQ(menus[1].asc, "a1");
-  EXPECT_EQ(menus[1].rip, "r1");
   EXPECT_FALSE(menus[1].ascUpToDate);
   EXPECT_TRUE(menus[1].ripUpToDate);
   EXPECT_EQ(menus[2].ascName, "SUBS2.ASC");
   EXPECT_EQ(menus[2].ripName, "");
-  ASSERT_TRUE(menus[2].narrow);
-  EXPECT_EQ(menus[2].narrow->name, "SUBS2.40COL.ASC");
-  EXPECT_EQ(menus[2].narrow->bytes, "n2");
-  EXPECT_TRUE(menus[2].narrow->upToDate);
-  EXPECT_FALSE(menus[1].narrow);
+  // The files' bytes went with the menus handed over, in the order written.
+  ASSERT_EQ(handed.size(), 3U);
+  EXPECT_EQ(handed[0].stem, "SUBS1");
+  EXPECT_EQ(handed[0].asc, "a1");
+  EXPECT_EQ(handed[0].rip, "r1");
+  EXPECT_FALSE(handed[0].narrow);
+  ASSERT_TRUE(handed[1].narrow);
+  EXPECT_EQ(handed[1].narrow->name, "SUBS2.40COL.ASC");
+  EXPECT_EQ(handed[1].narrow->bytes, "n2");
+  EXPECT_TRUE(handed[1].narrow->upToDate);
+  EXPECT_EQ(handed[2].stem, "GRPS");
+}
+
+// The top menu comes last and is listed first; the rest keep their order, also where the
+// numbers do not come in order.
+TEST(PreviewBook, ListsTheTopMenuFirstAndTheGroupsInOrder) {
+  const struct {
+    std::vector<const char*> written;
+    std::vector<const char*> listed;
+  } cases[] = {
+      {{"subs1.asc", "subs2.asc", "subs10.asc", "grps.asc"}, {"GRPS", "SUBS1", "SUBS2", "SUBS10"}},
+      {{"grps.asc"}, {"GRPS"}},
+      {{"subs3.asc", "subs1.asc", "grps.asc"}, {"GRPS", "SUBS1", "SUBS3"}},
+      {{"grps.asc", "subs1.asc"}, {"GRPS", "SUBS1"}},
+  };
+  for (const auto& c : cases) {
+    PreviewBook book;
+    book.startArea("Messages", "", {});
+    for (const char* name : c.written) {
+      auto file = menuFile(name, "");
+      book.addFile(file);
+    }
+    book.finish();
+    std::vector<std::string> listed;
+    for (const MenuListing& menu : book.areas()[0].menus) listed.push_back(menu.stem);
+    EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end()))
+        << c.written.front();
+  }
 }
 
 TEST(PreviewBook, EachWarningGoesBesideTheMenuItNames) {
@@ -86,9 +118,8 @@ TEST(PreviewBook, HandsEachMenuOverOnceItsFilesAreIn) {
   book.finish();
   EXPECT_EQ(handed,
             (std::vector<std::string>{"Messages SUBS1 a1/r1 1", "Messages GRPS ga/ 0 shows mine"}));
-  const PreviewMenu& grps = book.areas()[0].menus[0];
+  const MenuListing& grps = book.areas()[0].menus[0];
   EXPECT_TRUE(grps.ascLeftInPlace);
-  EXPECT_TRUE(grps.asc.empty());  // dropped once handed over
 }
 
 }  // namespace

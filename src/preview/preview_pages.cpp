@@ -115,7 +115,9 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
     out("<p class=\"none\">No caller receives this view.</p></figure>");
     return;
   }
-  const AscScreen screen = drawAscScreen(*bytes, columns);
+  // The cells are held for the pictures; the text layer is made again after them, a piece at a
+  // time, so that a long list's text is never held whole.
+  const AscScreen screen = drawAscCells(*bytes, columns);
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
   for (int first = 0; first < rows; first += rowsPerPicture) {
@@ -123,7 +125,7 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
     out(frameImage(screen.columns * 8, count * 16, ascPng(encoder, screen, first, count)));
   }
   out("<div class=\"layer\">");
-  out(screen.html);
+  writeAscText(*bytes, out);
   std::string layer;
   auto span = [&](const AscSpan& at) { return box(at.column * 8, at.row * 16, at.length * 8, 16); };
   for (const AscSpan& code : screen.atCodes) {
@@ -208,9 +210,9 @@ void ripFigure(const PreviewMenu& menu, const std::optional<std::string>& bytes,
 
 }  // namespace
 
-std::string pageName(const PreviewMenu& menu) { return host::asciiLowerCase(menu.stem) + ".html"; }
+std::string pageName(const MenuListing& menu) { return host::asciiLowerCase(menu.stem) + ".html"; }
 
-std::string menuRole(const PreviewMenu& menu, const PreviewArea& area) {
+std::string menuRole(const MenuListing& menu, const PreviewArea& area) {
   if (menu.number == 0) return "top menu";
   std::string role = "group " + std::to_string(menu.number);
   const auto at = static_cast<std::size_t>(menu.number - 1);
@@ -258,7 +260,7 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, PngEncoder&
   out("</body></html>\n");
 }
 
-std::string indexPage(const PreviewBook& book, const std::string& menuDirectory) {
+void writeIndexPage(const PreviewBook& book, const std::string& menuDirectory, const PageOut& out) {
   std::string html = pageStart("Menu preview", "index-page");
   html += "<h1>Menu preview</h1>\n<p>" + std::to_string(book.fileCount()) +
           " menu files, as a run would write them now into <code>" + escaped(menuDirectory) +
@@ -268,16 +270,18 @@ std::string indexPage(const PreviewBook& book, const std::string& menuDirectory)
             escaped(area.counts) +
             "</small></h2>\n<table><thead><tr><th>menu</th><th>shows</th>"
             "<th>ASC</th><th>RIP</th><th>warnings</th></tr></thead><tbody>\n";
-    for (const PreviewMenu& menu : area.menus) {
+    for (const MenuListing& menu : area.menus) {
       html += "<tr><td><a href=\"" + escaped(pageName(menu)) + "\">" + escaped(menu.stem) +
               "</a></td><td>" + escaped(menuRole(menu, area)) + "</td><td>" +
               status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + "</td><td>" +
               status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) + "</td><td>" +
               warningsList(menu.warnings) + "</td></tr>\n";
+      // An index of 32,767 groups goes out as it is made.
+      if (html.size() > pieceSize) out(std::exchange(html, {}));
     }
     html += "</tbody></table>\n" + warningsList(area.warnings) + "</section>\n";
   }
-  return html + "</body></html>\n";
+  out(html + "</body></html>\n");
 }
 
 }  // namespace zantor::preview

@@ -12,10 +12,10 @@
 namespace zantor::preview {
 
 /// The file name of a menu's page: "grps.html".
-std::string pageName(const PreviewMenu& menu);
+std::string pageName(const MenuListing& menu);
 
 /// What a menu shows, for the index and its page: "top menu", "group 2: Lantern Clubs".
-std::string menuRole(const PreviewMenu& menu, const PreviewArea& area);
+std::string menuRole(const MenuListing& menu, const PreviewArea& area);
 
 /// Where a page goes, a piece at a time.
 using PageOut = std::function<void(std::string_view)>;
@@ -27,7 +27,8 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, PngEncoder&
                    const PageOut& out);
 
 /// The index: the areas, each with its menus, counts, warnings and whether a run would
-/// change each file. `menuDirectory` as the settings name it.
-std::string indexPage(const PreviewBook& book, const std::string& menuDirectory);
+/// change each file, handed to `out` a piece at a time. `menuDirectory` as the settings name
+/// it.
+void writeIndexPage(const PreviewBook& book, const std::string& menuDirectory, const PageOut& out);
 
 }  // namespace zantor::preview

@@ -121,19 +121,14 @@ void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
 PreviewWriter::~PreviewWriter() = default;
 
 void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
-  // The bytes are moved, the rest copied: the book keeps it for the index.
-  std::string asc = std::move(menu.asc), rip = std::move(menu.rip);
-  std::optional<ShownFile> ascShown = std::move(menu.ascShown), ripShown = std::move(menu.ripShown);
-  Waiting waiting{menu, &area};
-  waiting.menu.asc = std::move(asc);
-  waiting.menu.rip = std::move(rip);
-  waiting.menu.ascShown = std::move(ascShown);
-  waiting.menu.ripShown = std::move(ripShown);
-  // What the index says of them stays with the book.
-  if (waiting.menu.ascShown)
-    menu.ascShown = ShownFile{waiting.menu.ascShown->name, waiting.menu.ascShown->why, {}};
-  if (waiting.menu.ripShown)
-    menu.ripShown = ShownFile{waiting.menu.ripShown->name, waiting.menu.ripShown->why, {}};
+  // The listing is copied, the rest taken: the book keeps the listing for the index.
+  Waiting waiting{{}, &area};
+  static_cast<MenuListing&>(waiting.menu) = menu;
+  waiting.menu.asc = std::move(menu.asc);
+  waiting.menu.rip = std::move(menu.rip);
+  waiting.menu.ascShown = std::move(menu.ascShown);
+  waiting.menu.ripShown = std::move(menu.ripShown);
+  waiting.menu.narrow = std::move(menu.narrow);
   while (pages_->full()) commitPage(true);
   pages_->add(std::move(waiting));
   while (commitPage(false)) {
@@ -179,7 +174,13 @@ std::string PreviewWriter::finish(PreviewBook& book) {
   book.finish();
   while (commitPage(true)) {
   }
-  writeFile("index.html", indexPage(book, menuDirectory_));
+  {
+    const std::string path = prefix_ + "index.html";
+    host::ReplacementFile file = files_.createReplacing(path);
+    writeIndexPage(book, menuDirectory_, [&](std::string_view piece) { file.write(piece); });
+    commitFile(file, path, host_);
+    written_.insert("index.html");
+  }
   std::string manifest;
   for (const std::string& name : written_) manifest += name + "\n";
   writeFile(std::string(manifestName), manifest);
