@@ -194,13 +194,21 @@ ShadowingMenus::ShadowingMenus(const Config& config, Host& host, SynchronetVersi
   }
   if (modsId) addFolder(mods, 0, {}, !modsIsOurs, modsIsOurs);
   if (!modsIsOurs) addFolder(menuDirectory, 0, {}, false, true);
-  for (auto& [stem, hiders] : hiders_) {
-    // Of two names that differ only in case the BBS takes the one spelt as it asks first.
-    std::stable_sort(hiders.begin(), hiders.end(), [](const Hider& a, const Hider& b) {
-      return std::tie(a.folder, a.extension, a.variant, a.columns, b.spelt) <
-             std::tie(b.folder, b.extension, b.variant, b.columns, a.spelt);
-    });
-  }
+  // Of two names that differ only in case the BBS takes the one spelt as it asks first.
+  std::stable_sort(hiders_.begin(), hiders_.end(), [](const Hider& a, const Hider& b) {
+    return std::tie(a.stem, a.folder, a.extension, a.variant, a.columns, b.spelt) <
+           std::tie(b.stem, b.folder, b.extension, b.variant, b.columns, a.spelt);
+  });
+  hiders_.shrink_to_fit();
+}
+
+std::span<const ShadowingMenus::Hider> ShadowingMenus::hidersOf(std::string_view stem) const {
+  const std::string key = host::asciiLowerCase(stem);
+  auto first = std::lower_bound(hiders_.begin(), hiders_.end(), key,
+                                [](const Hider& h, const std::string& k) { return h.stem < k; });
+  auto last = first;
+  while (last != hiders_.end() && last->stem == key) ++last;
+  return {first, last};
 }
 
 void ShadowingMenus::addFolder(std::string directory, std::size_t chain, std::string language,
@@ -217,13 +225,15 @@ void ShadowingMenus::addFolder(std::string directory, std::size_t chain, std::st
     // The BBS asks for the menu's name in lower case; where names have case, only that
     // spelling is the name as spelt.
     const bool spelt = !host_.files.namesHaveCase() || name == host::asciiLowerCase(name);
-    hiders_[parts->stem].push_back(
-        {folder, parts->extension, parts->variant, parts->columns, spelt, directory + name});
+    hiders_.push_back({parts->stem, name, static_cast<std::uint32_t>(folder),
+                       static_cast<std::uint8_t>(parts->extension),
+                       static_cast<std::int8_t>(parts->variant),
+                       static_cast<std::uint32_t>(parts->columns), spelt});
   }
   folders_.push_back({std::move(directory), chain, std::move(language), mods, ours});
 }
 
-void ShadowingMenus::walk(const std::vector<Hider>& hiders, int versionClass, std::size_t chain,
+void ShadowingMenus::walk(std::span<const Hider> hiders, int versionClass, std::size_t chain,
                           unsigned kind, std::vector<Shown>& shown) const {
   const bool readsMods = versionClass >= 2;
   const bool readsWidthOrMore = versionClass >= 1;
@@ -282,21 +292,21 @@ void ShadowingMenus::walk(const std::vector<Hider>& hiders, int versionClass, st
 std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::string_view stem,
                                                                          bool rip,
                                                                          unsigned columns) const {
-  auto found = hiders_.find(host::asciiLowerCase(stem));
-  if (found == hiders_.end()) return std::nullopt;
+  const std::span<const Hider> hiders = hidersOf(stem);
+  if (hiders.empty()) return std::nullopt;
   int newest = 0;
   for (int c = 0; c < static_cast<int>(versionClasses.size()); ++c) {
     const auto [low, high] = versionClasses[static_cast<std::size_t>(c)];
     if (versions_.mayBe(low, high)) newest = c;
   }
   std::vector<Shown> shown;
-  walk(found->second, newest, 0, rip ? ripCaller : ansiCaller, shown);
+  walk(hiders, newest, 0, rip ? ripCaller : ansiCaller, shown);
   // The run writes the narrow form as the first .ASC of the menu directory a narrow caller is
   // tried for: the files there after it are never reached.
   const bool narrow = !rip && columns == narrowColumns;
   // In the order the BBS tries them: the first for a caller of these columns is what he gets.
   for (const Shown& s : shown) {
-    const Hider& hider = found->second[s.hider];
+    const Hider& hider = hiders[s.hider];
     if (narrow && folders_[hider.folder].ours && hider.extension == ascExtension) break;
     if ((hider.variant == 0 && hider.columns != columns) ||
         (hider.variant == 1 && hider.columns > columns)) {
@@ -306,17 +316,16 @@ std::optional<ShadowingMenus::ShownInstead> ShadowingMenus::shownInstead(std::st
                              (rip      ? ".RIP"
                               : narrow ? ".40COL.ASC"
                                        : ".ASC");
-    return ShownInstead{hider.path, "shown by the BBS in place of " +
-                                        host_.files.shownPath(menu, host::NewName::bbsMenu) +
-                                        shownTo(s.callers, {}, hider.variant, hider.columns)};
+    return ShownInstead{pathOf(hider), "shown by the BBS in place of " +
+                                           host_.files.shownPath(menu, host::NewName::bbsMenu) +
+                                           shownTo(s.callers, {}, hider.variant, hider.columns)};
   }
   return std::nullopt;
 }
 
 void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormSettled) {
-  auto found = hiders_.find(host::asciiLowerCase(stem));
-  if (found == hiders_.end()) return;
-  const std::vector<Hider>& hiders = found->second;
+  const std::span<const Hider> hiders = hidersOf(stem);
+  if (hiders.empty()) return;
   std::vector<std::size_t> chains;
   for (const Folder& folder : folders_) {
     if (std::find(chains.begin(), chains.end(), folder.chain) == chains.end()) {
@@ -345,7 +354,7 @@ void ShadowingMenus::warnFor(std::string_view stem, bool narrowFormSettled) {
     }
     // Both as they are on the disk, the written menu as it is named there or will be.
     warnShownInstead(
-        host_, host_.files.shownPath(hider.path),
+        host_, host_.files.shownPath(pathOf(hider)),
         host_.files.shownPath(menuDirectory_ + std::string(stem) + (s.rip ? ".RIP" : ".ASC"),
                               host::NewName::bbsMenu),
         shownTo(s.callers, folder.language, hider.variant, hider.columns),

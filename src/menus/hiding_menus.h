@@ -4,10 +4,11 @@
 // of caller.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "bbsdata/synchronet_version.h"
@@ -54,13 +55,16 @@ class ShadowingMenus {
 
  private:
   // A file of a menu's name, where the BBS finds it.
+  // Small: the menu directory of a large board holds a narrow form for each of thousands of
+  // menus.
   struct Hider {
-    std::size_t folder;     // the folder's place in the order the BBS looks
-    std::size_t extension;  // the extension's place in the order the BBS looks
-    int variant;            // 0: <N>col, 1: c<N>, 2: the plain name, shown to every width
-    unsigned columns;       // the N of a variant
-    bool spelt;             // named exactly as the BBS asks for it
-    std::string path;       // the folder and the name as it is there
+    std::string stem;        // in lower case
+    std::string name;        // as it is in its folder
+    std::uint32_t folder;    // the folder's place in the order the BBS looks
+    std::uint8_t extension;  // the extension's place in the order the BBS looks
+    std::int8_t variant;     // 0: <N>col, 1: c<N>, 2: the plain name, shown to every width
+    std::uint32_t columns;   // the N of a variant
+    bool spelt;              // named exactly as the BBS asks for it
   };
   struct Folder {
     std::string directory;
@@ -72,16 +76,21 @@ class ShadowingMenus {
   struct Shown;
   void addFolder(std::string directory, std::size_t chain, std::string language, bool mods,
                  bool ours);
-  void walk(const std::vector<Hider>& hiders, int versionClass, std::size_t chain, unsigned kind,
+  void walk(std::span<const Hider> hiders, int versionClass, std::size_t chain, unsigned kind,
             std::vector<Shown>& shown) const;
+  // Those of `stem`, in the order the BBS looks; empty for most.
+  std::span<const Hider> hidersOf(std::string_view stem) const;
+  std::string pathOf(const Hider& hider) const {
+    return folders_[hider.folder].directory + hider.name;
+  }
 
   Host& host_;
   SynchronetVersions versions_;
   std::string menuDirectory_;
   std::vector<Folder> folders_;
-  // By the lower-case stem, in the order the BBS looks: most runs find none, so a run of
-  // thousands of menus asks the disk for nothing.
-  std::unordered_map<std::string, std::vector<Hider>> hiders_;
+  // By the lower-case stem, each stem's in the order the BBS looks: most runs find none, so a
+  // run of thousands of menus asks the disk for nothing.
+  std::vector<Hider> hiders_;
 };
 
 }  // namespace zantor

@@ -151,40 +151,44 @@ class ScreenText {
 };
 
 // The cells as the terminal fills them: a line wider than the screen goes on on the next row;
-// a line end after a full row adds no blank one.
+// a line end after a full row adds no blank one. All are kept in the screen; or, with a
+// window, that many rows at a time, each full window handed on and dropped; or, with a window
+// of 0, none (rows counted and spans noted only).
 class ScreenCells {
  public:
-  explicit ScreenCells(AscScreen& screen) : screen_(screen) {}
+  using Full = std::function<void(const AscScreen& window, int firstRow)>;
+  static constexpr int allRows = -1;
+
+  explicit ScreenCells(AscScreen& screen, int window = allRows, Full full = {})
+      : screen_(screen), window_(window), full_(std::move(full)) {}
   // Room for `rows` rows at once, so that a long list's cells grow in one step.
   void reserve(std::size_t rows) {
-    screen_.cells.reserve(rows * static_cast<std::size_t>(screen_.columns));
+    if (window_ == allRows) screen_.cells.reserve(rows * columns());
   }
   void put(unsigned char c, const Attribute& attribute) {
-    if (needRow_ || column_ == screen_.columns) {
-      screen_.cells.resize(screen_.cells.size() + static_cast<std::size_t>(screen_.columns));
-      needRow_ = false;
-      column_ = 0;
-    }
-    const int row = screen_.rows() - 1;
+    if (needRow_ || column_ == screen_.columns) newRow();
+    const int row = rows_ - 1;
     const auto foreground =
         static_cast<std::uint8_t>(attribute.foreground + (attribute.high ? 8 : 0));
-    screen_.cells[static_cast<std::size_t>(row * screen_.columns + column_)] =
-        AscCell{c, foreground, static_cast<std::uint8_t>(attribute.background), attribute.blink};
+    if (window_ != 0) {
+      screen_.cells[static_cast<std::size_t>(row - first_) * columns() +
+                    static_cast<std::size_t>(column_)] =
+          AscCell{c, foreground, static_cast<std::uint8_t>(attribute.background), attribute.blink};
+    }
     if (attribute.blink) {
       auto& runs = screen_.blinking;
       if (!runs.empty() && runs.back().row == row &&
-          runs.back().column + runs.back().length == column_) {
+          runs.back().column + runs.back().length == column_ &&
+          runs.back().background == attribute.background) {
         ++runs.back().length;
       } else {
-        runs.push_back({row, column_, 1});
+        runs.push_back({row, column_, 1, attribute.background});
       }
     }
     ++column_;
   }
   void lineEnd() {
-    if (needRow_) {
-      screen_.cells.resize(screen_.cells.size() + static_cast<std::size_t>(screen_.columns));
-    }
+    if (needRow_) newRow();
     needRow_ = true;
     column_ = 0;
   }
@@ -194,9 +198,7 @@ class ScreenCells {
   void atCode(std::string_view code, const Attribute& attribute) {
     for (std::size_t i = 0; i < code.size(); ++i) {
       put(static_cast<unsigned char>(code[i]), attribute);
-      if (i == 0 || column_ == 1) {
-        screen_.atCodes.push_back({screen_.rows() - 1, column_ - 1, 0});
-      }
+      if (i == 0 || column_ == 1) screen_.atCodes.push_back({rows_ - 1, column_ - 1, 0});
       ++screen_.atCodes.back().length;
     }
   }
@@ -204,12 +206,33 @@ class ScreenCells {
     screen_.cells.clear();
     screen_.atCodes.clear();
     screen_.blinking.clear();
+    rows_ = first_ = 0;
     column_ = 0;
     needRow_ = true;
   }
+  int rows() const { return rows_; }
+  // The rows of the last window, not handed on yet: from the row first().
+  int first() const { return first_; }
 
  private:
+  std::size_t columns() const { return static_cast<std::size_t>(screen_.columns); }
+  void newRow() {
+    if (window_ > 0 && rows_ - first_ == window_) {
+      full_(screen_, first_);
+      screen_.cells.clear();
+      first_ = rows_;
+    }
+    ++rows_;
+    if (window_ != 0) screen_.cells.resize(screen_.cells.size() + columns());
+    needRow_ = false;
+    column_ = 0;
+  }
+
   AscScreen& screen_;
+  const int window_;
+  const Full full_;
+  int rows_ = 0;
+  int first_ = 0;  // the row of the first cell held
   int column_ = 0;
   bool needRow_ = true;  // the next character starts a row of its own
 };
@@ -314,16 +337,47 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
   ScreenCells cells(screen);
   interpret(bytes, {}, &text, &cells, screen);
   screen.html = text.finish();
+  screen.rowCount = cells.rows();
   return screen;
 }
 
-AscScreen drawAscCells(std::string_view bytes, int columns) {
+AscScreen layOutAscScreen(std::string_view bytes, int columns) {
   AscScreen screen;
   screen.columns = columns > 0 ? columns : 80;
-  ScreenCells cells(screen);
-  cells.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  interpret(bytes, {}, nullptr, &cells, screen);
+  ScreenCells counted(screen, 0);
+  interpret(bytes, {}, nullptr, &counted, screen);
+  screen.rowCount = counted.rows();
   return screen;
+}
+
+void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerPicture,
+                     PngEncoder& encoder, const AscPictureOut& out) {
+  columns = columns > 0 ? columns : 80;
+  rowsPerPicture = std::max(rowsPerPicture, 1);
+  AscScreen unused;
+  const ShownStart start = interpret(bytes, {}, nullptr, nullptr, unused);
+  AscScreen window;
+  window.columns = columns;
+  int done = 0;  // the rows packed so far
+  auto pack = [&](const AscScreen& cells, int first, int count) {
+    out(first, count, ascPng(encoder, cells, 0, count));
+    done = first + count;
+  };
+  ScreenCells cells(window, rowsPerPicture,
+                    [&](const AscScreen& full, int first) { pack(full, first, rowsPerPicture); });
+  AscScreen notes;
+  interpret(bytes, start, nullptr, &cells, notes);
+  // The last rows, and blank ones up to `rows`.
+  while (done < rows) {
+    const int count = std::min(rowsPerPicture, rows - done);
+    if (done == cells.first()) {
+      pack(window, done, count);
+    } else {
+      AscScreen blank;
+      blank.columns = columns;
+      pack(blank, done, count);
+    }
+  }
 }
 
 void writeAscText(std::string_view bytes, const AscTextOut& out) {
@@ -340,7 +394,8 @@ void writeAscText(std::string_view bytes, const AscTextOut& out) {
 ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
   ScreenFrame frame(screen.columns * 8, std::max(rowCount, 0) * 16);
   const BitmapFont& font = ibmFont(16);
-  for (int row = std::max(firstRow, 0); row < std::min(firstRow + rowCount, screen.rows()); ++row) {
+  for (int row = std::max(firstRow, 0); row < std::min(firstRow + rowCount, screen.heldRows());
+       ++row) {
     for (int column = 0; column < screen.columns; ++column) {
       const AscCell& cell = screen.cells[static_cast<std::size_t>(row * screen.columns + column)];
       const auto& glyph = font.rows[cell.character];
@@ -358,7 +413,7 @@ ScreenFrame ascFrame(const AscScreen& screen, int firstRow, int rowCount) {
 
 std::string_view ascPng(PngEncoder& encoder, const AscScreen& screen, int firstRow, int rowCount) {
   const BitmapFont& font = ibmFont(16);
-  const int last = std::min(firstRow + rowCount, screen.rows());
+  const int last = std::min(firstRow + rowCount, screen.heldRows());
   // A cell's row of eight pixels is four bytes of two pixels; each byte is one of the four
   // pairs of its two colours, picked by two bits of the glyph's row. The pairs and glyphs of a
   // row of cells serve its sixteen rows of pixels.

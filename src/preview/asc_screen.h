@@ -34,6 +34,7 @@ struct AscCell {
 /// A run of cells on one row (an @-code, or characters that blink).
 struct AscSpan {
   int row = 0, column = 0, length = 0;
+  int background = 0;  ///< of a run of blinking cells: their background, 0-7
 };
 
 struct AscScreen {
@@ -49,14 +50,28 @@ struct AscScreen {
   std::vector<AscSpan> blinking;
   /// What is shown other than a terminal would show it, one line each.
   std::vector<std::string> notes;
-  int rows() const { return static_cast<int>(cells.size()) / columns; }
+  int rowCount = 0;  ///< the rows of the screen; `cells` may hold fewer (see layOutAscScreen)
+  int rows() const { return rowCount; }
+  /// The rows `cells` holds, from the first.
+  int heldRows() const { return static_cast<int>(cells.size()) / columns; }
 };
 
 /// The screen for the bytes of an ASC menu (CR LF line ends) on a terminal of `columns`.
 AscScreen drawAscScreen(std::string_view bytes, int columns = 80);
 
-/// The same screen without its html, for a page that writes the html with writeAscText().
-AscScreen drawAscCells(std::string_view bytes, int columns = 80);
+/// The same screen without its html and its cells: its rows, @-codes, blinking runs and notes,
+/// for a page that packs the pictures with packAscPictures() and writes the html with
+/// writeAscText(), so that a list of thousands of rows is never held whole.
+AscScreen layOutAscScreen(std::string_view bytes, int columns = 80);
+
+/// Where the pictures of a screen go: the first row of each, its rows, its PNG file.
+using AscPictureOut = std::function<void(int firstRow, int rowCount, std::string_view png)>;
+
+/// The screen's rows in pictures of `rowsPerPicture` rows (the last of fewer), blank rows added
+/// up to `rows`, each packed by `encoder` and handed to `out` as soon as its rows are drawn:
+/// the same pictures as ascPng() of the whole screen.
+void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerPicture,
+                     PngEncoder& encoder, const AscPictureOut& out);
 
 /// Where the html of a screen goes, a piece at a time.
 using AscTextOut = std::function<void(std::string_view)>;

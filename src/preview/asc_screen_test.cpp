@@ -150,17 +150,46 @@ TEST(AscScreen, ItsTextInPiecesAndItsCellsAreTheScreenDrawnWhole) {
     if (whole.html.size() > 2 * ascTextPiece) {
       EXPECT_GT(pieces, 2u);
     }
-    const AscScreen cells = drawAscCells(c.bytes, 40);
-    EXPECT_TRUE(cells.html.empty());
-    ASSERT_EQ(cells.rows(), whole.rows());
-    for (std::size_t i = 0; i < cells.cells.size(); ++i) {
-      ASSERT_EQ(cells.cells[i].character, whole.cells[i].character) << i;
-      ASSERT_EQ(cells.cells[i].foreground, whole.cells[i].foreground) << i;
-      ASSERT_EQ(cells.cells[i].background, whole.cells[i].background) << i;
+    const AscScreen layout = layOutAscScreen(c.bytes, 40);
+    EXPECT_TRUE(layout.html.empty());
+    EXPECT_TRUE(layout.cells.empty());
+    EXPECT_EQ(layout.rows(), whole.rows());
+    EXPECT_EQ(layout.notes, whole.notes);
+    ASSERT_EQ(layout.atCodes.size(), whole.atCodes.size());
+    for (std::size_t i = 0; i < layout.atCodes.size(); ++i) {
+      EXPECT_EQ(layout.atCodes[i].row, whole.atCodes[i].row);
+      EXPECT_EQ(layout.atCodes[i].column, whole.atCodes[i].column);
+      EXPECT_EQ(layout.atCodes[i].length, whole.atCodes[i].length);
     }
-    EXPECT_EQ(cells.notes, whole.notes);
-    EXPECT_EQ(cells.atCodes.size(), whole.atCodes.size());
+    // The pictures packed as the rows come are those of the whole screen, blank rows added.
+    PngEncoder encoder, wholeEncoder;
+    for (int perPicture : {7, 256}) {
+      const int rows = std::max(whole.rows(), 24);
+      std::vector<int> firsts;
+      packAscPictures(c.bytes, 40, rows, perPicture, encoder,
+                      [&](int first, int count, std::string_view png) {
+                        firsts.push_back(first);
+                        EXPECT_EQ(count, std::min(perPicture, rows - first));
+                        EXPECT_EQ(png, ascPng(wholeEncoder, whole, first, count)) << first;
+                      });
+      ASSERT_FALSE(firsts.empty());
+      EXPECT_EQ(firsts.back() + std::min(perPicture, rows - firsts.back()), rows);
+      EXPECT_EQ(firsts.size(), static_cast<std::size_t>((rows + perPicture - 1) / perPicture));
+    }
   }
+}
+
+TEST(AscScreen, BlinkingRunsKeepTheirBackground) {
+  const AscScreen screen = drawAscScreen(
+      "\1i\1"
+      "1ab\1"
+      "4cd\1n x",
+      80);
+  ASSERT_EQ(screen.blinking.size(), 2u);
+  EXPECT_EQ(screen.blinking[0].length, 2);
+  EXPECT_EQ(screen.blinking[0].background, 4);  // red
+  EXPECT_EQ(screen.blinking[1].column, 2);
+  EXPECT_EQ(screen.blinking[1].background, 1);  // blue
 }
 
 }  // namespace

@@ -115,15 +115,15 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
     out("<p class=\"none\">No caller receives this view.</p></figure>");
     return;
   }
-  // The cells are held for the pictures; the text layer is made again after them, a piece at a
-  // time, so that a long list's text is never held whole.
-  const AscScreen screen = drawAscCells(*bytes, columns);
+  // The screen's rows are counted first; its pictures are drawn and its text layer made after
+  // that, a piece at a time, so that a long list is never held whole.
+  const AscScreen screen = layOutAscScreen(*bytes, columns);
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
-  for (int first = 0; first < rows; first += rowsPerPicture) {
-    const int count = std::min(rowsPerPicture, rows - first);
-    out(frameImage(screen.columns * 8, count * 16, ascPng(encoder, screen, first, count)));
-  }
+  packAscPictures(*bytes, screen.columns, rows, rowsPerPicture, encoder,
+                  [&](int, int count, std::string_view png) {
+                    out(frameImage(screen.columns * 8, count * 16, png));
+                  });
   out("<div class=\"layer\">");
   writeAscText(*bytes, out);
   std::string layer;
@@ -135,10 +135,9 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
         span(code) + "\"></mark>";
   }
   for (const AscSpan& run : screen.blinking) {
-    const AscCell& cell =
-        screen.cells[static_cast<std::size_t>(run.row * screen.columns + run.column)];
     layer += "<span class=\"blink\" style=\"" + span(run) +
-             ";background:" + colorText(pcPalette()[cell.background]) + "\"></span>";
+             ";background:" + colorText(pcPalette()[static_cast<std::size_t>(run.background & 7)]) +
+             "\"></span>";
     if (layer.size() > pieceSize) out(std::exchange(layer, {}));
   }
   // The BBS stops a caller's screen of 24 rows when 23 lines have come since the last stop,
