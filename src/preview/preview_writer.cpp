@@ -115,7 +115,7 @@ void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
   host::ReplacementFile file = files_.createReplacing(path);
   file.write(bytes);
   commitFile(file, path, host_);
-  written_.insert(name);
+  written_.push_back(name);
 }
 
 PreviewWriter::~PreviewWriter() = default;
@@ -166,7 +166,7 @@ bool PreviewWriter::commitPage(bool wait) {
   std::optional<PageFile> page = pages_->next(wait);
   if (!page) return false;
   commitFile(page->file, prefix_ + page->name, host_);
-  written_.insert(page->name);
+  written_.push_back(page->name);
   return true;
 }
 
@@ -179,14 +179,22 @@ std::string PreviewWriter::finish(PreviewBook& book) {
     host::ReplacementFile file = files_.createReplacing(path);
     writeIndexPage(book, menuDirectory_, [&](std::string_view piece) { file.write(piece); });
     commitFile(file, path, host_);
-    written_.insert("index.html");
+    written_.push_back("index.html");
   }
+  auto sortWritten = [&] {
+    std::sort(written_.begin(), written_.end());
+    written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
+  };
+  sortWritten();
   std::string manifest;
   for (const std::string& name : written_) manifest += name + "\n";
   writeFile(std::string(manifestName), manifest);
+  sortWritten();
   // Only what a preview wrote goes; anything else of a name on the list stays.
   for (const std::string& name : earlier_) {
-    if (written_.count(name) || name == manifestName) continue;
+    if (std::binary_search(written_.begin(), written_.end(), name) || name == manifestName) {
+      continue;
+    }
     if (!files_.findExisting(prefix_ + name)) continue;
     if (isPreviewFileAt(files_, prefix_ + name, name)) {
       files_.removeFile(prefix_ + name);

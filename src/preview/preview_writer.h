@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,7 @@ class PreviewWriter {
   std::string prefix_;
   std::string menuDirectory_;
   std::vector<std::string> earlier_;
-  std::set<std::string> written_;
+  std::vector<std::string> written_;  // the names this preview wrote, sorted at the end
   std::mutex encodersLock_;
   std::vector<std::unique_ptr<PngEncoder>> encoders_;  // those not in a worker's hands
   std::unique_ptr<host::JobStream<Waiting, PageFile>> pages_;
