@@ -96,6 +96,29 @@ TEST(PreviewRun, AfterARunEveryMenuIsUpToDateAndOldPagesGo) {
   EXPECT_NE(result.console.find("zantor: preview of 30 menus in "), std::string::npos);
 }
 
+// A preview that stops halfway (here, at a configuration file gone) leaves its pages listed as
+// its own: the next preview into the folder takes it and replaces them.
+TEST(PreviewRun, AfterAPreviewThatStoppedTheNextTakesTheFolder) {
+  TempDir dir;
+  testing::writeBoardForRun(dir.path());
+  const std::string programs = readFile(dir.path() / "sbbs/ctrl/xtrn.cnf");
+  fs::remove(dir.path() / "sbbs/ctrl/xtrn.cnf");
+  const auto stopped = runProgram(dir.path(), "--quiet --preview preview");
+  ASSERT_EQ(stopped.exitStatus, 1) << stopped.errors;
+  ASSERT_TRUE(fs::exists(dir.path() / "preview/subs1.html"));
+  EXPECT_FALSE(fs::exists(dir.path() / "preview/xtrn_sec.html"));
+  const std::string list = readFile(dir.path() / "preview/zantor-preview.txt");
+  for (const char* name : {"preview.css\n", "preview.js\n", "subs1.html\n", "dirs1.html\n"}) {
+    EXPECT_NE(list.find(name), std::string::npos) << name;
+  }
+  writeFile(dir.path() / "sbbs/ctrl/xtrn.cnf", programs);
+  const auto next = runProgram(dir.path(), "--quiet --preview preview");
+  ASSERT_EQ(next.exitStatus, 0) << next.errors;
+  EXPECT_EQ(next.errors, "");
+  EXPECT_TRUE(fs::exists(dir.path() / "preview/xtrn_sec.html"));
+  EXPECT_TRUE(fs::exists(dir.path() / "preview/index.html"));
+}
+
 // Each page draws the file the BBS sends: the sysop's own left in place, or one that hides the
 // menu, and says which it is and why.
 TEST(PreviewRun, DrawsWhatTheBbsReallySends) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +90,18 @@ void checkPreviewDirectory(std::string_view dosDirectory, const Config& config,
   if (!foreign.empty()) refuse("holds files that are not zantor's preview (" + foreign + ")");
 }
 
+// The pages written before a preview stopped stay, listed: the next preview into the folder
+// takes them as its own and replaces them. A failure to list them is told where it happens;
+// the run's own failure stands.
+void listWhatStays(preview::PreviewWriter* writer) {
+  if (!writer) return;
+  try {
+    writer->listWhatStays();
+  } catch (const RunStop&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
@@ -97,10 +110,12 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
   // nothing, and hands each menu it would write to the preview.
   host::FileSystem previewFiles = host.files.alongside();
   host.files.setCheckOnly(true);
-  std::unique_ptr<preview::PreviewWriter> writer;
+  preview::PreviewWriter* drawing = nullptr;
   preview::PreviewBook book([&](preview::PreviewMenu& menu, const preview::PreviewArea& area) {
-    writer->addMenu(menu, area);
+    drawing->addMenu(menu, area);
   });
+  // After the book: the writer's workers, drawing the book's menus, stop before it goes.
+  std::unique_ptr<preview::PreviewWriter> writer;
   // What the BBS sends for each menu: the file written, or the sysop's own left in place, or a
   // file of the menu's name that it finds first.
   std::optional<ShadowingMenus> shadows;
@@ -149,12 +164,19 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     // The pages are written as the run goes: a menu's page soon after its files.
     writer = std::make_unique<preview::PreviewWriter>(
         options.previewDirectory, previewFiles.shownPath(menuDirectory), previewFiles, host);
+    drawing = writer.get();
     shadows.emplace(run.config, host);
     runAreas(run, host);
     const std::string index = writer->finish(book);
     showPreviewWritten(host, book.fileCount(), index);
   } catch (const RunStop& stop) {
     status = stop.exitStatus;
+    listWhatStays(writer.get());
+  } catch (const std::bad_alloc&) {
+    listWhatStays(writer.get());
+    host.files.setFinishedFileSink({});
+    host.warningSeen = std::move(warningSeen);
+    throw;  // told where the run ends
   }
   host.files.setFinishedFileSink({});
   host.warningSeen = std::move(warningSeen);

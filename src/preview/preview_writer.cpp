@@ -163,11 +163,41 @@ void PreviewWriter::drawPage(Waiting& waiting, PageFile& page) {
 // Names the next page drawn, in the order of the menus, so that a failure stops at the first
 // page that failed: waiting for it or only when it is done; false when none was named.
 bool PreviewWriter::commitPage(bool wait) {
+  if (!pages_) return false;
   std::optional<PageFile> page = pages_->next(wait);
   if (!page) return false;
   commitFile(page->file, prefix_ + page->name, host_);
   written_.push_back(page->name);
   return true;
+}
+
+void PreviewWriter::sortWritten() {
+  std::sort(written_.begin(), written_.end());
+  written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
+}
+
+void PreviewWriter::writeList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += name + "\n";
+  writeFile(std::string(manifestName), list);
+}
+
+void PreviewWriter::listWhatStays() {
+  // The pages of the menus handed over are whole: they are named, and no other after them.
+  try {
+    while (commitPage(true)) {
+    }
+  } catch (...) {
+    pages_.reset();
+    throw;
+  }
+  pages_.reset();
+  std::vector<std::string> names = earlier_;
+  names.insert(names.end(), written_.begin(), written_.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::erase(names, std::string(manifestName));
+  writeList(names);
 }
 
 std::string PreviewWriter::finish(PreviewBook& book) {
@@ -181,14 +211,8 @@ std::string PreviewWriter::finish(PreviewBook& book) {
     commitFile(file, path, host_);
     written_.push_back("index.html");
   }
-  auto sortWritten = [&] {
-    std::sort(written_.begin(), written_.end());
-    written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
-  };
   sortWritten();
-  std::string manifest;
-  for (const std::string& name : written_) manifest += name + "\n";
-  writeFile(std::string(manifestName), manifest);
+  writeList(written_);
   sortWritten();
   // Only what a preview wrote goes; anything else of a name on the list stays.
   for (const std::string& name : earlier_) {

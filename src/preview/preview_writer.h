@@ -48,6 +48,10 @@ class PreviewWriter {
   /// The pages still waiting, the index and the list; returns the index's path in this
   /// machine's form.
   std::string finish(PreviewBook& book);
+  /// For a preview that stops before finish(): names the pages of the menus handed over, then
+  /// lists the files it wrote beside those an earlier preview listed, so that the next preview
+  /// knows them as its own and replaces them.
+  void listWhatStays();
 
  private:
   struct Waiting {
@@ -62,6 +66,8 @@ class PreviewWriter {
   void drawPage(Waiting& waiting, PageFile& page);
   bool commitPage(bool wait);
   void writeFile(const std::string& name, std::string_view bytes);
+  void writeList(const std::vector<std::string>& names);
+  void sortWritten();
 
   host::FileSystem& files_;
   Host& host_;
