@@ -99,6 +99,7 @@ void PreviewBook::addFile(host::FinishedFile& file, std::optional<ShownFile> sho
     return;
   }
   (rip ? menu->ripName : menu->ascName) = file.name;
+  (rip ? menu->hasRip : menu->hasAsc) = true;
   (rip ? menu->rip : menu->asc) = std::move(file.bytes);
   (rip ? menu->ripUpToDate : menu->ascUpToDate) = file.upToDate;
   (rip ? menu->ripLeftInPlace : menu->ascLeftInPlace) = file.leftInPlace;

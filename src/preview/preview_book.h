@@ -31,9 +31,9 @@ struct NarrowForm {
 
 /// What the index lists of a menu: a board of 32,767 groups has as many, all kept to the end.
 struct MenuListing {
-  std::string stem;              ///< "GRPS", "SUBS2"
-  int number = 0;                ///< a group menu's number; 0 for the top menu
-  std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
+  std::string stem;                     ///< "GRPS", "SUBS2"
+  int number = 0;                       ///< a group menu's number; 0 for the top menu
+  bool hasAsc = false, hasRip = false;  ///< whether the run writes (or left) the file
   bool ascUpToDate = false, ripUpToDate = false;
   bool ascLeftInPlace = false, ripLeftInPlace = false;  ///< the sysop's own, left as they are
   std::vector<std::string> warnings;                    ///< those that name this menu
@@ -41,6 +41,7 @@ struct MenuListing {
 
 /// One menu: its ASC and RIP files as a run would write them.
 struct PreviewMenu : MenuListing {
+  std::string ascName, ripName;  ///< the files' names in the menu directory; empty when none
   std::string asc, rip;
   std::optional<ShownFile> ascShown, ripShown;  ///< what the BBS sends in their place
   std::optional<NarrowForm> narrow;             ///< where the run writes one

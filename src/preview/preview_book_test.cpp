@@ -30,14 +30,16 @@ TEST(PreviewBook, PairsTheFilesOfAMenuAndPutsTheTopMenuFirst) {
   EXPECT_EQ(menus[1].number, 1);
   EXPECT_FALSE(menus[1].ascUpToDate);
   EXPECT_TRUE(menus[1].ripUpToDate);
-  EXPECT_EQ(menus[2].ascName, "SUBS2.ASC");
-  EXPECT_EQ(menus[2].ripName, "");
+  EXPECT_TRUE(menus[2].hasAsc);
+  EXPECT_FALSE(menus[2].hasRip);
   // The files' bytes went with the menus handed over, in the order written.
   ASSERT_EQ(handed.size(), 3U);
   EXPECT_EQ(handed[0].stem, "SUBS1");
   EXPECT_EQ(handed[0].asc, "a1");
   EXPECT_EQ(handed[0].rip, "r1");
   EXPECT_FALSE(handed[0].narrow);
+  EXPECT_EQ(handed[1].ascName, "SUBS2.ASC");
+  EXPECT_EQ(handed[1].ripName, "");
   ASSERT_TRUE(handed[1].narrow);
   EXPECT_EQ(handed[1].narrow->name, "SUBS2.40COL.ASC");
   EXPECT_EQ(handed[1].narrow->bytes, "n2");

@@ -225,9 +225,8 @@ void writeMenuPage(const PreviewMenu& menu, const PreviewArea& area, PngEncoder&
       "<nav><a href=\"index.html\">All menus</a></nav>\n<h1>" + escaped(menu.stem) + " <small>" +
       escaped(area.title) + ": " + escaped(menuRole(menu, area)) +
       "</small></h1>\n<p class=\"status\">" + escaped(menu.ascName) + ": " +
-      status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + " · " +
-      escaped(menu.ripName) + ": " +
-      status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) +
+      status(menu.hasAsc, menu.ascUpToDate, menu.ascLeftInPlace) + " · " + escaped(menu.ripName) +
+      ": " + status(menu.hasRip, menu.ripUpToDate, menu.ripLeftInPlace) +
       (menu.narrow ? " · " + escaped(menu.narrow->name) + ": " +
                          status(true, menu.narrow->upToDate, menu.narrow->leftInPlace)
                    : std::string()) +
@@ -272,8 +271,8 @@ void writeIndexPage(const PreviewBook& book, const std::string& menuDirectory, c
     for (const MenuListing& menu : area.menus) {
       html += "<tr><td><a href=\"" + escaped(pageName(menu)) + "\">" + escaped(menu.stem) +
               "</a></td><td>" + escaped(menuRole(menu, area)) + "</td><td>" +
-              status(!menu.ascName.empty(), menu.ascUpToDate, menu.ascLeftInPlace) + "</td><td>" +
-              status(!menu.ripName.empty(), menu.ripUpToDate, menu.ripLeftInPlace) + "</td><td>" +
+              status(menu.hasAsc, menu.ascUpToDate, menu.ascLeftInPlace) + "</td><td>" +
+              status(menu.hasRip, menu.ripUpToDate, menu.ripLeftInPlace) + "</td><td>" +
               warningsList(menu.warnings) + "</td></tr>\n";
       // An index of 32,767 groups goes out as it is made.
       if (html.size() > pieceSize) out(std::exchange(html, {}));
