@@ -105,6 +105,8 @@ class WrittenRecord {
   class Entries;
 
   const WrittenEntry* find(std::string_view name) const;
+  /// Sets the entry of `name`: at once for a name after every other, as a record made in name
+  /// order gives them.
   void set(std::string_view name, const WrittenEntry& entry);
   /// Sets each of `entries`, the last of a name where one is given twice: one pass over the
   /// record however many there are.
