@@ -452,9 +452,9 @@ void checkWholeRun(const WholeRunResult& result, std::size_t inputSize) {
       check(record.has_value(), "the record ", path, " is no record: ", quoted(bytes, 200));
       for (const auto& [recorded, entry] : record->entries()) {
         // A menu directory at the disk's top holds its files without a folder before them.
-        const std::string recordedPath = menuDirectory->empty()
-                                             ? std::string(recorded)
-                                             : std::string(*menuDirectory) + "/" + recorded;
+        const std::string recordedPath =
+            menuDirectory->empty() ? std::string(recorded)
+                                   : std::string(*menuDirectory) + "/" + std::string(recorded);
         auto file = result.after.find(recordedPath);
         check(file != result.after.end() &&
                   entry == host::WrittenEntry{file->second.size(), host::sha256(file->second)},

@@ -35,24 +35,20 @@ const fs::path sourceDir = ZANTOR_SOURCE_DIR;
 
 // The address space a whole run may take: its peak memory bound, the program itself included.
 constexpr int addressSpaceKiB = 64 * 1024;
-// That of the largest boards, whose 32,767 group menus each have a title too wide for 40
-// columns and so a narrow form too: 98,301 menu files to list, record and sync, where 65,534
-// took most of addressSpaceKiB.
-constexpr int largestBoardKiB = 80 * 1024;
 
 struct LimitedRun {
   int exitStatus;
   std::string errors;
 };
 
-// Runs zantor --quiet `options` in `directory` with its address space limited to `limitKiB`.
-LimitedRun runLimited(const fs::path& directory, const std::string& options = {},
-                      int limitKiB = addressSpaceKiB) {
+// Runs zantor --quiet `options` in `directory` with its address space limited to
+// addressSpaceKiB.
+LimitedRun runLimited(const fs::path& directory, const std::string& options = {}) {
   TempDir output;
-  const std::string command = "cd \"" + directory.string() + "\" && ulimit -v " +
-                              std::to_string(limitKiB) + " && exec \"" ZANTOR_BINARY "\" --quiet " +
-                              options + " >\"" + (output / "stdout").string() + "\" 2>\"" +
-                              (output / "stderr").string() + "\"";
+  const std::string command =
+      "cd \"" + directory.string() + "\" && ulimit -v " + std::to_string(addressSpaceKiB) +
+      " && exec \"" ZANTOR_BINARY "\" --quiet " + options + " >\"" + (output / "stdout").string() +
+      "\" 2>\"" + (output / "stderr").string() + "\"";
   return {testing::runCommand(command), readFile(output / "stderr")};
 }
 
@@ -140,8 +136,7 @@ TEST(BoundedMemory, TheLargestBoardsAndAPreviewRunWithinTheLimit) {
       }
       bbs_builder::writeBbsIniTree(bbs, dir / "sbbs");
     }
-    LimitedRun run =
-        runLimited(dir.path(), c.options, c.groups == 32767 ? largestBoardKiB : addressSpaceKiB);
+    LimitedRun run = runLimited(dir.path(), c.options);
     EXPECT_EQ(run.exitStatus, 0) << run.errors.substr(0, 2000);
     EXPECT_EQ(run.errors.find("Insufficient memory"), std::string::npos);
     const fs::path made = dir / c.made;

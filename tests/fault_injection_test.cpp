@@ -179,10 +179,10 @@ class FaultInjection : public ::testing::TestWithParam<bool> {
     for (const auto& [name, entry] : parsed->entries()) {
       const host::WrittenEntry* was = before ? before->find(name) : nullptr;
       if (was && *was == entry) continue;
-      auto file = tree.find("sbbs/text/menu/" + name);
+      auto file = tree.find("sbbs/text/menu/" + std::string(name));
       if (file == tree.end() ||
           entry != host::WrittenEntry{file->second.size(), host::sha256(file->second)}) {
-        wrong += "the record names " + name + " with bytes it does not hold\n";
+        wrong += "the record names " + std::string(name) + " with bytes it does not hold\n";
       }
     }
     return wrong;

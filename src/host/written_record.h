@@ -6,9 +6,9 @@
 // unless the sysop hands it over.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -92,16 +92,89 @@ class WrittenRecord {
   /// The record's first line and the line of one file, as text() writes them.
   static std::string firstLineText();
   static std::string journalFirstLineText();
-  static std::string lineOf(const std::string& name, const WrittenEntry& entry);
+  static std::string lineOf(std::string_view name, const WrittenEntry& entry);
+
+  /// One file of the record as its entries are walked: its name, valid while the record is
+  /// unchanged, and what the record holds of it.
+  struct Item {
+    std::string_view name;
+    const WrittenEntry& entry;
+  };
+  class Iterator;
+  /// The entries in name order, each as an Item.
+  class Entries;
 
   const WrittenEntry* find(std::string_view name) const;
-  void set(const std::string& name, WrittenEntry entry) { entries_[name] = std::move(entry); }
-  void erase(const std::string& name) { entries_.erase(name); }
-  const std::map<std::string, WrittenEntry, std::less<>>& entries() const { return entries_; }
+  /// Sets the entry of `name`: at once for a name after every other, as a record made in name
+  /// order gives them.
+  void set(std::string_view name, const WrittenEntry& entry);
+  /// Sets each of `entries`, the last of a name where one is given twice: one pass over the
+  /// record however many there are.
+  void setAll(const std::vector<std::pair<std::string, WrittenEntry>>& entries);
+  void erase(std::string_view name);
+  Entries entries() const;
+  std::size_t size() const { return slots_.size(); }
+  /// Where `name` stands among the entries in name order; none when the record lacks it.
+  std::optional<std::size_t> indexOf(std::string_view name) const;
+  std::string_view nameAt(std::size_t index) const {
+    return std::string_view(names_).substr(slots_[index].nameAt, slots_[index].nameSize);
+  }
+  const WrittenEntry& entryAt(std::size_t index) const { return slots_[index].entry; }
+
+  bool operator==(const WrittenRecord& other) const;
 
  private:
-  std::map<std::string, WrittenEntry, std::less<>> entries_;
+  // A record of a large board holds a hundred thousand files: each is a slot of fixed size in
+  // one array, its name a piece of one buffer that all the names share, rather than a node
+  // and a string of its own on the heap.
+  struct Slot {
+    std::uint32_t nameAt = 0;  // in names_
+    std::uint32_t nameSize = 0;
+    WrittenEntry entry;
+  };
+  std::string names_;
+  std::vector<Slot> slots_;  // in name order, one per name
+  // Puts the slots of names given in any order, some more than once, in name order, keeping
+  // the last slot given of each name.
+  void settle();
+  Slot slotOf(std::string_view name, const WrittenEntry& entry);
 };
+
+class WrittenRecord::Iterator {
+ public:
+  using difference_type = std::ptrdiff_t;
+  using value_type = Item;
+  Iterator() = default;
+  Iterator(const WrittenRecord* record, std::size_t index) : record_(record), index_(index) {}
+  Item operator*() const { return {record_->nameAt(index_), record_->entryAt(index_)}; }
+  Iterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator was = *this;
+    ++index_;
+    return was;
+  }
+  bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+ private:
+  const WrittenRecord* record_ = nullptr;
+  std::size_t index_ = 0;
+};
+
+class WrittenRecord::Entries {
+ public:
+  explicit Entries(const WrittenRecord& record) : record_(&record) {}
+  Iterator begin() const { return {record_, 0}; }
+  Iterator end() const { return {record_, record_->size()}; }
+  std::size_t size() const { return record_->size(); }
+
+ private:
+  const WrittenRecord* record_;
+};
+
+inline WrittenRecord::Entries WrittenRecord::entries() const { return Entries(*this); }
 
 /// The record of one directory for a run: as it was found (the one the program's files are
 /// judged by, unchanged for the whole run, so that threads may read it), and what the run
@@ -145,12 +218,31 @@ class WrittenFiles {
   std::filesystem::path directory_;
   std::optional<WrittenRecord> found_;
   mutable std::mutex lock_;
-  std::map<std::string, std::optional<WrittenEntry>> notes_;  // none: removed
+  // The run's notes, kept small for a run of a hundred thousand files. Of a name the record
+  // found holds, by its place there: what became of it, none allocated while every file is as
+  // found (see noteFound).
+  std::vector<std::uint32_t> foundNotes_;
+  std::deque<WrittenEntry> changedFound_;
+  // Of any other name: its note as it came, its name a piece of newNames_; settled (in name
+  // order, the last note of each name alone) up to settledNew_ when read.
+  struct NewNote {
+    std::uint32_t nameAt = 0;
+    std::uint32_t nameSize : 31 = 0;
+    std::uint32_t removed : 1 = 0;
+    WrittenEntry entry;
+  };
+  mutable std::string newNames_;
+  mutable std::deque<NewNote> newNotes_;
+  mutable std::size_t settledNew_ = 0;
   bool fromJournal_ = false;
   std::unique_ptr<DiskFile> journal_;
+  // Notes the entry at `index` of the record found, or a name it lacks, as written with
+  // `entry` or, where it is null, removed; the lock is held.
+  void noteFound(std::size_t index, const WrittenEntry* entry);
+  void noteNew(std::string_view name, const WrittenEntry* entry);
+  void settleNewHeld() const;
   // Each entry of the record to save, in name order; the lock is held.
-  void forEachToSave(
-      const std::function<void(const std::string&, const WrittenEntry&)>& entry) const;
+  void forEachToSave(const std::function<void(std::string_view, const WrittenEntry&)>& entry) const;
   bool changedHeld() const;
 };
 

@@ -1,6 +1,7 @@
 #include "menus/own_menus.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "host/failures.h"
 #include "host/messages.h"
@@ -94,18 +95,24 @@ bool takeJournal(const Config& config, Host& host, host::WrittenRecord& record) 
     warnWrittenRecordUnused(host, host.files.shownPath(path), "it is not a record of zantor's");
     return false;
   }
-  bool changed = false;
+  // Set together once known: a journal of many thousand files, one at a time into a record of
+  // as many, would move the record's entries once for each.
+  std::vector<std::pair<std::string, host::WrittenEntry>> taken;
+  std::unordered_map<std::string_view, host::WrittenEntry> takenEntries;
   // The last entry of a name first: a file renamed twice holds the later bytes.
   for (auto entry = entries->rbegin(); entry != entries->rend(); ++entry) {
-    const host::WrittenEntry* known = record.find(entry->first);
+    const auto wasTaken = takenEntries.find(entry->first);
+    const host::WrittenEntry* known =
+        wasTaken != takenEntries.end() ? &wasTaken->second : record.find(entry->first);
     if (known && *known == entry->second) continue;
     std::optional<host::FileFingerprint> file =
         fingerprintOf(host.files, recordPath(config, entry->first));
     if (!file || !(file->entry() == entry->second)) continue;
-    record.set(entry->first, file->entry());
-    changed = true;
+    taken.emplace_back(entry->first, file->entry());
+    takenEntries[entry->first] = file->entry();
   }
-  return changed;
+  record.setAll(taken);
+  return !taken.empty();
 }
 
 }  // namespace
