@@ -58,6 +58,10 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_TRUE(fs::exists(preview / "preview.css"));
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");
+  // The page names its files and what a run would do with each.
+  EXPECT_NE(grps.find("<p class=\"status\">grps.asc: <span class=\"changes\">would change</span>"
+                      " · grps.rip: <span class=\"changes\">would change</span>"),
+            std::string::npos);
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
   EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
             std::string::npos);

@@ -124,6 +124,8 @@ void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
   // The listing is copied, the rest taken: the book keeps the listing for the index.
   Waiting waiting{{}, &area};
   static_cast<MenuListing&>(waiting.menu) = menu;
+  waiting.menu.ascName = std::move(menu.ascName);
+  waiting.menu.ripName = std::move(menu.ripName);
   waiting.menu.asc = std::move(menu.asc);
   waiting.menu.rip = std::move(menu.rip);
   waiting.menu.ascShown = std::move(menu.ascShown);
