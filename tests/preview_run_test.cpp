@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -58,9 +59,12 @@ TEST(PreviewRun, DrawsEveryMenuAndWritesNothingElse) {
   EXPECT_TRUE(fs::exists(preview / "preview.css"));
   EXPECT_TRUE(fs::exists(preview / "preview.js"));
   const std::string grps = readFile(preview / "grps.html");
-  // The page names its files and what a run would do with each.
-  EXPECT_NE(grps.find("<p class=\"status\">grps.asc: <span class=\"changes\">would change</span>"
-                      " · grps.rip: <span class=\"changes\">would change</span>"),
+  // The page names its files (in the case of the machine's names) and what a run would do
+  // with each.
+  std::string lowerGrps = grps;
+  for (char& c : lowerGrps) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_NE(lowerGrps.find("<p class=\"status\">grps.asc: <span class=\"changes\">would change"
+                           "</span> · grps.rip: <span class=\"changes\">would change</span>"),
             std::string::npos);
   EXPECT_NE(grps.find("<pre class=\"asc\">"), std::string::npos);
   EXPECT_NE(grps.find("data-screen=\"rip\" data-width=\"640\" data-height=\"350\""),
