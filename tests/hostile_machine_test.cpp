@@ -399,9 +399,8 @@ TEST(KilledRuns, LeaveTheirMenusZantorsForARunOnAChangedBoard) {
     bool unrecorded = false;
     for (const auto& [name, bytes] : now) {
       const host::WrittenEntry* entry = record ? record->find(name) : nullptr;
-      unrecorded =
-          unrecorded || (before.count(name) && before.at(name) != bytes && entry &&
-                         *entry != host::WrittenEntry{bytes.size(), host::sha256(bytes)});
+      unrecorded = unrecorded || (before.count(name) && before.at(name) != bytes && entry &&
+                                  *entry != host::WrittenEntry{bytes.size(), host::sha256(bytes)});
     }
     return unrecorded;
   };
