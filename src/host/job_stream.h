@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,14 +28,7 @@ class JobStream {
 
   JobStream(unsigned threads, std::size_t held, Job job)
       : held_(held == 0 ? 1 : held), job_(std::move(job)), slots_(held_) {
-    threads_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-      try {
-        threads_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // out of threads for this process or user: fewer do the work
-      }
-    }
+    threads_ = startWorkers(threads, [this] { work(); });
   }
   JobStream(const JobStream&) = delete;
   JobStream& operator=(const JobStream&) = delete;

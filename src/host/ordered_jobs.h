@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,14 +27,7 @@ class OrderedJobs {
 
   OrderedJobs(std::size_t count, unsigned threads, std::size_t ahead, Job job)
       : count_(count), ahead_(ahead == 0 ? 1 : ahead), job_(std::move(job)), slots_(ahead_) {
-    threads_.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-      try {
-        threads_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // out of threads for this process or user: fewer do the work
-      }
-    }
+    threads_ = startWorkers(threads, [this] { work(); });
   }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;

@@ -66,4 +66,17 @@ WorkerThread::~WorkerThread() {
 
 WorkerThread::WorkerThread(WorkerThread&& other) noexcept : native_(std::move(other.native_)) {}
 
+std::vector<WorkerThread> startWorkers(unsigned count, const std::function<void()>& work) {
+  std::vector<WorkerThread> threads;
+  threads.reserve(count);
+  for (unsigned t = 0; t < count; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer do the work
+    }
+  }
+  return threads;
+}
+
 }  // namespace zantor::host

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zantor::host {
 
@@ -37,5 +38,9 @@ class WorkerThread {
   struct Native;
   std::unique_ptr<Native> native_;
 };
+
+/// Up to `count` threads that each run `work`: where the system starts fewer (out of threads
+/// for this process or user), those that started; none at all where it starts none.
+std::vector<WorkerThread> startWorkers(unsigned count, const std::function<void()>& work);
 
 }  // namespace zantor::host
