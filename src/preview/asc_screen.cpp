@@ -256,18 +256,12 @@ std::size_t atCodeLength(std::string_view text, std::size_t at) {
 
 namespace {
 
-// Where the screen shown starts: after the last clear, in the colours of that point.
-struct ShownStart {
-  std::size_t at = 0;
-  Attribute attribute;
-};
-
 // Interprets the bytes from `start` as the terminal does, into the text and the cells where
 // given; notes what it does not draw into `screen`. Returns where the screen shown starts.
-ShownStart interpret(std::string_view bytes, ShownStart start, ScreenText* text, ScreenCells* cells,
-                     AscScreen& screen) {
-  Attribute attribute = start.attribute;
-  ShownStart shown = start;
+AscStart interpret(std::string_view bytes, AscStart start, ScreenText* text, ScreenCells* cells,
+                   AscScreen& screen) {
+  Attribute attribute{start.foreground, start.background, start.high, start.blink};
+  AscStart shown = start;
   if (text) text->setAttribute(attribute);
   bool codesNoted = false;
   int line = 1;
@@ -275,7 +269,7 @@ ShownStart interpret(std::string_view bytes, ShownStart start, ScreenText* text,
   auto clearScreen = [&](std::size_t after) {
     if (text) text->clear();
     if (cells) cells->clear();
-    shown = {after, attribute};
+    shown = {after, attribute.foreground, attribute.background, attribute.high, attribute.blink};
   };
   while (i < bytes.size()) {
     const char c = bytes[i];
@@ -335,7 +329,7 @@ AscScreen drawAscScreen(std::string_view bytes, int columns) {
   screen.columns = columns > 0 ? columns : 80;
   ScreenText text;
   ScreenCells cells(screen);
-  interpret(bytes, {}, &text, &cells, screen);
+  screen.shownFrom = interpret(bytes, {}, &text, &cells, screen);
   screen.html = text.finish();
   screen.rowCount = cells.rows();
   return screen;
@@ -345,17 +339,15 @@ AscScreen layOutAscScreen(std::string_view bytes, int columns) {
   AscScreen screen;
   screen.columns = columns > 0 ? columns : 80;
   ScreenCells counted(screen, 0);
-  interpret(bytes, {}, nullptr, &counted, screen);
+  screen.shownFrom = interpret(bytes, {}, nullptr, &counted, screen);
   screen.rowCount = counted.rows();
   return screen;
 }
 
-void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerPicture,
+void packAscPictures(std::string_view bytes, const AscScreen& layout, int rows, int rowsPerPicture,
                      PngEncoder& encoder, const AscPictureOut& out) {
-  columns = columns > 0 ? columns : 80;
+  const int columns = layout.columns;
   rowsPerPicture = std::max(rowsPerPicture, 1);
-  AscScreen unused;
-  const ShownStart start = interpret(bytes, {}, nullptr, nullptr, unused);
   AscScreen window;
   window.columns = columns;
   int done = 0;  // the rows packed so far
@@ -366,7 +358,7 @@ void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerP
   ScreenCells cells(window, rowsPerPicture,
                     [&](const AscScreen& full, int first) { pack(full, first, rowsPerPicture); });
   AscScreen notes;
-  interpret(bytes, start, nullptr, &cells, notes);
+  interpret(bytes, layout.shownFrom, nullptr, &cells, notes);
   // The last rows, and blank ones up to `rows`.
   while (done < rows) {
     const int count = std::min(rowsPerPicture, rows - done);
@@ -380,14 +372,11 @@ void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerP
   }
 }
 
-void writeAscText(std::string_view bytes, const AscTextOut& out) {
-  // The text shown is what comes after the last clear: found first, so that nothing before it
-  // is handed on.
-  AscScreen unused;
-  const ShownStart start = interpret(bytes, {}, nullptr, nullptr, unused);
+void writeAscText(std::string_view bytes, const AscScreen& layout, const AscTextOut& out) {
+  // The text shown is what comes after the last clear: nothing before it is handed on.
   ScreenText text(&out);
   AscScreen notes;
-  interpret(bytes, start, &text, nullptr, notes);
+  interpret(bytes, layout.shownFrom, &text, nullptr, notes);
   text.finish();
 }
 

@@ -37,6 +37,16 @@ struct AscSpan {
   int background = 0;  ///< of a run of blinking cells: their background, 0-7
 };
 
+/// Where the screen shown starts in a menu's bytes: after the last clear, in the colours of
+/// that point.
+struct AscStart {
+  std::size_t at = 0;
+  int foreground = 7;  ///< 0-7; high intensity adds 8
+  int background = 0;
+  bool high = false;
+  bool blink = false;
+};
+
 struct AscScreen {
   /// `<pre class="asc">`: the characters shown, line by line as the file has them, in
   /// `<span class="fN bN">` runs of one colour (N: the foreground 0–15, the background 0–7,
@@ -51,6 +61,7 @@ struct AscScreen {
   /// What is shown other than a terminal would show it, one line each.
   std::vector<std::string> notes;
   int rowCount = 0;  ///< the rows of the screen; `cells` may hold fewer (see layOutAscScreen)
+  AscStart shownFrom;
   int rows() const { return rowCount; }
   /// The rows `cells` holds, from the first.
   int heldRows() const { return static_cast<int>(cells.size()) / columns; }
@@ -67,10 +78,11 @@ AscScreen layOutAscScreen(std::string_view bytes, int columns = 80);
 /// Where the pictures of a screen go: the first row of each, its rows, its PNG file.
 using AscPictureOut = std::function<void(int firstRow, int rowCount, std::string_view png)>;
 
-/// The screen's rows in pictures of `rowsPerPicture` rows (the last of fewer), blank rows added
-/// up to `rows`, each packed by `encoder` and handed to `out` as soon as its rows are drawn:
-/// the same pictures as ascPng() of the whole screen.
-void packAscPictures(std::string_view bytes, int columns, int rows, int rowsPerPicture,
+/// The rows of the screen `layout` lays out (layOutAscScreen() of the same bytes) in pictures
+/// of `rowsPerPicture` rows (the last of fewer), blank rows added up to `rows`, each packed by
+/// `encoder` and handed to `out` as soon as its rows are drawn: the same pictures as ascPng()
+/// of the whole screen.
+void packAscPictures(std::string_view bytes, const AscScreen& layout, int rows, int rowsPerPicture,
                      PngEncoder& encoder, const AscPictureOut& out);
 
 /// Where the html of a screen goes, a piece at a time.
@@ -78,9 +90,9 @@ using AscTextOut = std::function<void(std::string_view)>;
 /// The size a piece of the html reaches before it is handed on.
 inline constexpr std::size_t ascTextPiece = 64 * 1024;
 
-/// The html of the screen (AscScreen::html), handed to `out` in pieces of about ascTextPiece
-/// bytes as it is made: a top menu of thousands of lines is not held whole.
-void writeAscText(std::string_view bytes, const AscTextOut& out);
+/// The html of the screen `layout` lays out (AscScreen::html), handed to `out` in pieces of
+/// about ascTextPiece bytes as it is made: a top menu of thousands of lines is not held whole.
+void writeAscText(std::string_view bytes, const AscScreen& layout, const AscTextOut& out);
 
 /// `rowCount` rows of the screen's cells from `firstRow` (blank past its last) in the IBM PC's
 /// 8 x 16 font, in the entries of pcPalette().

@@ -139,9 +139,10 @@ TEST(AscScreen, ItsTextInPiecesAndItsCellsAreTheScreenDrawnWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const AscScreen whole = drawAscScreen(c.bytes, 40);
+    const AscScreen layout = layOutAscScreen(c.bytes, 40);
     std::string text;
     std::size_t pieces = 0;
-    writeAscText(c.bytes, [&](std::string_view piece) {
+    writeAscText(c.bytes, layout, [&](std::string_view piece) {
       text += piece;
       ++pieces;
     });
@@ -150,7 +151,6 @@ TEST(AscScreen, ItsTextInPiecesAndItsCellsAreTheScreenDrawnWhole) {
     if (whole.html.size() > 2 * ascTextPiece) {
       EXPECT_GT(pieces, 2u);
     }
-    const AscScreen layout = layOutAscScreen(c.bytes, 40);
     EXPECT_TRUE(layout.html.empty());
     EXPECT_TRUE(layout.cells.empty());
     EXPECT_EQ(layout.rows(), whole.rows());
@@ -166,7 +166,7 @@ TEST(AscScreen, ItsTextInPiecesAndItsCellsAreTheScreenDrawnWhole) {
     for (int perPicture : {7, 256}) {
       const int rows = std::max(whole.rows(), 24);
       std::vector<int> firsts;
-      packAscPictures(c.bytes, 40, rows, perPicture, encoder,
+      packAscPictures(c.bytes, layout, rows, perPicture, encoder,
                       [&](int first, int count, std::string_view png) {
                         firsts.push_back(first);
                         EXPECT_EQ(count, std::min(perPicture, rows - first));

@@ -120,12 +120,12 @@ void ascFigure(const PreviewMenu& menu, int columns, std::optional<std::string_v
   const AscScreen screen = layOutAscScreen(*bytes, columns);
   const int rows = std::max(screen.rows(), callerRows);
   out(screenStart("asc", screen.columns * 8, rows * 16));
-  packAscPictures(*bytes, screen.columns, rows, rowsPerPicture, encoder,
+  packAscPictures(*bytes, screen, rows, rowsPerPicture, encoder,
                   [&](int, int count, std::string_view png) {
                     out(frameImage(screen.columns * 8, count * 16, png));
                   });
   out("<div class=\"layer\">");
-  writeAscText(*bytes, out);
+  writeAscText(*bytes, screen, out);
   std::string layer;
   auto span = [&](const AscSpan& at) { return box(at.column * 8, at.row * 16, at.length * 8, 16); };
   for (const AscSpan& code : screen.atCodes) {
