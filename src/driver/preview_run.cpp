@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -142,8 +143,16 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     }
     book.addFile(file, std::move(shown));
   });
-  auto warningSeen =
-      std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); });
+  // The run's file system and warnings are the host's again however the preview ends.
+  struct Restore {
+    Host& host;
+    std::function<void(std::string_view)> warningSeen;
+    ~Restore() {
+      host.files.setFinishedFileSink({});
+      host.warningSeen = std::move(warningSeen);
+    }
+  } restore{host,
+            std::exchange(host.warningSeen, [&](std::string_view text) { book.addWarning(text); })};
   int status = 0;
   try {
     Run run;
@@ -174,12 +183,8 @@ int runPreview(const RunOptions& options, Host& host, AreaListsSeen listsSeen) {
     listWhatStays(writer.get());
   } catch (const std::bad_alloc&) {
     listWhatStays(writer.get());
-    host.files.setFinishedFileSink({});
-    host.warningSeen = std::move(warningSeen);
     throw;  // told where the run ends
   }
-  host.files.setFinishedFileSink({});
-  host.warningSeen = std::move(warningSeen);
   return status;
 }
 

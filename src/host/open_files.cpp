@@ -105,15 +105,8 @@ void ReplacementFile::discard() {
   fileSystem_->disk_.remove(temporaryPath_);
 }
 
-// The bytes kept for the finished file grow at once by a long piece, not by doubling: a top
-// menu of a large board is megabytes long, and doubling held twice that.
-void ReplacementFile::keepRoomFor(std::size_t size) {
-  if (keepsBytes_ && size >= bufferSize) kept_.reserve(kept_.size() + used_ + size);
-}
-
 void ReplacementFile::writeLong(std::string_view bytes) {
   if (!open_ || !error_.empty()) return;
-  keepRoomFor(bytes.size());
   while (!bytes.empty()) {
     if (used_ == bufferSize && !flush()) return;
     std::size_t n = std::min(bytes.size(), bufferSize - used_);
@@ -125,9 +118,6 @@ void ReplacementFile::writeLong(std::string_view bytes) {
 
 void ReplacementFile::writeLongText(std::string_view text) {
   if (!open_ || !error_.empty()) return;
-  if (keepsBytes_ && text.size() >= bufferSize) {
-    keepRoomFor(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-  }
   const char* in = text.data();
   const char* end = in + text.size();
   while (in != end) {

@@ -139,7 +139,6 @@ class ReplacementFile {
   static constexpr std::size_t shortText = 64;
 
   void writeLong(std::string_view bytes);
-  void keepRoomFor(std::size_t size);
   void writeLongText(std::string_view text);
   // `last`: these are the file's last bytes.
   bool flush(bool last = false);

@@ -40,8 +40,8 @@ void PreviewBook::handOver() {
         ++warning;
       }
     }
+    area.menus.push_back(menu);
     if (done_) done_(menu, area);
-    area.menus.push_back(std::move(static_cast<MenuListing&>(menu)));
   }
   open_.clear();
 }

@@ -58,8 +58,8 @@ struct PreviewArea {
 class PreviewBook {
  public:
   /// Called with each menu once its files are all in (when the next menu's first file comes,
-  /// an area starts or the book is finished), with the warnings named so far beside it; all
-  /// but its listing may be taken: the book keeps only the listing after it.
+  /// an area starts or the book is finished), with the warnings named so far beside it; it may
+  /// be taken whole: the book has kept its listing.
   using MenuDone = std::function<void(PreviewMenu& menu, const PreviewArea& area)>;
 
   explicit PreviewBook(MenuDone done = {}) : done_(std::move(done)) {}

@@ -102,6 +102,7 @@ PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDire
   earlier_ = earlierNames(files, prefix_ + std::string(manifestName));
   writeFile("preview.css", styleSheet());
   writeFile("preview.js", pageScript());
+  written_ = {"preview.css", "preview.js"};
   // Drawing is most of a preview's work: up to twelve threads draw (eight left the run's own
   // thread waiting for pages for half its time on a large board).
   const unsigned threads =
@@ -110,27 +111,22 @@ PreviewWriter::PreviewWriter(std::string_view dosDirectory, std::string menuDire
       threads, menusHeld, [this](Waiting& waiting, PageFile& page) { drawPage(waiting, page); });
 }
 
-void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
+void PreviewWriter::writeFile(const std::string& name,
+                              const std::function<void(const PageOut&)>& write) {
   const std::string path = prefix_ + name;
   host::ReplacementFile file = files_.createReplacing(path);
-  file.write(bytes);
+  write([&](std::string_view piece) { file.write(piece); });
   commitFile(file, path, host_);
-  written_.push_back(name);
+}
+
+void PreviewWriter::writeFile(const std::string& name, std::string_view bytes) {
+  writeFile(name, [&](const PageOut& out) { out(bytes); });
 }
 
 PreviewWriter::~PreviewWriter() = default;
 
 void PreviewWriter::addMenu(PreviewMenu& menu, const PreviewArea& area) {
-  // The listing is copied, the rest taken: the book keeps the listing for the index.
-  Waiting waiting{{}, &area};
-  static_cast<MenuListing&>(waiting.menu) = menu;
-  waiting.menu.ascName = std::move(menu.ascName);
-  waiting.menu.ripName = std::move(menu.ripName);
-  waiting.menu.asc = std::move(menu.asc);
-  waiting.menu.rip = std::move(menu.rip);
-  waiting.menu.ascShown = std::move(menu.ascShown);
-  waiting.menu.ripShown = std::move(menu.ripShown);
-  waiting.menu.narrow = std::move(menu.narrow);
+  Waiting waiting{std::move(menu), &area};
   while (pages_->full()) commitPage(true);
   pages_->add(std::move(waiting));
   while (commitPage(false)) {
@@ -173,11 +169,6 @@ bool PreviewWriter::commitPage(bool wait) {
   return true;
 }
 
-void PreviewWriter::sortWritten() {
-  std::sort(written_.begin(), written_.end());
-  written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
-}
-
 void PreviewWriter::writeList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) list += name + "\n";
@@ -206,16 +197,11 @@ std::string PreviewWriter::finish(PreviewBook& book) {
   book.finish();
   while (commitPage(true)) {
   }
-  {
-    const std::string path = prefix_ + "index.html";
-    host::ReplacementFile file = files_.createReplacing(path);
-    writeIndexPage(book, menuDirectory_, [&](std::string_view piece) { file.write(piece); });
-    commitFile(file, path, host_);
-    written_.push_back("index.html");
-  }
-  sortWritten();
+  writeFile("index.html", [&](const PageOut& out) { writeIndexPage(book, menuDirectory_, out); });
+  written_.push_back("index.html");
+  std::sort(written_.begin(), written_.end());
+  written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
   writeList(written_);
-  sortWritten();
   // Only what a preview wrote goes; anything else of a name on the list stays.
   for (const std::string& name : earlier_) {
     if (std::binary_search(written_.begin(), written_.end(), name) || name == manifestName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/host.h"
 #include "host/job_stream.h"
 #include "preview/preview_book.h"
+#include "preview/preview_pages.h"
 #include "preview/screen_frame.h"
 
 namespace zantor::preview {
@@ -65,9 +67,10 @@ class PreviewWriter {
   };
   void drawPage(Waiting& waiting, PageFile& page);
   bool commitPage(bool wait);
+  // A file of the preview's own (not a page), made whole and named at once.
+  void writeFile(const std::string& name, const std::function<void(const PageOut&)>& write);
   void writeFile(const std::string& name, std::string_view bytes);
   void writeList(const std::vector<std::string>& names);
-  void sortWritten();
 
   host::FileSystem& files_;
   Host& host_;

@@ -161,10 +161,4 @@ void appendBase64(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string base64(std::string_view bytes) {
-  std::string out;
-  appendBase64(out, bytes);
-  return out;
-}
-
 }  // namespace zantor::preview

@@ -72,6 +72,5 @@ std::string encodePng(const ScreenFrame& frame, const FramePalette& palette);
 
 /// `bytes` in base 64 after `out`, for a data: address.
 void appendBase64(std::string& out, std::string_view bytes);
-std::string base64(std::string_view bytes);
 
 }  // namespace zantor::preview

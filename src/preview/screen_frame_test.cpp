@@ -138,7 +138,11 @@ TEST(Base64, TheStandardsVectors) {
                {"foob", "Zm9vYg=="},
                {"fooba", "Zm9vYmE="},
                {"foobar", "Zm9vYmFy"}};
-  for (const auto& c : cases) EXPECT_EQ(base64(c.bytes), c.text) << c.bytes;
+  for (const auto& c : cases) {
+    std::string text;
+    appendBase64(text, c.bytes);
+    EXPECT_EQ(text, c.text) << c.bytes;
+  }
   std::string out = "src=";
   appendBase64(out, std::string_view("\xFF\xFE\x00", 3));
   EXPECT_EQ(out, "src=//4A");
