@@ -31,7 +31,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import zlib
+
+# The PNG reader of the tool that matches the RIP screens with the terminal's screenshots
+# (imported without leaving compiled files in the source tree).
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                "rip_match"))
+from rip_match import decode_png  # noqa: E402
 
 FAILURES = []
 CHECKED = {"pages": 0, "ASC screens": 0, "ASC cells": 0, "buttons": 0, "button faces": 0,
@@ -81,55 +87,6 @@ def screenshot(chromium, page, which, png, size):
 def read_png(path):
     with open(path, "rb") as file:
         return decode_png(file.read())
-
-
-def decode_png(data):
-    """The pixels of an 8-bit RGB or RGBA PNG, or of an indexed one of 1-8 bits, as rows of
-    (r, g, b)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, chunks, width, height, kind, depth, palette = 8, b"", 0, 0, 0, 8, []
-    while at < len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        tag = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        if tag == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            depth, kind = body[8], body[9]
-        elif tag == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif tag == b"IDAT":
-            chunks += body
-        at += 12 + length
-    raw = zlib.decompress(chunks)
-    channels = {2: 3, 6: 4, 3: 1}[kind]
-    stride = (width * channels * depth + 7) // 8
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        method = raw[at]
-        line = bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if method == 1:
-                line[i] = (line[i] + left) & 255
-            elif method == 2:
-                line[i] = (line[i] + up) & 255
-            elif method == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif method == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        if kind == 3:
-            per = 8 // depth
-            rows.append([palette[(line[x // per] >> (8 - depth * (x % per + 1))) & ((1 << depth) - 1)]
-                         for x in range(width)])
-        else:
-            rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
-        previous = line
-    return rows
 
 
 # --- What the menu files say, worked out here ----------------------------------------------

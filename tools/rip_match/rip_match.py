@@ -19,9 +19,14 @@ import zlib
 
 
 def read_png(path):
+    """Rows of (r, g, b) of the PNG file at `path`."""
+    with open(path, "rb") as file:
+        return decode_png(file.read())
+
+
+def decode_png(data):
     """Rows of (r, g, b) from an 8-bit RGB/RGBA or a 1/2/4/8-bit indexed PNG."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
     at, idat, palette = 8, b"", None
     while at < len(data):
         length = int.from_bytes(data[at:at + 4], "big")
