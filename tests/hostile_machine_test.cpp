@@ -311,6 +311,19 @@ void prepareLargeRun(const fs::path& dir, std::string_view title) {
   writeFile(dir / "ZANTOR.CFG", config);
 }
 
+// Runs the binary in `dir` with `options` to its end: its exit status and how long it took,
+// to spread kills over a run like it.
+struct TimedRun {
+  int exitStatus;
+  std::chrono::microseconds took;
+};
+TimedRun runTimed(const fs::path& dir, const std::string& options = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  const int status = testing::runProgram(dir, options).exitStatus;
+  return {status, std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - start)};
+}
+
 // Runs the binary in `dir` and kills it after `delay` microseconds (if it is still running).
 void runAndKill(const fs::path& dir, useconds_t delay, const char* option = nullptr) {
   pid_t child = ::fork();
@@ -340,10 +353,9 @@ TEST(KilledRuns, LeaveEveryMenuOldOrNewAndTheNextRunCleansUp) {
   TempDir dir;
   prepareLargeRun(dir.path(), "First Run");
   // How long a run takes here, to spread the kills over one.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(testing::runProgram(dir.path()).exitStatus, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const TimedRun first = runTimed(dir.path());
+  ASSERT_EQ(first.exitStatus, 0);
+  const auto took = first.took;
   const std::map<std::string, std::string> old = menuFiles(dir.path());
   ASSERT_EQ(old.size(), renewed.size());
   writeFile(dir / "ZANTOR.CFG", readFile(reference / "ZANTOR.CFG"));
@@ -382,10 +394,9 @@ TEST(KilledRuns, LeaveTheirMenusZantorsForARunOnAChangedBoard) {
 
   TempDir dir;
   prepareLargeRun(dir.path(), "First Run");
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(testing::runProgram(dir.path()).exitStatus, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const TimedRun first = runTimed(dir.path());
+  ASSERT_EQ(first.exitStatus, 0);
+  const auto took = first.took;
   TempDir second;
   prepareLargeRun(second.path(), "Second Run");
   const std::string settings[] = {readFile(second / "ZANTOR.CFG"), readFile(dir / "ZANTOR.CFG")};
@@ -449,10 +460,9 @@ TEST(KilledRuns, NeverLeaveATruncatedKeptCopy) {
     return copies;
   };
   writeFile(menus / "grps.asc", drawn);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(testing::runProgram(dir.path(), "-q --replace-own").exitStatus, 0);
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - start);
+  const TimedRun first = runTimed(dir.path(), "-q --replace-own");
+  ASSERT_EQ(first.exitStatus, 0);
+  const auto took = first.took;
   ASSERT_EQ(keptCopies().size(), 1u);
   for (int tenth = 1; tenth <= 10; ++tenth) {
     for (const fs::path& copy : keptCopies()) fs::remove(copy);
